@@ -1,0 +1,10 @@
+// The intro screen and the settings dialog at the start of every run.
+#pragma once
+
+#include "control/program.h"
+
+namespace grumbolt {
+
+void IntroAndSettings(Program& p);
+
+}  // namespace grumbolt

@@ -1,0 +1,62 @@
+// The program record: every program-wide record of the simulator in one place, and
+// the console, graphics device and random generator it works with. Every procedure
+// takes it by reference, so a test starts from a fresh one.
+#pragma once
+
+#include <cstdint>
+
+#include "history/history.h"
+#include "meadow/meadow_grid.h"
+#include "meadow/random.h"
+#include "screen/text_console.h"
+
+namespace grumbolt {
+
+class GraphicsDevice;
+
+struct RunSettings {
+  std::uint16_t delayMs = 0;
+  std::uint8_t fieldWidth = 60;
+  std::uint8_t fieldHeight = 25;
+};
+
+struct ProgramFlags {
+  bool quitRequested = false;
+  bool resetRequested = false;
+  bool recordingOn = true;
+  bool pauseBeforeCompress = false;
+};
+
+inline constexpr std::uint8_t kEscKey = 27;
+inline constexpr std::uint8_t kEnterKey = 13;
+
+struct Program {
+  Program(TextConsole& textConsole, GraphicsDevice& graphicsDevice)
+      : console(textConsole), graphics(graphicsDevice) {}
+
+  MeadowGrid grid{};
+  Population population;
+  CurrentCell current;
+  RunSettings settings;
+  ProgramFlags flags;
+  // 64 bits: at delay 0 a 32-bit count would wrap within a minute.
+  std::int64_t roundCount = 0;
+  std::int64_t actionCount = 1;
+  std::uint8_t lastKey = 'x';
+  History history;
+
+  TextConsole& console;
+  GraphicsDevice& graphics;
+  RandomGenerator random;
+};
+
+// A uniform integer from 0 to n - 1 (n from 1 to 80 in this program).
+inline std::uint32_t RandomBelow(Program& p, std::uint32_t n) {
+  return p.random.Below(n);
+}
+
+// Seeds the generator from the time of day (to the nanosecond), or from the fixed
+// seed given on the command line.
+void SeedFromClock(Program& p);
+
+}  // namespace grumbolt

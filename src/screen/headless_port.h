@@ -1,0 +1,82 @@
+// The port that tests drive: a script of keys that fall due at given times on a
+// virtual clock, which Delay and polling advance; frames are only counted.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "screen/port.h"
+
+namespace grumbolt {
+
+// Thrown when the program waits for a key that the script does not hold, or polls
+// past the script's poll budget: the test ends there instead of hanging.
+class ScriptExhausted : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class HeadlessPort : public Port {
+ public:
+  HeadlessPort() = default;
+
+  // Key bytes that become available once the virtual clock reaches atMs.
+  void AddKeys(std::string_view bytes, std::uint64_t atMs = 0);
+  // An extended key: 0 then its scan code.
+  void AddExtendedKey(std::uint8_t scanCode, std::uint64_t atMs = 0);
+  // The number of KeyAvailable calls after which polling throws ScriptExhausted
+  // (none by default): ends a run loop that would otherwise never wait.
+  void SetPollBudget(std::uint64_t polls) { pollBudget_ = polls; }
+  // Whether every scripted key has been read.
+  bool ScriptDone() const { return keys_.empty(); }
+  std::size_t KeysLeft() const { return keys_.size(); }
+
+  std::uint64_t NowMicros() const { return nowMicros_; }
+  void AdvanceMs(std::uint64_t ms) { nowMicros_ += ms * 1000; }
+  std::uint64_t Polls() const { return polls_; }
+  std::uint64_t Presents() const { return presents_; }
+  // The sum of all Delay arguments, and the number of Delay calls.
+  std::uint64_t DelayedMs() const { return delayedMs_; }
+  std::uint64_t DelayCalls() const { return delayCalls_; }
+
+  void SetTerminalType(std::string type) { terminalType_ = std::move(type); }
+
+  // Graphics: the last glyph screen shown, while graphics mode lasts.
+  bool InGraphics() const { return inGraphics_; }
+  const GlyphScreen& LastGraphics() const { return lastGraphics_; }
+  std::uint64_t GraphicsFrames() const { return graphicsFrames_; }
+
+  void Attach(const Screen& screen) override { screen_ = &screen; }
+  bool KeyAvailable() override;
+  std::uint8_t ReadKeyByte() override;
+  void Delay(std::uint16_t ms) override;
+  void Present() override { ++presents_; }
+  std::uint64_t ClockNanos() override { return 1'000'000'000ULL * 3600 + nowMicros_ * 1000; }
+  std::string_view TerminalType() override { return terminalType_; }
+  void ShowGraphics(const GlyphScreen& cells) override;
+  void EndGraphics() override { inGraphics_ = false; }
+
+ private:
+  struct ScriptedKey {
+    std::uint8_t byte;
+    std::uint64_t atMicros;
+  };
+  std::deque<ScriptedKey> keys_;
+  const Screen* screen_ = nullptr;
+  std::uint64_t nowMicros_ = 0;
+  std::uint64_t polls_ = 0;
+  std::optional<std::uint64_t> pollBudget_;
+  std::uint64_t presents_ = 0;
+  std::uint64_t delayedMs_ = 0;
+  std::uint64_t delayCalls_ = 0;
+  std::string terminalType_ = "xterm-256color";
+  bool inGraphics_ = false;
+  GlyphScreen lastGraphics_{};
+  std::uint64_t graphicsFrames_ = 0;
+};
+
+}  // namespace grumbolt

@@ -1,0 +1,53 @@
+// The console's window on the outside world: keys in, time, frames out.
+// Two implementations: the real terminal (terminal_port.h) and the headless one
+// that tests script (headless_port.h).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace grumbolt {
+
+class Screen;
+
+// One cell of a graphics screen shown in place of the text screen: a Unicode glyph
+// (a Braille pattern, say) in one of the 16 text-mode colours, on black.
+struct GlyphCell {
+  char32_t glyph = U' ';
+  std::uint8_t color = 0;
+  friend bool operator==(const GlyphCell&, const GlyphCell&) = default;
+};
+using GlyphScreen = std::array<GlyphCell, 80 * 25>;
+
+class Port {
+ public:
+  virtual ~Port() = default;
+
+  // The screen the port shows; set once by the console.
+  virtual void Attach(const Screen& screen) = 0;
+
+  // Keys arrive as PC key bytes: an extended key is 0 followed by its scan code.
+  // True while a key byte waits; never blocks.
+  virtual bool KeyAvailable() = 0;
+  // Waits for the next key byte; the screen is shown first when none waits.
+  virtual std::uint8_t ReadKeyByte() = 0;
+
+  // Waits ms milliseconds (0 returns at once); the screen is shown first.
+  virtual void Delay(std::uint16_t ms) = 0;
+  // Shows the screen now.
+  virtual void Present() = 0;
+
+  // Time of day in nanoseconds, for seeding the random generator.
+  virtual std::uint64_t ClockNanos() = 0;
+
+  // The terminal's type as TERM names it ("" when unset).
+  virtual std::string_view TerminalType() = 0;
+
+  // Graphics mode: the glyph screen takes the place of the text screen until
+  // EndGraphics; the text screen is then shown again in full.
+  virtual void ShowGraphics(const GlyphScreen& cells) = 0;
+  virtual void EndGraphics() = 0;
+};
+
+}  // namespace grumbolt

@@ -1,0 +1,87 @@
+// The emulated 80 x 25 text screen: cells, attribute, window, cursor, wrap and scroll.
+// It knows nothing of terminals; a port shows it (see port.h).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace grumbolt {
+
+inline constexpr int kScreenColumns = 80;
+inline constexpr int kScreenRows = 25;
+
+// One character cell: a CP437 byte and an attribute byte
+// (bits 0-3 foreground, 4-6 background, 7 blink).
+struct Cell {
+  std::uint8_t ch = ' ';
+  std::uint8_t attr = 0x07;
+  friend bool operator==(const Cell&, const Cell&) = default;
+};
+
+enum class CursorShape : std::uint8_t { kNormal, kHidden };
+
+class Screen {
+ public:
+  Screen();
+
+  // Cells by absolute screen position, 1-based.
+  const Cell& At(int column, int row) const {
+    return cells_[(row - 1) * kScreenColumns + (column - 1)];
+  }
+  const std::array<Cell, kScreenColumns * kScreenRows>& Cells() const { return cells_; }
+
+  // Window corners, inclusive, in screen coordinates; invalid corners are ignored.
+  void Window(int x1, int y1, int x2, int y2);
+  void ClrScr();
+  void ClrEol();
+  void GotoXY(int x, int y);
+  int WhereX() const { return cursorColumn_ - windowLeft_ + 1; }
+  int WhereY() const { return cursorRow_ - windowTop_ + 1; }
+  // The cursor in absolute screen coordinates, for the port.
+  int CursorColumn() const { return cursorColumn_; }
+  int CursorRow() const { return cursorRow_; }
+
+  void TextColor(int color);
+  void TextBackground(int color);
+  void HighVideo() { attr_ |= 0x08; }
+  std::uint8_t Attribute() const { return attr_; }
+  void SetAttribute(std::uint8_t attr) { attr_ = attr; }
+
+  // Output by the console's rules: 7 bell, 8 left (not past the window), 10 down,
+  // 13 to column 1; any other byte shows its glyph and advances, wrapping from the
+  // window's last column and scrolling the window when a move goes below its last row.
+  void WriteChar(std::uint8_t ch);
+  void WriteText(std::string_view text);
+  // Decimal, right-aligned in width columns by leading blanks; whole when longer.
+  void WriteNumber(std::int64_t n, int width);
+  void NewLine();
+
+  CursorShape Cursor() const { return cursor_; }
+  void SetCursor(CursorShape shape) { cursor_ = shape; }
+
+  // Rings of the bell so far; the port sounds the new ones.
+  std::uint64_t BellCount() const { return bells_; }
+  // Grows on every change of a cell, so a port can skip an unchanged screen.
+  std::uint64_t Version() const { return version_; }
+
+  int WindowLeft() const { return windowLeft_; }
+  int WindowTop() const { return windowTop_; }
+  int WindowRight() const { return windowRight_; }
+  int WindowBottom() const { return windowBottom_; }
+
+ private:
+  Cell& CellAt(int column, int row) { return cells_[(row - 1) * kScreenColumns + (column - 1)]; }
+  void LineFeed();
+  void ScrollWindow();
+
+  std::array<Cell, kScreenColumns * kScreenRows> cells_{};
+  int windowLeft_ = 1, windowTop_ = 1, windowRight_ = kScreenColumns, windowBottom_ = kScreenRows;
+  int cursorColumn_ = 1, cursorRow_ = 1;
+  std::uint8_t attr_ = 0x07;
+  CursorShape cursor_ = CursorShape::kNormal;
+  std::uint64_t bells_ = 0;
+  std::uint64_t version_ = 0;
+};
+
+}  // namespace grumbolt

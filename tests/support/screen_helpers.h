@@ -1,0 +1,33 @@
+// Test helpers: a fresh program on the headless port, and readers of the screen.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "control/program.h"
+#include "history/graphics_device.h"
+#include "screen/headless_port.h"
+#include "screen/text_console.h"
+
+namespace grumbolt::testing {
+
+// A fresh program on a headless console, as every test starts from.
+struct TestProgram {
+  HeadlessPort port;
+  TextConsole console{port};
+  GraphicsDevice graphics{port};
+  Program program{console, graphics};
+
+  Screen& screen() { return console.GetScreen(); }
+};
+
+// A screen row (1-based) as UTF-8 text, trailing blanks included.
+std::string RowText(const Screen& screen, int row);
+// Part of a row: columns first to last, inclusive.
+std::string RowText(const Screen& screen, int row, int first, int last);
+// A row with its trailing blanks removed.
+std::string TrimmedRow(const Screen& screen, int row);
+std::uint8_t AttrAt(const Screen& screen, int column, int row);
+std::uint8_t CharAt(const Screen& screen, int column, int row);
+
+}  // namespace grumbolt::testing
