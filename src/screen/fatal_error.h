@@ -1,0 +1,15 @@
+// The one error that ends the program at once: a console that cannot be written,
+// or an opened file that cannot be read or closed. The entry point catches it,
+// gives the terminal back, reports it on standard error and exits non-zero.
+#pragma once
+
+#include <stdexcept>
+
+namespace grumbolt {
+
+class FatalError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+}  // namespace grumbolt
