@@ -63,6 +63,11 @@ const PanelCase kPanelCases[] = {
     {"LongNumbersPushTheLabels", 60, 25, 1000, 200, 100, 60, 25, 123456789, 123456,
      "Kaninchen tot...  ", 4, "123456. Aktion ", " 200 leere Felder", "1000 Gräser ",
      " 200 Kaninchen ", " 100 Füchse ", "123456789. Runde  ", "   ..auf 60/25!   "},
+    // Numbers grown too long for their row are cut at the screen's edge rather than
+    // wrapped onto the field's row below.
+    {"CountersTooLongForTheRowStopAtItsEdge", 60, 25, 0, 0, 0, 1, 1, 12345678901, 1234567890, "", 0,
+     "1234567890. Aktion", "1500 leere Felder", "   0 Gräser ", "   0 Kaninchen ", "   0 Füchse ",
+     "12345678901. Runde ", "   ..auf  1/ 1!   "},
     // The empty count is 16-bit unsigned arithmetic: counters above the field's size
     // (which the dialog never lets happen) wrap instead of going negative.
     {"EmptyCountWrapsInSixteenBits", 1, 1, 2, 0, 0, 1, 1, 0, 1, "", 0, "    1. Aktion ",
