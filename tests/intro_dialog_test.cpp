@@ -375,29 +375,35 @@ TEST(IntroDialog, KeysAtGo) {
   EXPECT_FALSE(p.flags.recordingOn);
 }
 
-// The first tip comes from a random start; later keys continue from it, prompt after
-// prompt, within one dialog.
-TEST(IntroDialog, TipsContinueFromARandomStart) {
+// The first tip comes from a random start drawn for each run.
+TEST(IntroDialog, FirstTipFromARandomStart) {
   std::set<int> starts;
   for (std::uint64_t seed = 1; seed <= 16; ++seed) {
     TestProgram t;
     t.program.random.fixedSeed = seed;
     ASSERT_FALSE(RunDialog(t, ""));
     const int first = ShownTip(t.screen());
-    ASSERT_NE(first, -1);
+    ASSERT_NE(first, -1) << TrimmedRow(t.screen(), 14);
     starts.insert(first);
-    if (seed == 1) {
-      // After the first tip the cursor is back at row 13 and the prompts follow.
-      EXPECT_EQ(TrimmedRow(t.screen(), 16), "Die Einstellungen:");
-      TestProgram u;
-      u.program.random.fixedSeed = seed;
-      ASSERT_FALSE(RunDialog(u, "1x2\rx\r#"));
-      EXPECT_EQ(ShownTip(u.screen()), (first + 3) % 8);
-      EXPECT_EQ(u.program.settings.delayMs, 12);
-      EXPECT_EQ(u.program.settings.fieldWidth, 60);
-    }
   }
   EXPECT_GT(starts.size(), 1u);
+}
+
+// Later keys continue from the first tip, prompt after prompt, without disturbing
+// the entry.
+TEST(IntroDialog, TipsContinueAcrossPrompts) {
+  TestProgram t;
+  t.program.random.fixedSeed = 7;
+  ASSERT_FALSE(RunDialog(t, ""));
+  const int first = ShownTip(t.screen());
+  ASSERT_NE(first, -1);
+  TestProgram u;  // the same seed: the same first tip
+  u.program.random.fixedSeed = 7;
+  ASSERT_FALSE(RunDialog(u, "1x2\rx\r#"));
+  EXPECT_EQ(ShownTip(u.screen()), (first + 3) % 8);
+  EXPECT_EQ(u.program.settings.delayMs, 12);
+  EXPECT_EQ(u.program.settings.fieldWidth, 60);
+  EXPECT_EQ(TrimmedRow(u.screen(), 18), "Verzögerung in Millisekunden (bis 3000): 12");
 }
 
 TEST(IntroDialog, SwitchesAreNotReset) {
