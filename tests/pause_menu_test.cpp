@@ -621,17 +621,21 @@ TEST(PauseMenu, RightEdgeMenuFromEveryActionAtDelayEightyEight) {
   PrepareField(r.program, 1, 1);
   r.program.grid.At(1, 1) = kEmpty;
   r.program.population = Population{};
-  r.program.settings.delayMs = 88;
+  // 88 typed in a centred menu; then the next action opens the menu at the right edge.
+  r.port.AddKeys("\r88\r");
+  RunPauseMenu(r.program, true);
+  ASSERT_EQ(r.program.settings.delayMs, 88);
+  const std::size_t before = r.port.Screens().size();
   r.port.AddKeys("q");
   StepMeadow(r.program);
 
   // The menu stands in for the wait while the new grass blinks.
-  ASSERT_EQ(r.port.Screens().size(), 1u);
-  const Screen& seen = r.port.Screens()[0];
+  ASSERT_EQ(r.port.Screens().size(), before + 1);
+  const Screen& seen = r.port.Screens().back();
   ExpectBox(seen, kRightEdge);
   EXPECT_EQ(CharAt(seen, 1, 1), 'G');
   EXPECT_EQ(AttrAt(seen, 1, 1), 0xAF);  // blinking white on green
-  EXPECT_EQ(r.port.DelayCalls(), 0u);
+  EXPECT_EQ(r.port.DelayCalls(), 1u);   // the centred menu's one countdown step
   // Then the cell is drawn in its normal colours; the box stays.
   EXPECT_EQ(AttrAt(r.screen(), 1, 1), kGrassAttr);
   ExpectBox(r.screen(), kRightEdge);
@@ -643,9 +647,9 @@ TEST(PauseMenu, RightEdgeMenuFromEveryActionAtDelayEightyEight) {
   EXPECT_EQ(r.program.settings.delayMs, 89);
   r.program.grid.At(1, 1) = kEmpty;
   StepMeadow(r.program);
-  EXPECT_EQ(r.port.DelayCalls(), 1u);
-  EXPECT_EQ(r.port.DelayedMs(), 89u);
-  EXPECT_EQ(r.port.KeyReads(), 3u);
+  EXPECT_EQ(r.port.DelayCalls(), 2u);
+  EXPECT_EQ(r.port.DelayedMs(), 1u + 89u);
+  EXPECT_EQ(r.port.KeyReads(), 4u + 3u);
 }
 
 TEST(PauseMenu, PlotFromTheRightEdgeIsFollowedByACentredMenuWithACountdown) {
