@@ -7,6 +7,7 @@
 #include <string>
 
 #include "screen/cp437.h"
+#include "screen/size_notice.h"
 #include "support/terminal_model.h"
 
 namespace grumbolt {
@@ -340,7 +341,9 @@ TEST(RendererGraphics, GlyphScreenIsDiffedInItsColoursOnBlack) {
 }
 
 TEST(RendererNotice, NoticeFitsAnyTerminalAndTheScreenComesBackWhole) {
-  const std::string text =
+  const std::string text = SmallTerminalNotice(80, 24);
+  // As it reads on the terminal: the no-break spaces that hold the sizes together as blanks.
+  const std::string shown =
       "Grumbolt braucht ein Terminal von mindestens 80 × 25 Zeichen; dieses hat 80 × 24. "
       "Bitte vergrößern – Strg+C beendet.";
   struct Size {
@@ -367,10 +370,12 @@ TEST(RendererNotice, NoticeFitsAnyTerminalAndTheScreenComesBackWhole) {
         line.erase(0, line.find_first_not_of(' '));
         while (!line.empty() && line.back() == ' ') line.pop_back();
         if (line.empty()) continue;
+        EXPECT_FALSE(line.starts_with("×") || line.ends_with("×"))
+            << where << ": a size torn apart: " << line;
         if (!joined.empty()) joined += ' ';
         joined += line;
       }
-      EXPECT_EQ(joined, text) << where;
+      EXPECT_EQ(joined, shown) << where;
     }
     out.clear();
     renderer.RenderNotice(text, out);

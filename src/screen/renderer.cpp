@@ -69,6 +69,8 @@ std::size_t PrefixBytes(std::string_view utf8, int n) {
   return i;
 }
 
+constexpr std::string_view kNoBreakSpace = "\u00a0";
+
 // Breaks a text into lines of at most width code points, at blanks where it can.
 std::vector<std::string> WrapText(std::string_view text, int width) {
   std::vector<std::string> lines;
@@ -95,6 +97,13 @@ std::vector<std::string> WrapText(std::string_view text, int width) {
     line = word;
   }
   if (!line.empty()) lines.push_back(std::move(line));
+  // A no-break space holds its neighbours together and is shown as a plain blank.
+  for (std::string& l : lines) {
+    for (std::size_t at = l.find(kNoBreakSpace); at != std::string::npos;
+         at = l.find(kNoBreakSpace, at)) {
+      l.replace(at, kNoBreakSpace.size(), " ");
+    }
+  }
   return lines;
 }
 

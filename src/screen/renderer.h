@@ -31,7 +31,8 @@ class Renderer {
   // The same for a graphics screen of glyphs on black; the cursor is hidden.
   void RenderGraphics(const GlyphScreen& cells, std::string& out);
   // Clears the terminal and shows a notice (UTF-8) in place of the screen, centred
-  // and wrapped at blanks to the terminal's width; the next screen repaints whole.
+  // and wrapped at blanks (not at no-break spaces) to the terminal's width; the
+  // next screen repaints whole.
   void RenderNotice(std::string_view text, std::string& out);
 
  private:
