@@ -21,6 +21,7 @@
 #include <string>
 #include <thread>
 
+#include "screen/fatal_error.h"
 #include "screen/terminal_exit.h"
 #include "screen/text_console.h"
 #include "support/terminal_model.h"
@@ -277,6 +278,23 @@ TEST_F(TerminalPortTest, ATerminalThatGoesAwayEndsAWaitingRead) {
     status = exit.status;
   }
   EXPECT_EQ(status, 128 + SIGHUP);
+}
+
+TEST_F(TerminalPortTest, AFailedWriteIsAFatalErrorAndTheSettingsStillComeBack) {
+  const int output = ::dup(pty.Slave());
+  bool fatal = false;
+  try {
+    TerminalPort port(pty.Slave(), output, signals);
+    TextConsole console(port);
+    console.WriteText("Wiese");
+    ::close(output);  // the console can no longer be written
+    port.Present();
+  } catch (const FatalError& error) {
+    fatal = true;
+    EXPECT_NE(std::string(error.what()).find("Terminal"), std::string::npos) << error.what();
+  }
+  EXPECT_TRUE(fatal);
+  EXPECT_TRUE(SameSettings(pty.Current(), pty.Original()));
 }
 
 TEST_F(TerminalPortTest, AResizeRepaintsAndATooSmallTerminalWaitsBehindTheNotice) {

@@ -99,10 +99,16 @@ std::vector<std::string> WrapText(std::string_view text, int width) {
   if (!line.empty()) lines.push_back(std::move(line));
   // A no-break space holds its neighbours together and is shown as a plain blank.
   for (std::string& l : lines) {
-    for (std::size_t at = l.find(kNoBreakSpace); at != std::string::npos;
-         at = l.find(kNoBreakSpace, at)) {
-      l.replace(at, kNoBreakSpace.size(), " ");
+    std::string plain;
+    for (std::size_t i = 0; i < l.size();) {
+      if (std::string_view(l).substr(i, kNoBreakSpace.size()) == kNoBreakSpace) {
+        plain += ' ';
+        i += kNoBreakSpace.size();
+      } else {
+        plain += l[i++];
+      }
     }
+    l = std::move(plain);
   }
   return lines;
 }

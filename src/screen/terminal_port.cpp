@@ -26,6 +26,7 @@ constexpr std::int64_t kFrameInterval = 16667 * kMicrosecond;
 // it lets pass in between.
 constexpr std::int64_t kClockReadMin = 100 * kMicrosecond;
 constexpr std::int64_t kClockReadMax = 400 * kMicrosecond;
+constexpr std::int64_t kClockReadAim = 200 * kMicrosecond;
 constexpr std::uint32_t kMaxPollStride = 1u << 16;
 // A Delay that starts within this time after the last one ended follows on from
 // its deadline, so that the small lateness of every wake-up does not add up.
@@ -70,8 +71,10 @@ bool TerminalPort::PollNow() {
   lastClockRead_ = now;
   if (sinceClockRead < kClockReadMin && pollStride_ < kMaxPollStride) {
     pollStride_ *= 2;
-  } else if (sinceClockRead > kClockReadMax && pollStride_ > 1) {
-    pollStride_ /= 2;
+  } else if (sinceClockRead > kClockReadMax) {
+    // Calls have slowed down: at once to the stride that fits their new pace.
+    pollStride_ = static_cast<std::uint32_t>(std::max<std::int64_t>(
+        1, pollStride_ * kClockReadAim / std::max<std::int64_t>(sinceClockRead, 1)));
   }
   pollCountdown_ = pollStride_;
   if (now - lastLook_ >= kLookInterval) Service();
@@ -241,7 +244,7 @@ void TerminalPort::WaitForEvent(std::int64_t timeoutNs) {
     limit = &timeout;
   }
   lastAwake_ = MonotonicNow();
-  ::ppoll(fds, 2, limit, nullptr);
+  if (::ppoll(fds, 2, limit, nullptr) > 0 && (fds[1].revents & POLLIN) != 0) signals_.DrainWake();
 }
 
 void TerminalPort::ReadSize() {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -17,11 +18,14 @@ namespace grumbolt {
 namespace {
 
 // The only state that handlers touch: flags, the self-pipe and the emergency restore.
-volatile std::sig_atomic_t gExitSignal = 0;
-volatile std::sig_atomic_t gStopRequested = 0;
-volatile std::sig_atomic_t gContinued = 0;
-volatile std::sig_atomic_t gResized = 0;
-volatile std::sig_atomic_t gAnyPending = 0;
+// The flags are lock-free atomics, which a handler may use, so that taking them is an
+// exchange that loses nothing to a signal arriving in between, on any thread.
+static_assert(std::atomic<int>::is_always_lock_free);
+std::atomic<int> gExitSignal = 0;
+std::atomic<int> gStopRequested = 0;
+std::atomic<int> gContinued = 0;
+std::atomic<int> gResized = 0;
+std::atomic<int> gAnyPending = 0;
 int gWakeRead = -1;
 int gWakeWrite = -1;
 
@@ -52,9 +56,11 @@ void RecordSignal(int signal) {
     case SIGWINCH:
       gResized = 1;
       break;
-    default:
-      if (gExitSignal == 0) gExitSignal = signal;
+    default: {
+      int none = 0;
+      gExitSignal.compare_exchange_strong(none, signal);
       break;
+    }
   }
   gAnyPending = 1;
   if (gWakeWrite >= 0) {
@@ -159,22 +165,20 @@ bool SignalWatch::AnyPending() const {
 }
 
 PendingSignals SignalWatch::Take() {
-  // Blocked while the flags are read and cleared, so that none is lost in between.
-  sigset_t recorded, previous;
-  sigemptyset(&recorded);
-  for (int signal : kRecordedSignals) sigaddset(&recorded, signal);
-  ::sigprocmask(SIG_BLOCK, &recorded, &previous);
+  // The summary flag first: a signal recorded meanwhile sets it again.
+  gAnyPending = 0;
+  PendingSignals taken;
+  taken.exitSignal = gExitSignal.exchange(0);
+  taken.stopRequested = gStopRequested.exchange(0) != 0;
+  taken.continued = gContinued.exchange(0) != 0;
+  taken.resized = gResized.exchange(0) != 0;
+  return taken;
+}
+
+void SignalWatch::DrainWake() {
   char drain[64];
   while (::read(gWakeRead, drain, sizeof drain) > 0) {
   }
-  PendingSignals taken;
-  taken.exitSignal = gExitSignal;
-  taken.stopRequested = gStopRequested != 0;
-  taken.continued = gContinued != 0;
-  taken.resized = gResized != 0;
-  ClearRecorded();
-  ::sigprocmask(SIG_SETMASK, &previous, nullptr);
-  return taken;
 }
 
 void SignalWatch::StopSelf() {

@@ -31,8 +31,10 @@ class SignalWatch {
   SignalWatch(const SignalWatch&) = delete;
   SignalWatch& operator=(const SignalWatch&) = delete;
 
-  // Becomes readable when a handler recorded a signal, so a wait can include it.
+  // Becomes readable when a handler recorded a signal, so a wait can include it;
+  // a wait that woke on it empties it with DrainWake (the flags hold what happened).
   int WakeFd() const;
+  void DrainWake();
   // Cheap enough to ask on every poll: whether anything was recorded.
   bool AnyPending() const;
   // What was recorded, cleared at once.
