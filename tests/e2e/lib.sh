@@ -5,6 +5,7 @@
 #     e2e_init "$@"          # $1: the program, $2: the source directory
 # and ends with e2e_pass. Every helper fails the script (exit 1, with the pane's
 # text) on a timeout; the tmux server and the scratch directory go on every exit.
+# Needs tmux, bash and perl; works whatever the locale (LANG unset included).
 #
 # Set-up and running
 #   e2e_init BIN SRC             E2E_BIN, E2E_SRC, E2E_TMP (scratch directory), a tmux
