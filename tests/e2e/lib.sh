@@ -60,7 +60,11 @@ e2e_init() {
 }
 
 e2e_cleanup() {
+  local socket
+  socket=$(tmux -L "$E2E_SOCKET" display-message -p '#{socket_path}' 2>/dev/null)
   tmux -L "$E2E_SOCKET" kill-server 2>/dev/null
+  [ -n "$socket" ] && rm -f "$socket"
+  rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$E2E_SOCKET"
   rm -rf "$E2E_TMP"
 }
 
