@@ -3,7 +3,7 @@ source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 e2e_start_shell
 
-e2e_start_program --seed 1
+e2e_start_run --seed 1
 e2e_wait_until "e2e_field_ok 2>/dev/null" 5
 e2e_field_ok || e2e_fail "the field is not drawn as it should be"
 e2e_expect_eq "alternate screen on, cursor hidden during a run" "1 0" "$(e2e_flags)"

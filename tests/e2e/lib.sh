@@ -17,6 +17,8 @@
 #                                $E2E_TMP: stty.before and stty.after (stty -g around the
 #                                run), pid (the program's process id) and status (its exit
 #                                status); waits until the pid is known.
+#   e2e_start_run [ARGS...]      e2e_start_program, then Enter at each prompt of the settings
+#                                dialog and at "Go!": a run on the defaults (60 x 25).
 #   e2e_resume_program           after a stop: fg in the pane, recording status and
 #                                stty.after anew.
 #   e2e_pid                      the running program's process id.
@@ -94,6 +96,16 @@ e2e_start_program() {
   for argument in "$@"; do command+=" '$argument'"; done
   e2e_run "stty -g >'$t/stty.before'; (echo \$BASHPID >'$t/pid'; exec $command); $(e2e_record_end)"
   e2e_wait_until "[ -s '$t/pid' ]" 10
+}
+
+e2e_start_run() {
+  e2e_start_program "$@"
+  local prompt
+  for prompt in 'Millisekunden' 'breit soll' 'und wie hoch' 'Graswuchs(' 'Wieviele Kaninchen(' \
+    'Jetzt noch die F' 'Go!'; do
+    e2e_wait_for_text "$prompt" 10
+    e2e_keys Enter
+  done
 }
 
 # After the program was stopped (the shell has run the rest of the line then):

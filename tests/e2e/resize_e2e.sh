@@ -4,7 +4,7 @@ source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 e2e_start_shell
 
-e2e_start_program
+e2e_start_run
 e2e_wait_until "e2e_field_ok 2>/dev/null" 5
 
 # width height: each too small

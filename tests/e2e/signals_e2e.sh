@@ -13,7 +13,7 @@ SEGV 139
 ABRT 134"
 
 while read -r signal status; do
-  e2e_start_program
+  e2e_start_run
   e2e_wait_until "e2e_field_ok 2>/dev/null" 5
   kill -s "$signal" "$(e2e_pid)"
   e2e_expect_exit "$status"
@@ -22,7 +22,7 @@ while read -r signal status; do
 done <<<"$cases"
 
 # The pane goes away (its window closed): the program ends within a second or two.
-e2e_start_program
+e2e_start_run
 e2e_wait_until "e2e_field_ok 2>/dev/null" 5
 pid=$(e2e_pid)
 e2e_tmux kill-pane -t main

@@ -4,7 +4,7 @@ source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 e2e_start_shell
 
-e2e_start_program
+e2e_start_run
 e2e_wait_until "e2e_field_ok 2>/dev/null" 5
 e2e_keys C-z
 e2e_wait_for_text "Stopped"
@@ -24,7 +24,7 @@ e2e_expect_clean_terminal
 
 # Suspend ignored as inherited: Ctrl-Z does nothing, the run goes on.
 e2e_run "clear; trap '' TSTP"
-e2e_start_program
+e2e_start_run
 e2e_wait_until "e2e_field_ok 2>/dev/null" 5
 e2e_keys C-z
 sleep 0.3
