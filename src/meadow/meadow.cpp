@@ -1,7 +1,7 @@
 // The grid, the placement, the drawing of cells and the rules of one action.
 #include "meadow/meadow.h"
 
-#include <string_view>
+#include <algorithm>
 
 #include "pause/pause_menu.h"
 #include "screen/status_panel.h"
@@ -40,8 +40,16 @@ void DrawCell(Program& p, std::uint8_t glyph, std::uint8_t background) {
   p.console.WriteChar(glyph);
 }
 
+static int EmptyCellsOfField(const Program& p) {
+  int empty = 0;
+  for (int x = 1; x <= p.settings.fieldWidth; ++x) {
+    for (int y = 1; y <= p.settings.fieldHeight; ++y) empty += p.grid.At(x, y) == kEmpty;
+  }
+  return empty;
+}
+
 void PlaceSpecies(Program& p, std::uint16_t count, CellCode code) {
-  std::uint16_t n = count;
+  int n = std::min<int>(count, EmptyCellsOfField(p));
   while (n > 0) {
     PickRandomCell(p);
     CellCode& cell = p.grid.At(p.current.curX, p.current.curY);
@@ -89,57 +97,69 @@ bool AnyNeighbourHolds(const Program& p, CellCode code) {
          NeighbourHolds(p, x + 1, y, code) || NeighbourHolds(p, x - 1, y, code);
 }
 
-struct Change {
-  CellCode becomes;
-  std::string_view message;
-  std::uint8_t background;
-  std::uint8_t glyph;
-};
+constexpr CellChange kGrassGrows{kGrass, "Gras gewachsen... ", 2, 'G'};
+constexpr CellChange kGrassEaten{kRabbit, "Gras gefressen... ", 1, 'K'};
+constexpr CellChange kRabbitEaten{kFox, "Kaninchen tot...  ", 4, 'F'};
+constexpr CellChange kRabbitStarves{kEmpty, "Kaninchen tot...  ", 0, 'k'};
+constexpr CellChange kFoxStarves{kEmpty, "Fuchs verhungert..", 0, 'f'};
+
+// The rules; inlined into StepMeadow, where it is the hot path.
+inline std::optional<CellChange> Rule(const Program& p, CellCode cell) {
+  switch (cell) {
+    case kEmpty:
+      return kGrassGrows;
+    case kGrass:
+      if (AnyNeighbourHolds(p, kRabbit)) return kGrassEaten;
+      return std::nullopt;
+    case kRabbit:
+      // The fox test over all four neighbours comes before the grass test.
+      if (AnyNeighbourHolds(p, kFox)) return kRabbitEaten;
+      if (AnyNeighbourHolds(p, kGrass)) return std::nullopt;
+      return kRabbitStarves;
+    case kFox:
+      if (AnyNeighbourHolds(p, kRabbit)) return std::nullopt;
+      return kFoxStarves;
+    default:
+      return std::nullopt;
+  }
+}
 
 }  // namespace
+
+std::optional<CellChange> RuleForCurrentCell(const Program& p) {
+  return Rule(p, p.grid.At(p.current.curX, p.current.curY));
+}
 
 void StepMeadow(Program& p) {
   PickRandomCell(p);
   CellCode& cell = p.grid.At(p.current.curX, p.current.curY);
+  const std::optional<CellChange> change = Rule(p, cell);
+  if (!change) return;
+
+  // The kind the cell held loses one, the kind it becomes gains one.
   Population& pop = p.population;
-  Change change{};
   switch (cell) {
     case kEmpty:
-      change = {kGrass, "Gras gewachsen... ", 2, 'G'};
       ++pop.grassCount;
       break;
     case kGrass:
-      if (!AnyNeighbourHolds(p, kRabbit)) return;
-      change = {kRabbit, "Gras gefressen... ", 1, 'K'};
-      ++pop.rabbitCount;
       --pop.grassCount;
+      ++pop.rabbitCount;
       break;
     case kRabbit:
-      if (AnyNeighbourHolds(p, kFox)) {
-        change = {kFox, "Kaninchen tot...  ", 4, 'F'};
-        ++pop.foxCount;
-        --pop.rabbitCount;
-      } else if (AnyNeighbourHolds(p, kGrass)) {
-        return;
-      } else {
-        change = {kEmpty, "Kaninchen tot...  ", 0, 'k'};
-        --pop.rabbitCount;
-      }
-      break;
-    case kFox:
-      if (AnyNeighbourHolds(p, kRabbit)) return;
-      change = {kEmpty, "Fuchs verhungert..", 0, 'f'};
-      --pop.foxCount;
+      --pop.rabbitCount;
+      if (change->becomes == kFox) ++pop.foxCount;
       break;
     default:
-      return;
+      --pop.foxCount;
+      break;
   }
-  cell = change.becomes;
+  cell = change->becomes;
 
-  if (p.settings.fieldWidth <= 60) ShowStatus(p, change.message, change.background);
+  if (p.settings.fieldWidth <= 60) ShowStatus(p, change->message, change->background);
   if (p.settings.delayMs > 0) {
     p.console.TextColor(143);
-    DrawCell(p, change.glyph, change.background);
+    DrawCell(p, change->glyph, change->background);
     p.console.TextColor(7);
     if (p.settings.delayMs == 88) {
       RunPauseMenu(p, false);
@@ -147,7 +167,7 @@ void StepMeadow(Program& p) {
       p.console.Delay(p.settings.delayMs);
     }
   }
-  DrawCell(p, change.glyph, change.background);
+  DrawCell(p, change->glyph, change->background);
 }
 
 }  // namespace grumbolt

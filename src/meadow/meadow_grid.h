@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <cstdint>
 
 namespace grumbolt {
@@ -17,11 +18,30 @@ inline constexpr CellCode kFox = 'F';
 inline constexpr int kGridColumns = 81;  // columns 0 to 80; column 0 stays empty
 inline constexpr int kGridRows = 25;     // rows 1 to 25
 
-// Column by column: cell (x, y) is element 25 * x + (y - 1).
+using GridCells = std::array<CellCode, kGridColumns * kGridRows>;
+
+constexpr GridCells EmptyGridCells() {
+  GridCells cells{};
+  cells.fill(kEmpty);
+  return cells;
+}
+
+// Column by column: cell (x, y) is element 25 * x + (y - 1). A fresh grid is all
+// empty, so no cell ever holds a byte that is not a cell code.
 struct MeadowGrid {
-  std::array<CellCode, kGridColumns * kGridRows> cells;
-  CellCode& At(int x, int y) { return cells[kGridRows * x + (y - 1)]; }
-  CellCode At(int x, int y) const { return cells[kGridRows * x + (y - 1)]; }
+  GridCells cells = EmptyGridCells();
+
+  // Positions off the grid are a fault of the caller: row 0 or 26 would silently
+  // alias a cell of the next or previous column, column 81 lies past the grid.
+  // Debug builds stop there; the release build pays nothing.
+  CellCode& At(int x, int y) {
+    assert(x >= 0 && x < kGridColumns && y >= 1 && y <= kGridRows);
+    return cells[kGridRows * x + (y - 1)];
+  }
+  CellCode At(int x, int y) const {
+    assert(x >= 0 && x < kGridColumns && y >= 1 && y <= kGridRows);
+    return cells[kGridRows * x + (y - 1)];
+  }
 };
 
 struct Population {

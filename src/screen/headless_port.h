@@ -1,9 +1,11 @@
 // The port that tests drive: a script of keys that fall due at given times on a
-// virtual clock, which Delay and polling advance; frames are only counted.
+// virtual clock, which only Delay and the wait for a key advance (polling does not);
+// frames are only counted.
 #pragma once
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -31,6 +33,11 @@ class HeadlessPort : public Port {
   // The number of KeyAvailable calls after which polling throws ScriptExhausted
   // (none by default): ends a run loop that would otherwise never wait.
   void SetPollBudget(std::uint64_t polls) { pollBudget_ = polls; }
+  // Called at every Delay, before the clock moves on, with the screen as it stands
+  // during the wait: lets a test see what is shown while the program waits.
+  void SetDelayObserver(std::function<void(std::uint16_t ms)> observer) {
+    delayObserver_ = std::move(observer);
+  }
   // Whether every scripted key has been read.
   bool ScriptDone() const { return keys_.empty(); }
   std::size_t KeysLeft() const { return keys_.size(); }
@@ -38,10 +45,13 @@ class HeadlessPort : public Port {
   std::uint64_t NowMicros() const { return nowMicros_; }
   void AdvanceMs(std::uint64_t ms) { nowMicros_ += ms * 1000; }
   std::uint64_t Polls() const { return polls_; }
+  // Frames shown: every Present, and the one shown before each wait (a Delay above 0,
+  // a key read before the key is due), as the real terminal does.
   std::uint64_t Presents() const { return presents_; }
   // The sum of all Delay arguments, and the number of Delay calls.
   std::uint64_t DelayedMs() const { return delayedMs_; }
   std::uint64_t DelayCalls() const { return delayCalls_; }
+  std::uint64_t KeysRead() const { return keysRead_; }
 
   void SetTerminalType(std::string type) { terminalType_ = std::move(type); }
 
@@ -66,7 +76,12 @@ class HeadlessPort : public Port {
     std::uint64_t atMicros;
   };
   std::deque<ScriptedKey> keys_;
+  // The message of ScriptExhausted: what ran out, when, and the screen at that moment.
+  std::string ExhaustedMessage(std::string_view what) const;
+
   const Screen* screen_ = nullptr;
+  std::function<void(std::uint16_t)> delayObserver_;
+  std::uint64_t keysRead_ = 0;
   std::uint64_t nowMicros_ = 0;
   std::uint64_t polls_ = 0;
   std::optional<std::uint64_t> pollBudget_;

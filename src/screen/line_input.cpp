@@ -81,7 +81,12 @@ std::int32_t TextConsole::ReadInteger() {
   while (!BufferUsedUp() && line_[linePos_] != ' ' && line_[linePos_] != kLineEnd) ++linePos_;
   const char* first = line_.data() + start;
   const char* last = line_.data() + linePos_;
-  if (first != last && *first == '+') ++first;
+  // One sign at most: from_chars takes a '-' but no '+', so a '+' is stepped over
+  // here, and a sign after it ("+-5") makes the word no number.
+  if (first != last && *first == '+') {
+    ++first;
+    if (first != last && *first == '-') return kNotANumber;
+  }
   std::int32_t value = 0;
   const auto [end, error] = std::from_chars(first, last, value);
   if (error != std::errc() || end != last) return kNotANumber;

@@ -2,7 +2,7 @@
 #include "screen/screen.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
 
 namespace grumbolt {
 
@@ -35,11 +35,13 @@ void Screen::ClrEol() {
 }
 
 void Screen::GotoXY(int x, int y) {
-  const int column = windowLeft_ + x - 1;
-  const int row = windowTop_ + y - 1;
-  if (x < 1 || y < 1 || column > windowRight_ || row > windowBottom_) return;
-  cursorColumn_ = column;
-  cursorRow_ = row;
+  // Compared with the window's size before any sum is formed, so that no argument,
+  // however large, can overflow.
+  if (x < 1 || y < 1 || x > windowRight_ - windowLeft_ + 1 || y > windowBottom_ - windowTop_ + 1) {
+    return;
+  }
+  cursorColumn_ = windowLeft_ + x - 1;
+  cursorRow_ = windowTop_ + y - 1;
 }
 
 void Screen::TextColor(int color) {
@@ -101,7 +103,8 @@ void Screen::WriteText(std::string_view text) {
 
 void Screen::WriteNumber(std::int64_t n, int width) {
   char digits[24];
-  const int length = std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(n));
+  const char* end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+  const auto length = static_cast<int>(end - digits);
   for (int i = length; i < width; ++i) WriteChar(' ');
   WriteText(std::string_view(digits, static_cast<std::size_t>(length)));
 }

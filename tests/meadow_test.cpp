@@ -1,0 +1,911 @@
+// The meadow: the rules of one action, the neighbours and the border, the
+// highlight, the placement, the redraw, the counters, and the random generator
+// with its seeding.
+#include "meadow/meadow.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "support/screen_helpers.h"
+
+namespace grumbolt {
+namespace {
+
+using testing::AttrAt;
+using testing::CharAt;
+using testing::TestProgram;
+
+struct Placed {
+  int x, y;
+  CellCode code;
+};
+
+// A field of the given size holding exactly the placed cells, the counters set to
+// match; nothing is drawn.
+void SetUpField(Program& p, int width, int height, const std::vector<Placed>& cells) {
+  p.settings.fieldWidth = static_cast<std::uint8_t>(width);
+  p.settings.fieldHeight = static_cast<std::uint8_t>(height);
+  ClearGrid(p);
+  p.population = {};
+  for (const Placed& c : cells) {
+    p.grid.At(c.x, c.y) = c.code;
+    if (c.code == kGrass) ++p.population.grassCount;
+    if (c.code == kRabbit) ++p.population.rabbitCount;
+    if (c.code == kFox) ++p.population.foxCount;
+  }
+}
+
+// The next action picks this cell.
+void ScriptPick(Program& p, int x, int y) {
+  p.random.ScriptDraws({static_cast<std::uint32_t>(x - 1), static_cast<std::uint32_t>(y - 1)});
+}
+
+int CellsOfKind(const Program& p, CellCode code) {
+  int n = 0;
+  for (int x = 1; x <= p.settings.fieldWidth; ++x) {
+    for (int y = 1; y <= p.settings.fieldHeight; ++y) n += p.grid.At(x, y) == code;
+  }
+  return n;
+}
+
+// The attribute of a cell drawn on a background in light grey, or blinking white.
+constexpr std::uint8_t Normal(int background) {
+  return static_cast<std::uint8_t>(background << 4 | 0x07);
+}
+constexpr std::uint8_t Highlighted(int background) {
+  return static_cast<std::uint8_t>(0x80 | background << 4 | 0x0F);
+}
+
+// --- The rules ---------------------------------------------------------------
+
+constexpr CellCode l = kEmpty, G = kGrass, K = kRabbit, F = kFox;
+
+struct RuleCase {
+  const char* name;
+  CellCode cell;
+  std::array<CellCode, 4> sides;      // below, above, right, left
+  std::array<CellCode, 4> diagonals;  // below right, below left, above right, above left
+  CellCode becomes;
+  int grass, rabbits, foxes;  // change of each counter
+  std::uint8_t glyph;         // 0: nothing drawn
+  std::uint8_t background;
+  const char* message;
+};
+void PrintTo(const RuleCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class MeadowRule : public ::testing::TestWithParam<RuleCase> {};
+
+// The cell stands at (5, 5) of a 10 x 10 field, its eight surrounding cells set as
+// the case gives.
+TEST_P(MeadowRule, OneActionOnTheCell) {
+  const RuleCase& c = GetParam();
+  TestProgram t;
+  Program& p = t.program;
+  SetUpField(p, 10, 10,
+             {{5, 5, c.cell},
+              {5, 6, c.sides[0]},
+              {5, 4, c.sides[1]},
+              {6, 5, c.sides[2]},
+              {4, 5, c.sides[3]},
+              {6, 6, c.diagonals[0]},
+              {4, 6, c.diagonals[1]},
+              {6, 4, c.diagonals[2]},
+              {4, 4, c.diagonals[3]}});
+  const Population before = p.population;
+  const MeadowGrid gridBefore = p.grid;
+  const std::int64_t actionsBefore = p.actionCount;
+  const std::uint64_t versionBefore = t.screen().Version();
+
+  p.current = {5, 5};
+  const std::optional<CellChange> rule = RuleForCurrentCell(p);
+  ScriptPick(p, 5, 5);
+  StepMeadow(p);
+
+  EXPECT_EQ(p.current.curX, 5);
+  EXPECT_EQ(p.current.curY, 5);
+  EXPECT_EQ(p.grid.At(5, 5), c.becomes);
+  MeadowGrid expectedGrid = gridBefore;
+  expectedGrid.At(5, 5) = c.becomes;
+  EXPECT_EQ(p.grid.cells, expectedGrid.cells) << "only the picked cell may change";
+  EXPECT_EQ(p.population.grassCount - before.grassCount, c.grass);
+  EXPECT_EQ(p.population.rabbitCount - before.rabbitCount, c.rabbits);
+  EXPECT_EQ(p.population.foxCount - before.foxCount, c.foxes);
+  EXPECT_EQ(t.port.DelayCalls(), 0u);
+  if (c.glyph == 0) {
+    EXPECT_FALSE(rule.has_value());
+    EXPECT_EQ(t.screen().Version(), versionBefore) << "nothing drawn";
+    EXPECT_EQ(p.actionCount, actionsBefore) << "no status update";
+  } else {
+    ASSERT_TRUE(rule.has_value());
+    EXPECT_EQ(rule->becomes, c.becomes);
+    EXPECT_EQ(rule->message, c.message);
+    EXPECT_EQ(rule->background, c.background);
+    EXPECT_EQ(rule->glyph, c.glyph);
+    EXPECT_EQ(CharAt(t.screen(), 5, 5), c.glyph);
+    EXPECT_EQ(AttrAt(t.screen(), 5, 5), Normal(c.background));
+    EXPECT_EQ(p.actionCount, actionsBefore + 1) << "one status update";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Meadow, MeadowRule,
+    ::testing::Values(
+        RuleCase{"GrassGrowsOnAnEmptyCell",
+                 l,
+                 {l, l, l, l},
+                 {l, l, l, l},
+                 G,
+                 1,
+                 0,
+                 0,
+                 'G',
+                 2,
+                 "Gras gewachsen... "},
+        RuleCase{"GrassGrowsWhateverIsBeside",
+                 l,
+                 {F, K, G, F},
+                 {K, K, F, G},
+                 G,
+                 1,
+                 0,
+                 0,
+                 'G',
+                 2,
+                 "Gras gewachsen... "},
+        RuleCase{"RabbitBelowEatsGrass",
+                 G,
+                 {K, l, l, l},
+                 {l, l, l, l},
+                 K,
+                 -1,
+                 1,
+                 0,
+                 'K',
+                 1,
+                 "Gras gefressen... "},
+        RuleCase{"RabbitAboveEatsGrass",
+                 G,
+                 {l, K, F, G},
+                 {l, l, l, l},
+                 K,
+                 -1,
+                 1,
+                 0,
+                 'K',
+                 1,
+                 "Gras gefressen... "},
+        RuleCase{"RabbitRightEatsGrass",
+                 G,
+                 {F, F, K, F},
+                 {l, l, l, l},
+                 K,
+                 -1,
+                 1,
+                 0,
+                 'K',
+                 1,
+                 "Gras gefressen... "},
+        RuleCase{"RabbitLeftEatsGrass",
+                 G,
+                 {G, G, G, K},
+                 {l, l, l, l},
+                 K,
+                 -1,
+                 1,
+                 0,
+                 'K',
+                 1,
+                 "Gras gefressen... "},
+        RuleCase{"GrassWithoutARabbitBesideStays",
+                 G,
+                 {G, F, l, F},
+                 {l, l, l, l},
+                 G,
+                 0,
+                 0,
+                 0,
+                 0,
+                 0,
+                 nullptr},
+        RuleCase{
+            "DiagonalRabbitsEatNoGrass", G, {l, G, F, l}, {K, K, K, K}, G, 0, 0, 0, 0, 0, nullptr},
+        RuleCase{"FoxBelowEatsARabbit",
+                 K,
+                 {F, l, l, l},
+                 {l, l, l, l},
+                 F,
+                 0,
+                 -1,
+                 1,
+                 'F',
+                 4,
+                 "Kaninchen tot...  "},
+        RuleCase{"FoxEatsARabbitWhateverGrassIsBeside",
+                 K,
+                 {G, G, G, F},
+                 {l, l, l, l},
+                 F,
+                 0,
+                 -1,
+                 1,
+                 'F',
+                 4,
+                 "Kaninchen tot...  "},
+        RuleCase{"RabbitWithGrassBesideAndNoFoxStays",
+                 K,
+                 {l, G, K, l},
+                 {F, F, F, F},
+                 K,
+                 0,
+                 0,
+                 0,
+                 0,
+                 0,
+                 nullptr},
+        RuleCase{"RabbitAmongRabbitsStarves",
+                 K,
+                 {K, K, K, K},
+                 {l, l, l, l},
+                 l,
+                 0,
+                 -1,
+                 0,
+                 'k',
+                 0,
+                 "Kaninchen tot...  "},
+        RuleCase{"DiagonalFoxesAndGrassDoNotCountForARabbit",
+                 K,
+                 {l, K, l, K},
+                 {F, G, F, G},
+                 l,
+                 0,
+                 -1,
+                 0,
+                 'k',
+                 0,
+                 "Kaninchen tot...  "},
+        RuleCase{
+            "FoxWithARabbitBesideStays", F, {l, l, K, l}, {l, l, l, l}, F, 0, 0, 0, 0, 0, nullptr},
+        RuleCase{"FoxAloneStarves",
+                 F,
+                 {l, l, l, l},
+                 {l, l, l, l},
+                 l,
+                 0,
+                 0,
+                 -1,
+                 'f',
+                 0,
+                 "Fuchs verhungert.."},
+        RuleCase{"FoxAmongGrassAndFoxesWithDiagonalRabbitsStarves",
+                 F,
+                 {G, F, G, F},
+                 {K, K, K, K},
+                 l,
+                 0,
+                 0,
+                 -1,
+                 'f',
+                 0,
+                 "Fuchs verhungert.."}),
+    [](const ::testing::TestParamInfo<RuleCase>& info) { return info.param.name; });
+
+// Each of the four sides counts on its own, and none of the four diagonals does,
+// for each of the three tests the rules make.
+TEST(Meadow, EachSideCountsAndNoDiagonal) {
+  struct Offset {
+    int dx, dy;
+    bool side;
+  };
+  const Offset offsets[] = {{0, 1, true},  {0, -1, true},  {1, 0, true},   {-1, 0, true},
+                            {1, 1, false}, {-1, 1, false}, {1, -1, false}, {-1, -1, false}};
+  struct Pair {
+    CellCode cell, neighbour, ifBeside, otherwise;
+  };
+  const Pair pairs[] = {{G, K, K, G}, {K, F, F, l}, {F, K, F, l}};
+  for (const Offset& o : offsets) {
+    for (const Pair& pair : pairs) {
+      TestProgram t;
+      Program& p = t.program;
+      SetUpField(p, 10, 10, {{5, 5, pair.cell}, {5 + o.dx, 5 + o.dy, pair.neighbour}});
+      ScriptPick(p, 5, 5);
+      StepMeadow(p);
+      EXPECT_EQ(p.grid.At(5, 5), o.side ? pair.ifBeside : pair.otherwise)
+          << pair.cell << " with " << pair.neighbour << " at offset " << o.dx << "," << o.dy;
+    }
+  }
+}
+
+// --- The border ----------------------------------------------------------------
+
+struct BorderCase {
+  const char* name;
+  int width, height;
+  std::vector<Placed> cells;  // the first is the one picked
+  CellCode becomes;
+};
+void PrintTo(const BorderCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class MeadowBorder : public ::testing::TestWithParam<BorderCase> {};
+
+// Positions outside the field count as empty; the cells placed beside the picked
+// one include those that a read past the grid's rows would meet instead: row 26
+// of column x is stored where row 1 of column x + 1 is, row 0 where row 25 of
+// column x - 1 is.
+TEST_P(MeadowBorder, PositionsOutsideTheFieldCountAsEmpty) {
+  const BorderCase& c = GetParam();
+  TestProgram t;
+  Program& p = t.program;
+  SetUpField(p, c.width, c.height, c.cells);
+  ScriptPick(p, c.cells[0].x, c.cells[0].y);
+  StepMeadow(p);
+  EXPECT_EQ(p.grid.At(c.cells[0].x, c.cells[0].y), c.becomes);
+  EXPECT_EQ(p.population.grassCount, CellsOfKind(p, G));
+  EXPECT_EQ(p.population.rabbitCount, CellsOfKind(p, K));
+  EXPECT_EQ(p.population.foxCount, CellsOfKind(p, F));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Meadow, MeadowBorder,
+    ::testing::Values(
+        BorderCase{"TopLeftCornerRabbitStarves", 10, 10, {{1, 1, K}}, l},
+        BorderCase{"TopLeftCornerRabbitWithAFoxRightIsEaten", 10, 10, {{1, 1, K}, {2, 1, F}}, F},
+        BorderCase{"LastColumnOfAnEightyWideField", 80, 24, {{80, 7, K}}, l},
+        BorderCase{"LastColumnSeesItsLeftNeighbour", 80, 25, {{80, 13, F}, {79, 13, K}}, F},
+        BorderCase{"BottomRightOfTheWholeGrid", 80, 25, {{80, 25, K}}, l},
+        BorderCase{"BottomRightOfTheWholeGridSeesAbove", 80, 25, {{80, 25, G}, {80, 24, K}}, K},
+        BorderCase{"Row25DoesNotSeeRow1OfTheNextColumn", 10, 25, {{3, 25, K}, {4, 1, F}}, l},
+        BorderCase{"Row25OfColumn79DoesNotSeeRow1OfColumn80", 80, 25, {{79, 25, G}, {80, 1, K}}, G},
+        BorderCase{"Row1DoesNotSeeRow25OfThePreviousColumn", 10, 25, {{3, 1, K}, {2, 25, F}}, l},
+        BorderCase{"Row1OfColumn80", 80, 25, {{80, 1, F}, {79, 25, K}}, l},
+        BorderCase{"Column1DoesNotSeeColumn0", 10, 25, {{1, 12, F}}, l},
+        BorderCase{"LastRowOfAShortField", 5, 3, {{2, 3, K}, {2, 2, F}}, F},
+        BorderCase{"OneByOneRabbitStarves", 1, 1, {{1, 1, K}}, l},
+        BorderCase{"OneByOneGrassStays", 1, 1, {{1, 1, G}}, G},
+        BorderCase{"OneColumnSeesAboveAndBelow", 1, 25, {{1, 12, F}, {1, 13, K}}, F}),
+    [](const ::testing::TestParamInfo<BorderCase>& info) { return info.param.name; });
+
+TEST(Meadow, OneByOneFieldOfGrassNeverChanges) {
+  TestProgram t;
+  Program& p = t.program;
+  p.settings.delayMs = 89;
+  SetUpField(p, 1, 1, {{1, 1, G}});
+  p.random.Seed(7);
+  const std::uint64_t version = t.screen().Version();
+  for (int i = 0; i < 1000; ++i) StepMeadow(p);
+  EXPECT_EQ(p.grid.At(1, 1), G);
+  EXPECT_EQ(t.screen().Version(), version) << "nothing drawn";
+  EXPECT_EQ(t.port.DelayCalls(), 0u) << "nothing waited for";
+  EXPECT_EQ(p.actionCount, 1);
+}
+
+TEST(Meadow, OneByOneEmptyFieldGrowsGrassOnceThenNothingChanges) {
+  TestProgram t;
+  Program& p = t.program;
+  SetUpField(p, 1, 1, {});
+  p.random.Seed(7);
+  StepMeadow(p);
+  EXPECT_EQ(p.grid.At(1, 1), G);
+  EXPECT_EQ(p.population.grassCount, 1);
+  EXPECT_EQ(p.actionCount, 2);
+  EXPECT_EQ(CharAt(t.screen(), 1, 1), 'G');
+  for (int i = 0; i < 100; ++i) StepMeadow(p);
+  EXPECT_EQ(p.population.grassCount, 1);
+  EXPECT_EQ(p.actionCount, 2);
+}
+
+// --- Starved cells ------------------------------------------------------------
+
+class StarvedGlyph : public ::testing::TestWithParam<CellCode> {};
+
+TEST_P(StarvedGlyph, StaysOnBlackUntilTheFieldIsRedrawnAndGrassGrowsThere) {
+  const CellCode animal = GetParam();
+  const std::uint8_t glyph = animal == K ? 'k' : 'f';
+  TestProgram t;
+  Program& p = t.program;
+  SetUpField(p, 10, 10, {{3, 3, animal}});
+  ScriptPick(p, 3, 3);
+  StepMeadow(p);
+  EXPECT_EQ(p.grid.At(3, 3), l);
+  EXPECT_EQ(CharAt(t.screen(), 3, 3), glyph);
+  EXPECT_EQ(AttrAt(t.screen(), 3, 3), Normal(0));
+
+  // Another cell changes: the glyph stays.
+  ScriptPick(p, 8, 8);
+  StepMeadow(p);
+  EXPECT_EQ(CharAt(t.screen(), 8, 8), 'G');
+  EXPECT_EQ(CharAt(t.screen(), 3, 3), glyph);
+
+  RedrawField(p);
+  EXPECT_EQ(CharAt(t.screen(), 3, 3), ' ');
+  EXPECT_EQ(AttrAt(t.screen(), 3, 3), Normal(0));
+
+  // Grass grows on it as on any empty cell, also before a redraw.
+  SetUpField(p, 10, 10, {{3, 3, animal}});
+  ScriptPick(p, 3, 3);
+  StepMeadow(p);
+  ScriptPick(p, 3, 3);
+  StepMeadow(p);
+  EXPECT_EQ(p.grid.At(3, 3), G);
+  EXPECT_EQ(CharAt(t.screen(), 3, 3), 'G');
+  EXPECT_EQ(AttrAt(t.screen(), 3, 3), Normal(2));
+}
+
+INSTANTIATE_TEST_SUITE_P(Meadow, StarvedGlyph, ::testing::Values(K, F));
+
+// --- The highlight ---------------------------------------------------------------
+
+struct HighlightCase {
+  const char* name;
+  std::vector<Placed> cells;  // the first is the one picked
+  std::uint8_t glyph, background;
+};
+void PrintTo(const HighlightCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class Highlight : public ::testing::TestWithParam<HighlightCase> {};
+
+TEST_P(Highlight, BlinkingWhiteDuringTheDelayThenLightGrey) {
+  const HighlightCase& c = GetParam();
+  TestProgram t;
+  Program& p = t.program;
+  p.settings.delayMs = 89;
+  SetUpField(p, 10, 10, c.cells);
+  struct Seen {
+    std::uint16_t ms;
+    Cell cell;
+  };
+  std::vector<Seen> seen;
+  t.port.SetDelayObserver([&](std::uint16_t ms) {
+    seen.push_back({ms, t.screen().At(c.cells[0].x, c.cells[0].y)});
+  });
+  ScriptPick(p, c.cells[0].x, c.cells[0].y);
+  StepMeadow(p);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].ms, 89);
+  EXPECT_EQ(seen[0].cell, (Cell{c.glyph, Highlighted(c.background)}));
+  EXPECT_EQ(t.screen().At(c.cells[0].x, c.cells[0].y), (Cell{c.glyph, Normal(c.background)}));
+  EXPECT_EQ(t.port.DelayedMs(), 89u);
+  EXPECT_EQ(t.screen().Attribute() & 0x8F, 0x07) << "light grey, no blink, after the action";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Meadow, Highlight,
+    ::testing::Values(HighlightCase{"GrassGrows", {{4, 4, l}}, 'G', 2},
+                      HighlightCase{"GrassEaten", {{4, 4, G}, {4, 5, K}}, 'K', 1},
+                      HighlightCase{"RabbitEaten", {{4, 4, K}, {3, 4, F}}, 'F', 4},
+                      HighlightCase{"RabbitStarves", {{4, 4, K}}, 'k', 0},
+                      HighlightCase{"FoxStarves", {{4, 4, F}}, 'f', 0}),
+    [](const ::testing::TestParamInfo<HighlightCase>& info) { return info.param.name; });
+
+TEST(Meadow, TheDelayIsThatOfTheSettings) {
+  for (const std::uint16_t delay : {1, 87, 89, 999, 3000}) {
+    TestProgram t;
+    Program& p = t.program;
+    p.settings.delayMs = delay;
+    SetUpField(p, 10, 10, {});
+    ScriptPick(p, 2, 2);
+    StepMeadow(p);
+    EXPECT_EQ(t.port.DelayCalls(), 1u) << delay;
+    EXPECT_EQ(t.port.DelayedMs(), delay);
+  }
+}
+
+TEST(Meadow, DelayZeroDrawsOnceInTheColourInForceAndDoesNotWait) {
+  TestProgram t;
+  Program& p = t.program;
+  SetUpField(p, 10, 10, {});
+  t.console.TextColor(3);
+  ScriptPick(p, 2, 2);
+  StepMeadow(p);
+  EXPECT_EQ(t.screen().At(2, 2), (Cell{'G', 0x23})) << "cyan on green: the colour was not set";
+  EXPECT_EQ(t.screen().Attribute() & 0x0F, 3);
+  EXPECT_EQ(t.port.DelayCalls(), 0u);
+}
+
+TEST(Meadow, NoChangeNoHighlightAndNoWait) {
+  TestProgram t;
+  Program& p = t.program;
+  p.settings.delayMs = 89;
+  SetUpField(p, 10, 10, {{2, 2, G}});
+  ScriptPick(p, 2, 2);
+  StepMeadow(p);
+  EXPECT_EQ(t.port.DelayCalls(), 0u);
+  EXPECT_EQ(t.screen().At(2, 2), (Cell{' ', 0x07}));
+}
+
+// --- The status update ----------------------------------------------------------
+
+TEST(Meadow, FieldsUpToSixtyColumnsWideUpdateTheStatusOnEveryChange) {
+  struct WidthCase {
+    int width;
+    bool updates;
+  };
+  const WidthCase cases[] = {{1, true}, {59, true}, {60, true}, {61, false}, {80, false}};
+  for (const WidthCase& c : cases) {
+    TestProgram t;
+    Program& p = t.program;
+    SetUpField(p, c.width, 10, {{c.width, 1, K}});
+    p.actionCount = 7;
+    ScriptPick(p, c.width, 2);  // grass grows
+    StepMeadow(p);
+    ScriptPick(p, c.width, 1);  // the rabbit beside it stays
+    StepMeadow(p);
+    ScriptPick(p, c.width, 2);  // and now eats the grass
+    StepMeadow(p);
+    EXPECT_EQ(p.actionCount, c.updates ? 9 : 7) << "width " << c.width;
+  }
+}
+
+// --- Placement, drawing, redraw, clearing --------------------------------------
+
+TEST(Meadow, PickRandomCellDrawsTheColumnFirst) {
+  TestProgram t;
+  Program& p = t.program;
+  SetUpField(p, 20, 10, {});
+  p.random.ScriptDraws({4, 2});
+  PickRandomCell(p);
+  EXPECT_EQ(p.current.curX, 5);
+  EXPECT_EQ(p.current.curY, 3);
+}
+
+TEST(Meadow, PickRandomCellStaysInTheFieldAndReachesEveryColumnAndRow) {
+  const std::array<std::array<int, 2>, 5> sizes{{{1, 1}, {2, 1}, {60, 25}, {80, 24}, {80, 25}}};
+  for (const auto& [width, height] : sizes) {
+    TestProgram t;
+    Program& p = t.program;
+    SetUpField(p, width, height, {});
+    p.random.Seed(static_cast<std::uint64_t>(width * 100 + height));
+    std::set<int> columns, rows;
+    for (int i = 0; i < 4000; ++i) {
+      PickRandomCell(p);
+      ASSERT_GE(p.current.curX, 1);
+      ASSERT_LE(p.current.curX, width);
+      ASSERT_GE(p.current.curY, 1);
+      ASSERT_LE(p.current.curY, height);
+      columns.insert(p.current.curX);
+      rows.insert(p.current.curY);
+    }
+    EXPECT_EQ(columns.size(), static_cast<std::size_t>(width));
+    EXPECT_EQ(rows.size(), static_cast<std::size_t>(height));
+  }
+}
+
+TEST(Meadow, PlaceSpeciesPicksAgainOnAnOccupiedCellAndFillsTheField) {
+  TestProgram t;
+  Program& p = t.program;
+  SetUpField(p, 2, 1, {});
+  p.population = {1, 1, 0};
+  p.random.ScriptDraws({1, 0});        // grass on (2, 1)
+  p.random.ScriptDraws({1, 0, 0, 0});  // a rabbit: (2, 1) is taken, then (1, 1)
+  PlaceSpecies(p, 1, G);
+  PlaceSpecies(p, 1, K);
+  EXPECT_EQ(p.random.ScriptedDrawsLeft(), 0);
+  EXPECT_EQ(p.grid.At(1, 1), K);
+  EXPECT_EQ(p.grid.At(2, 1), G);
+  EXPECT_EQ(t.screen().At(1, 1), (Cell{'K', Normal(1)}));
+  EXPECT_EQ(t.screen().At(2, 1), (Cell{'G', Normal(2)}));
+  EXPECT_EQ(p.population.grassCount, 1) << "placing does not count";
+  EXPECT_EQ(p.population.rabbitCount, 1);
+}
+
+struct PlacementCase {
+  int width, height, grass, rabbits, foxes;
+};
+
+TEST(Meadow, PlaceSpeciesPlacesExactlyTheCountsAndDrawsEachCell) {
+  const PlacementCase cases[] = {{2, 1, 1, 1, 0},         {1, 1, 0, 0, 1},
+                                 {7, 3, 0, 21, 0},        {60, 25, 376, 374, 150},
+                                 {60, 25, 500, 500, 500}, {80, 24, 1000, 600, 320},
+                                 {13, 7, 10, 20, 30}};
+  for (const PlacementCase& c : cases) {
+    TestProgram t;
+    Program& p = t.program;
+    SetUpField(p, c.width, c.height, {});
+    p.random.Seed(99);
+    PlaceSpecies(p, static_cast<std::uint16_t>(c.grass), G);
+    PlaceSpecies(p, static_cast<std::uint16_t>(c.rabbits), K);
+    PlaceSpecies(p, static_cast<std::uint16_t>(c.foxes), F);
+    const std::string size = std::to_string(c.width) + "x" + std::to_string(c.height);
+    EXPECT_EQ(CellsOfKind(p, G), c.grass) << size;
+    EXPECT_EQ(CellsOfKind(p, K), c.rabbits) << size;
+    EXPECT_EQ(CellsOfKind(p, F), c.foxes) << size;
+    for (int x = 1; x <= c.width; ++x) {
+      for (int y = 1; y <= c.height; ++y) {
+        const CellCode code = p.grid.At(x, y);
+        const Cell expected =
+            code == l ? Cell{' ', 0x07}
+                      : Cell{static_cast<std::uint8_t>(code), Normal(CellBackground(code))};
+        ASSERT_EQ(t.screen().At(x, y), expected) << size << " at " << x << "," << y;
+      }
+    }
+  }
+}
+
+TEST(Meadow, PlaceSpeciesBeyondTheEmptyCellsFillsTheFieldAndEnds) {
+  TestProgram t;
+  Program& p = t.program;
+  SetUpField(p, 3, 2, {{1, 1, F}});
+  p.random.Seed(5);
+  PlaceSpecies(p, 100, G);
+  EXPECT_EQ(CellsOfKind(p, G), 5);
+  EXPECT_EQ(p.grid.At(1, 1), F);
+}
+
+TEST(Meadow, PlaceSpeciesOfNothingDrawsNothing) {
+  TestProgram t;
+  Program& p = t.program;
+  SetUpField(p, 10, 10, {});
+  const std::uint64_t version = t.screen().Version();
+  PlaceSpecies(p, 0, G);
+  EXPECT_EQ(t.screen().Version(), version);
+  EXPECT_EQ(CellsOfKind(p, l), 100);
+}
+
+TEST(Meadow, DrawCellKeepsTheForeground) {
+  TestProgram t;
+  Program& p = t.program;
+  t.console.TextColor(143);
+  p.current = {12, 7};
+  DrawCell(p, 'F', 4);
+  EXPECT_EQ(t.screen().At(12, 7), (Cell{'F', Highlighted(4)}));
+}
+
+class Redraw : public ::testing::TestWithParam<std::array<int, 2>> {};
+
+TEST_P(Redraw, DrawsEveryCellOnAClearedScreenAndKeepsTheCurrentCell) {
+  const auto [width, height] = GetParam();
+  TestProgram t;
+  Program& p = t.program;
+  SetUpField(p, width, height, {});
+  p.random.Seed(3);
+  const int cells = width * height;
+  PlaceSpecies(p, static_cast<std::uint16_t>(cells / 4), G);
+  PlaceSpecies(p, static_cast<std::uint16_t>(cells / 5), K);
+  PlaceSpecies(p, static_cast<std::uint16_t>(cells / 6), F);
+  // Something on the status panel's area and a starved glyph on the field; then a
+  // menu's window in magenta is left active.
+  t.console.TextBackground(0);
+  t.console.GotoXY(63, 3);
+  t.console.WriteText("    7. Aktion ");
+  t.console.GotoXY(62, 24);
+  t.console.WriteText("   ..auf  3/ 4!   ");
+  for (int x = 1; x <= width; ++x) {
+    if (p.grid.At(x, 1) == l) {
+      t.console.GotoXY(x, 1);
+      t.console.WriteChar('k');
+      break;
+    }
+  }
+  t.console.Window(19, 9, 36, 16);
+  t.console.TextBackground(5);
+  p.current = {static_cast<std::uint8_t>(width), 1};
+
+  RedrawField(p);
+
+  EXPECT_EQ(p.current.curX, width);
+  EXPECT_EQ(p.current.curY, 1);
+  const Screen& s = t.screen();
+  EXPECT_EQ(s.WindowLeft(), 1);
+  EXPECT_EQ(s.WindowTop(), 1);
+  EXPECT_EQ(s.WindowRight(), 80);
+  EXPECT_EQ(s.WindowBottom(), 25);
+  for (int row = 1; row <= 25; ++row) {
+    for (int column = 1; column <= 80; ++column) {
+      Cell expected{' ', 0x07};
+      if (column <= width && row <= height) {
+        const CellCode code = p.grid.At(column, row);
+        if (code != l) expected = {static_cast<std::uint8_t>(code), Normal(CellBackground(code))};
+      }
+      ASSERT_EQ(s.At(column, row), expected) << column << "," << row;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Meadow, Redraw,
+                         ::testing::Values(std::array<int, 2>{60, 25}, std::array<int, 2>{80, 24},
+                                           std::array<int, 2>{1, 1}, std::array<int, 2>{33, 9}));
+
+TEST(Meadow, ClearGridEmptiesTheWholeGridAndAFreshGridIsEmpty) {
+  TestProgram t;
+  Program& p = t.program;
+  for (const CellCode c : p.grid.cells) ASSERT_EQ(c, l);
+  const CellCode codes[] = {G, K, F};
+  for (std::size_t i = 0; i < p.grid.cells.size(); ++i) p.grid.cells[i] = codes[i % 3];
+  ClearGrid(p);
+  for (int x = 0; x <= 80; ++x) {
+    for (int y = 1; y <= 25; ++y) ASSERT_EQ(p.grid.At(x, y), l) << x << "," << y;
+  }
+}
+
+// --- Many actions ---------------------------------------------------------------
+
+struct LongRunCase {
+  int width, height;
+  bool screenChecked;  // a field of 80 x 25 scrolls the screen when its last cell is drawn
+};
+void PrintTo(const LongRunCase& c, std::ostream* os) {
+  *os << c.width << "x" << c.height;
+}
+
+class LongRun : public ::testing::TestWithParam<LongRunCase> {};
+
+TEST_P(LongRun, CountersAlwaysEqualTheCellsAndTheScreenShowsTheField) {
+  const LongRunCase& c = GetParam();
+  TestProgram t;
+  Program& p = t.program;
+  SetUpField(p, c.width, c.height, {});
+  p.random.Seed(static_cast<std::uint64_t>(c.width * 31 + c.height));
+  const int cells = c.width * c.height;
+  p.population = {static_cast<std::uint16_t>(cells / 4), static_cast<std::uint16_t>(cells / 4),
+                  static_cast<std::uint16_t>(cells / 10)};
+  PlaceSpecies(p, p.population.grassCount, G);
+  PlaceSpecies(p, p.population.rabbitCount, K);
+  PlaceSpecies(p, p.population.foxCount, F);
+  for (int action = 1; action <= 100000; ++action) {
+    StepMeadow(p);
+    if (action % 997 == 0 || action == 100000) {
+      ASSERT_EQ(p.population.grassCount, CellsOfKind(p, G)) << "after action " << action;
+      ASSERT_EQ(p.population.rabbitCount, CellsOfKind(p, K)) << "after action " << action;
+      ASSERT_EQ(p.population.foxCount, CellsOfKind(p, F)) << "after action " << action;
+    }
+  }
+  for (int x = 0; x <= 80; ++x) {
+    for (int y = 1; y <= 25; ++y) {
+      if (x == 0 || x > c.width || y > c.height) {
+        ASSERT_EQ(p.grid.At(x, y), l) << "outside the field at " << x << "," << y;
+      }
+    }
+  }
+  if (!c.screenChecked) return;
+  for (int x = 1; x <= c.width; ++x) {
+    for (int y = 1; y <= c.height; ++y) {
+      const CellCode code = p.grid.At(x, y);
+      const Cell shown = t.screen().At(x, y);
+      if (code == l) {
+        ASSERT_TRUE(shown.ch == ' ' || shown.ch == 'k' || shown.ch == 'f') << x << "," << y;
+        ASSERT_EQ(shown.attr, Normal(0)) << x << "," << y;
+      } else {
+        ASSERT_EQ(shown, (Cell{static_cast<std::uint8_t>(code), Normal(CellBackground(code))}))
+            << x << "," << y;
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Meadow, LongRun,
+                         ::testing::Values(LongRunCase{1, 1, true}, LongRunCase{2, 1, true},
+                                           LongRunCase{7, 3, true}, LongRunCase{60, 25, true},
+                                           LongRunCase{61, 25, true}, LongRunCase{80, 24, true},
+                                           LongRunCase{80, 25, false}));
+
+// --- The random generator --------------------------------------------------------
+
+TEST(Random, BelowIsUniform) {
+  RandomGenerator r;
+  r.Seed(20260101);
+  for (const std::uint32_t n : {2u, 3u, 7u, 25u, 60u, 80u}) {
+    const int perValue = 1000;
+    std::vector<int> counts(n, 0);
+    for (std::uint32_t i = 0; i < n * perValue; ++i) ++counts[r.Below(n)];
+    double chiSquare = 0;
+    for (const int count : counts) chiSquare += double(count - perValue) * (count - perValue);
+    chiSquare /= perValue;
+    // A loose bound, far beyond chance with this fixed seed, well below any bias
+    // that shifts or halves the range.
+    const double df = n - 1;
+    EXPECT_LT(chiSquare, df + 6 * std::sqrt(2 * df) + 6) << "n = " << n;
+  }
+}
+
+TEST(Random, BelowRejectsTheDrawsThatWouldFavourSomeValues) {
+  // For n = 3 * 2^30 multiply-shift alone gives every value that is a multiple of
+  // three twice as often as the others; only the rejection makes them equal.
+  RandomGenerator r;
+  r.Seed(11);
+  const std::uint32_t n = 3u << 30;
+  std::array<int, 3> residues{};
+  const int draws = 30000;
+  for (int i = 0; i < draws; ++i) ++residues[r.Below(n) % 3];
+  for (const int count : residues) {
+    EXPECT_GT(count, draws * 0.30);
+    EXPECT_LT(count, draws * 0.367);
+  }
+}
+
+TEST(Random, BelowStaysInRangeAndReachesEveryValueForOneToEighty) {
+  RandomGenerator r;
+  r.Seed(4);
+  for (std::uint32_t n = 1; n <= 80; ++n) {
+    std::vector<bool> seen(n, false);
+    for (std::uint32_t i = 0; i < 100 * n; ++i) {
+      const std::uint32_t v = r.Below(n);
+      ASSERT_LT(v, n);
+      seen[v] = true;
+    }
+    for (std::uint32_t v = 0; v < n; ++v) EXPECT_TRUE(seen[v]) << v << " of " << n;
+  }
+}
+
+TEST(Random, ScriptedDrawsComeFirstAndLeaveTheGeneratorAsItWas) {
+  RandomGenerator r;
+  r.Seed(8);
+  RandomGenerator copy = r;
+  r.ScriptDraws({3, 0});
+  r.ScriptDraws({79});
+  EXPECT_EQ(r.ScriptedDrawsLeft(), 3);
+  EXPECT_EQ(r.Below(5), 3u);
+  EXPECT_EQ(r.Below(1), 0u);
+  EXPECT_EQ(r.Below(80), 79u);
+  EXPECT_EQ(r.ScriptedDrawsLeft(), 0);
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(r.Below(80), copy.Below(80));
+}
+
+TEST(Random, ScriptedDrawsOutOfRangeOrTooManyAreRefused) {
+  RandomGenerator r;
+  r.ScriptDraws({5});
+  EXPECT_THROW(r.Below(5), std::out_of_range);
+  for (int i = 0; i < RandomGenerator::kMaxScripted; ++i) r.ScriptDraws({0});
+  EXPECT_THROW(r.ScriptDraws({0}), std::length_error);
+}
+
+std::vector<std::uint32_t> Draws(RandomGenerator& r) {
+  std::vector<std::uint32_t> out;
+  for (int i = 0; i < 16; ++i) out.push_back(r.Below(80));
+  return out;
+}
+
+TEST(Random, SeedFromClockGivesEachClockValueItsOwnSequence) {
+  TestProgram t;
+  Program& p = t.program;
+  std::set<std::vector<std::uint32_t>> sequences;
+  // The headless clock moves in milliseconds; 1 ms, 1 s and a minute apart.
+  for (const std::uint64_t advanceMs : {0, 1, 1000, 60000}) {
+    t.port.AdvanceMs(advanceMs);
+    SeedFromClock(p);
+    EXPECT_EQ(p.random.lastSeed, t.port.ClockNanos());
+    const std::vector<std::uint32_t> draws = Draws(p.random);
+    sequences.insert(draws);
+    // The same clock value gives the same sequence again.
+    SeedFromClock(p);
+    EXPECT_EQ(Draws(p.random), draws);
+  }
+  EXPECT_EQ(sequences.size(), 4u);
+  // The seed is the clock to the nanosecond: seeds 1 ns apart differ too.
+  RandomGenerator a, b;
+  a.Seed(3'600'000'000'001ULL);
+  b.Seed(3'600'000'000'002ULL);
+  EXPECT_NE(Draws(a), Draws(b));
+}
+
+TEST(Random, SeedFromClockUsesTheFixedSeedPlusTheRunsSeededWhenSet) {
+  TestProgram t;
+  Program& p = t.program;
+  p.random.fixedSeed = 1000;
+  for (std::uint64_t run = 0; run < 3; ++run) {
+    t.port.AdvanceMs(1234);  // the clock does not matter
+    SeedFromClock(p);
+    EXPECT_EQ(p.random.lastSeed, 1000 + run);
+    EXPECT_EQ(p.random.runsSeeded, run + 1);
+    RandomGenerator fresh;
+    fresh.Seed(1000 + run);
+    EXPECT_EQ(Draws(p.random), Draws(fresh));
+  }
+}
+
+}  // namespace
+}  // namespace grumbolt

@@ -1,0 +1,554 @@
+// The emulated screen's rules: window, cursor, attribute, output bytes, wrap and
+// scroll, clearing and numbers.
+#include "screen/screen.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "screen/cp437.h"
+#include "support/screen_helpers.h"
+
+namespace grumbolt {
+namespace {
+
+using testing::AttrAt;
+using testing::CharAt;
+using testing::RowText;
+
+struct Rect {
+  int x1, y1, x2, y2;
+};
+constexpr Rect kFull{1, 1, 80, 25};
+// A small window, 5 columns by 3 rows, at screen columns 10-14 and rows 5-7.
+constexpr Rect kSmall{10, 5, 14, 7};
+
+// Row r holds the letter 'a' + r - 1 in every column, so that a scroll, or a cell
+// changed where none should be, shows. The bottom-right cell stays blank, since
+// writing it would scroll the screen.
+void FillWithRowLetters(Screen& s) {
+  for (int row = 1; row <= kScreenRows; ++row) {
+    s.GotoXY(1, row);
+    const int columns = row == kScreenRows ? kScreenColumns - 1 : kScreenColumns;
+    for (int column = 1; column <= columns; ++column) {
+      s.WriteChar(static_cast<std::uint8_t>('a' + row - 1));
+    }
+  }
+}
+
+std::string Letters(int row, int count) {
+  return std::string(static_cast<std::size_t>(count), static_cast<char>('a' + row - 1));
+}
+
+struct RowCheck {
+  int row, first, last;
+  std::string text;  // UTF-8, as RowText gives it
+};
+
+struct OutputCase {
+  const char* name;
+  Rect window;
+  int x, y;  // window-relative start
+  std::string bytes;
+  int wantX, wantY;  // window-relative cursor afterwards
+  std::vector<RowCheck> rows;
+  int bells = 0;
+};
+void PrintTo(const OutputCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class OutputRules : public ::testing::TestWithParam<OutputCase> {};
+
+TEST_P(OutputRules, WriteBytes) {
+  const OutputCase& c = GetParam();
+  Screen s;
+  FillWithRowLetters(s);
+  s.Window(c.window.x1, c.window.y1, c.window.x2, c.window.y2);
+  s.GotoXY(c.x, c.y);
+  s.WriteText(c.bytes);
+  EXPECT_EQ(s.WhereX(), c.wantX);
+  EXPECT_EQ(s.WhereY(), c.wantY);
+  for (const RowCheck& r : c.rows) {
+    EXPECT_EQ(RowText(s, r.row, r.first, r.last), r.text)
+        << "row " << r.row << ", columns " << r.first << "-" << r.last;
+  }
+  EXPECT_EQ(s.BellCount(), static_cast<std::uint64_t>(c.bells));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screen, OutputRules,
+    ::testing::Values(
+        OutputCase{"WrapFromTheScreensLastColumn",
+                   kFull,
+                   79,
+                   1,
+                   "123",
+                   2,
+                   2,
+                   {{1, 78, 80, "a12"}, {2, 1, 2, "3b"}}},
+        OutputCase{"BottomRightCellScrollsTheScreen",
+                   kFull,
+                   80,
+                   25,
+                   "Z",
+                   1,
+                   25,
+                   {{1, 1, 80, Letters(2, 80)},
+                    {23, 1, 3, "xxx"},
+                    {24, 78, 80, "yyZ"},
+                    {25, 1, 80, std::string(80, ' ')}}},
+        OutputCase{"CellBeforeBottomRightDoesNotScroll",
+                   kFull,
+                   79,
+                   25,
+                   "Y",
+                   80,
+                   25,
+                   {{1, 1, 3, "aaa"}, {25, 78, 80, "yY "}}},
+        OutputCase{"WrapFromAWindowsLastColumn",
+                   kSmall,
+                   4,
+                   1,
+                   "123",
+                   2,
+                   2,
+                   {{5, 12, 15, "e12e"}, {6, 9, 11, "f3f"}}},
+        OutputCase{"WindowsBottomRightCellScrollsOnlyTheWindow",
+                   kSmall,
+                   5,
+                   3,
+                   "Z",
+                   1,
+                   3,
+                   {{4, 9, 15, "ddddddd"},
+                    {5, 9, 15, "efffffe"},
+                    {6, 9, 15, "fggggZf"},
+                    {7, 9, 15, "g     g"},
+                    {8, 9, 15, "hhhhhhh"}}},
+        OutputCase{"LineFeedMovesDownInItsColumn",
+                   kFull,
+                   5,
+                   3,
+                   "\n",
+                   5,
+                   4,
+                   {{3, 1, 6, "cccccc"}, {4, 1, 6, "dddddd"}}},
+        OutputCase{"LineFeedOnTheLastRowScrollsTheWindow",
+                   kSmall,
+                   3,
+                   3,
+                   "\n",
+                   3,
+                   3,
+                   {{5, 9, 15, "efffffe"}, {7, 9, 15, "g     g"}}},
+        OutputCase{"LineFeedOnTheScreensLastRowScrolls",
+                   kFull,
+                   10,
+                   25,
+                   "\n",
+                   10,
+                   25,
+                   {{1, 1, 2, "bb"}, {24, 1, 2, "yy"}, {25, 1, 80, std::string(80, ' ')}}},
+        OutputCase{"CarriageReturnGoesToTheWindowsFirstColumn",
+                   kSmall,
+                   4,
+                   2,
+                   "\r",
+                   1,
+                   2,
+                   {{6, 9, 15, "fffffff"}}},
+        OutputCase{"NewLineAtTheBottomScrolls",
+                   kFull,
+                   10,
+                   25,
+                   "\r\n",
+                   1,
+                   25,
+                   {{24, 1, 2, "yy"}, {25, 1, 2, "  "}}},
+        OutputCase{
+            "BackspaceMovesLeftErasingNothing", kFull, 5, 1, "\b", 4, 1, {{1, 1, 6, "aaaaaa"}}},
+        OutputCase{"BackspaceThenAByteOverwrites", kFull, 1, 2, "ab\bc", 3, 2, {{2, 1, 3, "acb"}}},
+        OutputCase{
+            "BackspaceStopsAtTheWindowsLeftEdge", kSmall, 1, 2, "\b\b", 1, 2, {{6, 9, 10, "ff"}}},
+        OutputCase{"BackspaceStopsAtScreenColumnOne", kFull, 1, 3, "\b", 1, 3, {{3, 1, 2, "cc"}}},
+        OutputCase{"BackspaceDoesNotGoBackOverAWrap", kSmall, 1, 2, "\b", 1, 2, {{5, 14, 14, "e"}}},
+        OutputCase{
+            "BellRingsAndMovesNothing", kFull, 5, 5, "\a\a", 5, 5, {{5, 1, 80, Letters(5, 80)}}, 2},
+        OutputCase{"OtherControlBytesShowTheirGlyphs",
+                   kFull,
+                   1,
+                   1,
+                   "\t\x1b\x01\x7f",
+                   5,
+                   1,
+                   {{1, 1, 5, "○←☺⌂a"}}}),
+    [](const ::testing::TestParamInfo<OutputCase>& info) { return info.param.name; });
+
+TEST(Screen, StartsAsABlankScreenInLightGreyWithTheWholeScreenAsWindow) {
+  Screen s;
+  EXPECT_EQ(s.WhereX(), 1);
+  EXPECT_EQ(s.WhereY(), 1);
+  EXPECT_EQ(s.Attribute(), 0x07);
+  EXPECT_EQ(s.Cursor(), CursorShape::kNormal);
+  EXPECT_EQ(s.WindowLeft(), 1);
+  EXPECT_EQ(s.WindowTop(), 1);
+  EXPECT_EQ(s.WindowRight(), 80);
+  EXPECT_EQ(s.WindowBottom(), 25);
+  for (const Cell& cell : s.Cells()) ASSERT_EQ(cell, (Cell{' ', 0x07}));
+}
+
+TEST(Screen, ScrollBringsInABlankRowInTheCurrentAttribute) {
+  Screen s;
+  FillWithRowLetters(s);
+  s.Window(kSmall.x1, kSmall.y1, kSmall.x2, kSmall.y2);
+  s.TextBackground(4);
+  s.TextColor(14);
+  s.GotoXY(1, 3);
+  s.WriteChar(10);
+  for (int column = 10; column <= 14; ++column) {
+    EXPECT_EQ(CharAt(s, column, 7), ' ');
+    EXPECT_EQ(AttrAt(s, column, 7), 0x4E) << column;
+  }
+  EXPECT_EQ(AttrAt(s, 9, 7), 0x07);
+  EXPECT_EQ(AttrAt(s, 15, 7), 0x07);
+  // The rows that moved up keep their own attribute.
+  EXPECT_EQ(AttrAt(s, 10, 6), 0x07);
+}
+
+// --- GotoXY and Window -------------------------------------------------------
+
+struct GotoCase {
+  const char* name;
+  Rect window;
+  int x, y;
+  bool moves;
+};
+void PrintTo(const GotoCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class GotoXYRule : public ::testing::TestWithParam<GotoCase> {};
+
+TEST_P(GotoXYRule, MovesInsideTheWindowAndIgnoresEverythingElse) {
+  const GotoCase& c = GetParam();
+  Screen s;
+  s.Window(c.window.x1, c.window.y1, c.window.x2, c.window.y2);
+  s.GotoXY(3, 2);
+  s.GotoXY(c.x, c.y);
+  if (c.moves) {
+    EXPECT_EQ(s.WhereX(), c.x);
+    EXPECT_EQ(s.WhereY(), c.y);
+    EXPECT_EQ(s.CursorColumn(), c.window.x1 + c.x - 1);
+    EXPECT_EQ(s.CursorRow(), c.window.y1 + c.y - 1);
+  } else {
+    EXPECT_EQ(s.WhereX(), 3);
+    EXPECT_EQ(s.WhereY(), 2);
+  }
+}
+
+// A window of 20 columns by 10 rows at screen columns 10-29 and rows 5-14.
+constexpr Rect kMedium{10, 5, 29, 14};
+
+INSTANTIATE_TEST_SUITE_P(
+    Screen, GotoXYRule,
+    ::testing::Values(GotoCase{"WindowTopLeft", kMedium, 1, 1, true},
+                      GotoCase{"WindowBottomRight", kMedium, 20, 10, true},
+                      GotoCase{"ColumnZero", kMedium, 0, 4, false},
+                      GotoCase{"RowZero", kMedium, 4, 0, false},
+                      GotoCase{"PastTheLastColumn", kMedium, 21, 4, false},
+                      GotoCase{"BelowTheLastRow", kMedium, 4, 11, false},
+                      GotoCase{"Negative", kMedium, -5, -1, false},
+                      GotoCase{"HugeColumn", kMedium, INT_MAX, 1, false},
+                      GotoCase{"HugeRow", kMedium, 1, INT_MAX, false},
+                      GotoCase{"MostNegative", kMedium, INT_MIN, INT_MIN, false},
+                      GotoCase{"ScreenColumnZero", kFull, 0, 5, false},
+                      GotoCase{"ScreenBottomRight", kFull, 80, 25, true},
+                      GotoCase{"ScreenColumn81", kFull, 81, 1, false},
+                      GotoCase{"ScreenRow26", kFull, 1, 26, false}),
+    [](const ::testing::TestParamInfo<GotoCase>& info) { return info.param.name; });
+
+TEST(Screen, WindowPutsTheCursorAtItsTopLeftAndPositionsAreRelative) {
+  Screen s;
+  s.GotoXY(40, 20);
+  s.Window(10, 5, 29, 14);
+  EXPECT_EQ(s.WhereX(), 1);
+  EXPECT_EQ(s.WhereY(), 1);
+  EXPECT_EQ(s.CursorColumn(), 10);
+  EXPECT_EQ(s.CursorRow(), 5);
+  s.GotoXY(2, 3);
+  s.WriteChar('Q');
+  EXPECT_EQ(CharAt(s, 11, 7), 'Q');
+  EXPECT_EQ(s.WhereX(), 3);
+  EXPECT_EQ(s.WhereY(), 3);
+  // Back to the whole screen: the cursor to (1, 1) again.
+  s.Window(1, 1, 80, 25);
+  EXPECT_EQ(s.CursorColumn(), 1);
+  EXPECT_EQ(s.CursorRow(), 1);
+}
+
+TEST(Screen, InvalidWindowCornersChangeNothing) {
+  const Rect invalid[] = {{5, 5, 4, 10},  {5, 5, 10, 4},  {0, 1, 10, 10},
+                          {1, 0, 10, 10}, {1, 1, 81, 25}, {1, 1, 80, 26}};
+  for (const Rect& r : invalid) {
+    Screen s;
+    s.Window(10, 5, 29, 14);
+    s.GotoXY(4, 3);
+    s.Window(r.x1, r.y1, r.x2, r.y2);
+    EXPECT_EQ(s.WindowLeft(), 10) << r.x1 << "," << r.y1 << "," << r.x2 << "," << r.y2;
+    EXPECT_EQ(s.WindowBottom(), 14);
+    EXPECT_EQ(s.WhereX(), 4);
+    EXPECT_EQ(s.WhereY(), 3);
+  }
+}
+
+// --- Attribute ---------------------------------------------------------------
+
+struct AttrCase {
+  const char* name;
+  std::uint8_t before;
+  std::function<void(Screen&)> op;
+  std::uint8_t after;
+};
+void PrintTo(const AttrCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class AttributeRule : public ::testing::TestWithParam<AttrCase> {};
+
+TEST_P(AttributeRule, ChangesTheAttributeAndTheCellsWrittenWithIt) {
+  const AttrCase& c = GetParam();
+  Screen s;
+  s.SetAttribute(c.before);
+  c.op(s);
+  EXPECT_EQ(s.Attribute(), c.after);
+  s.WriteChar('x');
+  EXPECT_EQ(AttrAt(s, 1, 1), c.after);
+}
+
+auto Color(int c) {
+  return [c](Screen& s) { s.TextColor(c); };
+}
+auto Background(int c) {
+  return [c](Screen& s) { s.TextBackground(c); };
+}
+void High(Screen& s) {
+  s.HighVideo();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screen, AttributeRule,
+    ::testing::Values(AttrCase{"Color143IsBlinkingWhiteOnTheSameBackground", 0x57, Color(143),
+                               0xDF},
+                      AttrCase{"Color7EndsTheBlink", 0xDF, Color(7), 0x57},
+                      AttrCase{"Color15IsBrightWithoutBlink", 0x80, Color(15), 0x0F},
+                      AttrCase{"Color16IsBlackBlinking", 0x07, Color(16), 0x80},
+                      AttrCase{"Color31IsWhiteBlinking", 0x17, Color(31), 0x9F},
+                      AttrCase{"Color138IsLightGreenBlinking", 0x20, Color(138), 0xAA},
+                      AttrCase{"Color0KeepsTheBackground", 0x47, Color(0), 0x40},
+                      AttrCase{"Background4KeepsForegroundAndBlink", 0x8F, Background(4), 0xCF},
+                      AttrCase{"Background9IsBlue", 0x07, Background(9), 0x17},
+                      AttrCase{"Background15IsLightGrey", 0x0E, Background(15), 0x7E},
+                      AttrCase{"Background0", 0xDF, Background(0), 0x8F},
+                      AttrCase{"HighVideoMakesLightGreyWhite", 0x07, High, 0x0F},
+                      AttrCase{"HighVideoKeepsTheBackground", 0x47, High, 0x4F},
+                      AttrCase{"HighVideoOnBlueGivesLightBlue", 0x01, High, 0x09},
+                      AttrCase{"HighVideoOnBlinkingWhiteChangesNothing", 0x8F, High, 0x8F}),
+    [](const ::testing::TestParamInfo<AttrCase>& info) { return info.param.name; });
+
+// --- Clearing ----------------------------------------------------------------
+
+TEST(Screen, ClrScrBlanksOnlyTheWindowInTheCurrentAttribute) {
+  Screen s;
+  FillWithRowLetters(s);
+  s.Window(kSmall.x1, kSmall.y1, kSmall.x2, kSmall.y2);
+  s.GotoXY(3, 2);
+  s.TextBackground(4);
+  s.ClrScr();
+  EXPECT_EQ(s.WhereX(), 1);
+  EXPECT_EQ(s.WhereY(), 1);
+  for (int row = 4; row <= 8; ++row) {
+    for (int column = 9; column <= 15; ++column) {
+      const bool inside = row >= 5 && row <= 7 && column >= 10 && column <= 14;
+      EXPECT_EQ(CharAt(s, column, row), inside ? ' ' : 'a' + row - 1) << column << "," << row;
+      EXPECT_EQ(AttrAt(s, column, row), inside ? 0x47 : 0x07) << column << "," << row;
+    }
+  }
+}
+
+TEST(Screen, ClrEolBlanksToTheWindowsRightEdgeAndLeavesTheCursor) {
+  Screen s;
+  FillWithRowLetters(s);
+  s.Window(kSmall.x1, kSmall.y1, kSmall.x2, kSmall.y2);
+  s.GotoXY(3, 2);
+  s.TextBackground(2);
+  s.ClrEol();
+  EXPECT_EQ(s.WhereX(), 3);
+  EXPECT_EQ(s.WhereY(), 2);
+  EXPECT_EQ(RowText(s, 6, 9, 15), "fff   f");
+  EXPECT_EQ(AttrAt(s, 11, 6), 0x07);
+  for (int column = 12; column <= 14; ++column) EXPECT_EQ(AttrAt(s, column, 6), 0x27);
+  EXPECT_EQ(AttrAt(s, 15, 6), 0x07);
+  EXPECT_EQ(RowText(s, 5, 9, 15), "eeeeeee");
+  EXPECT_EQ(RowText(s, 7, 9, 15), "ggggggg");
+}
+
+TEST(Screen, ClrEolOnTheBottomRowDoesNotScroll) {
+  Screen s;
+  FillWithRowLetters(s);
+  s.GotoXY(78, 25);
+  s.ClrEol();
+  EXPECT_EQ(RowText(s, 25, 76, 80), "yy   ");
+  EXPECT_EQ(RowText(s, 1, 1, 2), "aa");
+  EXPECT_EQ(s.WhereX(), 78);
+  EXPECT_EQ(s.WhereY(), 25);
+}
+
+// --- Numbers -----------------------------------------------------------------
+
+struct NumberCase {
+  std::int64_t n;
+  int width;
+  const char* text;
+};
+void PrintTo(const NumberCase& c, std::ostream* os) {
+  *os << "WriteNumber(" << c.n << ", " << c.width << ")";
+}
+
+class WriteNumberRule : public ::testing::TestWithParam<NumberCase> {};
+
+TEST_P(WriteNumberRule, RightAlignedInTheWidthAndWholeWhenLonger) {
+  const NumberCase& c = GetParam();
+  Screen s;
+  FillWithRowLetters(s);
+  s.GotoXY(1, 3);
+  s.WriteNumber(c.n, c.width);
+  const std::string text = c.text;
+  const int length = static_cast<int>(text.size());
+  EXPECT_EQ(RowText(s, 3, 1, length + 1), text + "c");
+  EXPECT_EQ(s.WhereX(), length + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screen, WriteNumberRule,
+                         ::testing::Values(NumberCase{0, 0, "0"}, NumberCase{7, 1, "7"},
+                                           NumberCase{5, 3, "  5"}, NumberCase{0, 4, "   0"},
+                                           NumberCase{12345, 3, "12345"}, NumberCase{-5, 4, "  -5"},
+                                           NumberCase{-123, 2, "-123"}, NumberCase{42, -3, "42"},
+                                           NumberCase{99999999, 8, "99999999"},
+                                           NumberCase{100000000, 8, "100000000"},
+                                           NumberCase{4294967296, 8, "4294967296"},
+                                           NumberCase{INT64_MAX, 8, "9223372036854775807"},
+                                           NumberCase{INT64_MIN, 0, "-9223372036854775808"}));
+
+TEST(Screen, NumberWrapsAtTheWindowsEdgeLikeText) {
+  Screen s;
+  s.Window(10, 5, 14, 7);
+  s.GotoXY(3, 1);
+  s.WriteNumber(123456, 8);
+  // Two blanks, then the digits: three fill row 1 from column 3, five go on row 2.
+  EXPECT_EQ(RowText(s, 5, 10, 14), "    1");
+  EXPECT_EQ(RowText(s, 6, 10, 14), "23456");
+  EXPECT_EQ(s.WhereX(), 1);
+  EXPECT_EQ(s.WhereY(), 3);
+}
+
+// --- Boxes relying on the wrap -----------------------------------------------
+
+// Seven lines of an 18-column box, each exactly as wide as the window and written
+// without line ends.
+std::vector<std::string> BoxLines() {
+  // The literals are objects: a view bound directly to a temporary one would dangle.
+  static constexpr auto kHorizontal = "═"_cp, kVertical = "║"_cp;
+  static constexpr auto kTopLeft = "╔"_cp, kTopRight = "╗"_cp;
+  static constexpr auto kBottomLeft = "╚"_cp, kBottomRight = "╝"_cp;
+  std::string top(kTopLeft.view()), middle(kVertical.view()), bottom(kBottomLeft.view());
+  for (int i = 0; i < 16; ++i) {
+    top += kHorizontal.view();
+    middle += ' ';
+    bottom += kHorizontal.view();
+  }
+  top += kTopRight.view();
+  middle += kVertical.view();
+  bottom += kBottomRight.view();
+  std::vector<std::string> lines{top};
+  for (int i = 0; i < 5; ++i) lines.push_back(middle);
+  lines.push_back(bottom);
+  return lines;
+}
+
+TEST(Screen, BoxInAWindowOneRowTallerStaysWholeAndEndsOnTheSpareRow) {
+  Screen s;
+  FillWithRowLetters(s);
+  s.Window(19, 9, 36, 16);
+  for (const std::string& line : BoxLines()) s.WriteText(line);
+  EXPECT_EQ(s.WhereX(), 1);
+  EXPECT_EQ(s.WhereY(), 8);
+  EXPECT_EQ(RowText(s, 8, 18, 37), Letters(8, 20));
+  EXPECT_EQ(RowText(s, 9, 18, 37), "i╔════════════════╗i");
+  for (int row = 10; row <= 14; ++row) {
+    EXPECT_EQ(RowText(s, row, 19, 36), "║                ║") << row;
+  }
+  EXPECT_EQ(RowText(s, 15, 18, 37), "o╚════════════════╝o");
+  EXPECT_EQ(RowText(s, 16, 18, 37), Letters(16, 20));
+  EXPECT_EQ(RowText(s, 17, 18, 37), Letters(17, 20));
+}
+
+TEST(Screen, BoxInAWindowOfItsOwnHeightScrollsItsTopLineAway) {
+  Screen s;
+  FillWithRowLetters(s);
+  s.Window(19, 9, 36, 15);
+  for (const std::string& line : BoxLines()) s.WriteText(line);
+  EXPECT_EQ(RowText(s, 9, 19, 36), "║                ║");
+  EXPECT_EQ(RowText(s, 14, 19, 36), "╚════════════════╝");
+  EXPECT_EQ(RowText(s, 15, 19, 36), std::string(18, ' '));
+  EXPECT_EQ(RowText(s, 16, 18, 37), Letters(16, 20));
+}
+
+// --- Change tracking for the port --------------------------------------------
+
+TEST(Screen, VersionGrowsOnCellChangesOnly) {
+  struct VersionCase {
+    const char* name;
+    std::function<void(Screen&)> op;
+    bool changesCells;
+  };
+  const VersionCase cases[] = {
+      {"GotoXY", [](Screen& s) { s.GotoXY(5, 5); }, false},
+      {"Window", [](Screen& s) { s.Window(2, 2, 10, 10); }, false},
+      {"Colours",
+       [](Screen& s) {
+         s.TextColor(143);
+         s.TextBackground(3);
+         s.HighVideo();
+       },
+       false},
+      {"Bell", [](Screen& s) { s.WriteChar(7); }, false},
+      {"Backspace", [](Screen& s) { s.WriteChar(8); }, false},
+      {"CarriageReturn", [](Screen& s) { s.WriteChar(13); }, false},
+      {"LineFeedInsideTheWindow", [](Screen& s) { s.WriteChar(10); }, false},
+      {"Glyph", [](Screen& s) { s.WriteChar('x'); }, true},
+      {"ClrEol", [](Screen& s) { s.ClrEol(); }, true},
+      {"ClrScr", [](Screen& s) { s.ClrScr(); }, true},
+      {"ScrollByLineFeed",
+       [](Screen& s) {
+         s.GotoXY(1, 25);
+         s.WriteChar(10);
+       },
+       true},
+  };
+  for (const VersionCase& c : cases) {
+    Screen s;
+    s.GotoXY(3, 3);
+    const std::uint64_t before = s.Version();
+    c.op(s);
+    EXPECT_EQ(s.Version() != before, c.changesCells) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace grumbolt
