@@ -105,11 +105,16 @@ consteval auto MakeCp437() {
   return out;
 }
 
-// "Verzögerung"_cp is the CP437 text of the literal, as a std::string_view-convertible
-// constant; a character that CP437 lacks is a compile error.
+// One constant per literal, so that views of it never dangle.
 template <detail::Utf8Literal S>
-consteval auto operator""_cp() {
-  return MakeCp437<S>();
+inline constexpr auto kCp437Literal = MakeCp437<S>();
+
+// "Verzögerung"_cp is the CP437 text of the literal: a reference to a constant that
+// lives for the whole program, convertible to std::string_view; a character that
+// CP437 lacks is a compile error.
+template <detail::Utf8Literal S>
+constexpr const auto& operator""_cp() {
+  return kCp437Literal<S>;
 }
 
 }  // namespace grumbolt
