@@ -88,7 +88,7 @@ class HeadlessPort : public Port {
   std::uint64_t presents_ = 0;
   std::uint64_t delayedMs_ = 0;
   std::uint64_t delayCalls_ = 0;
-  std::string terminalType_ = "xterm-256color";
+  std::string terminalType_ = "headless-256color";
   bool inGraphics_ = false;
   GlyphScreen lastGraphics_{};
   std::uint64_t graphicsFrames_ = 0;
