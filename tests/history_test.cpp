@@ -36,6 +36,10 @@ struct SamplingCase {
   std::vector<std::int64_t> sampledActionCounts;
 };
 
+void PrintTo(const SamplingCase& c, std::ostream* os) {
+  *os << "interval " << int{c.interval};
+}
+
 class Sampling : public ::testing::TestWithParam<SamplingCase> {};
 
 TEST_P(Sampling, StoresTheUpdatesWhoseNumberPlusOneIsAMultipleOfTheInterval) {
@@ -166,6 +170,10 @@ struct LimitCase {
   std::uint8_t before;
   std::uint8_t after;
 };
+
+void PrintTo(const LimitCase& c, std::ostream* os) {
+  *os << "from " << int{c.before};
+}
 
 class IntervalLimit : public ::testing::TestWithParam<LimitCase> {};
 
