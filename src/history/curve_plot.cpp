@@ -22,13 +22,12 @@ struct Curve {
   std::uint16_t color;
 };
 
-// To the nearest integer, a half away from zero, as a 32-bit integer.
+// To the nearest integer, a half away from zero, as a 32-bit integer (values beyond
+// its range, which the plot never forms, are held at its ends).
 std::int32_t Rounded(double value) {
-  const double r = std::round(value);
-  if (!(r > std::numeric_limits<std::int32_t>::min()))
-    return std::numeric_limits<std::int32_t>::min();
-  if (r > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
-  return static_cast<std::int32_t>(r);
+  constexpr double kLowest = std::numeric_limits<std::int32_t>::min();
+  constexpr double kHighest = std::numeric_limits<std::int32_t>::max();
+  return static_cast<std::int32_t>(std::clamp(std::round(value), kLowest, kHighest));
 }
 
 // A 32-bit coordinate passed on in 16 bits, wrapping as the narrowing does.

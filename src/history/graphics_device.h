@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "history/framebuffer.h"
 #include "history/graphics_adapter.h"
