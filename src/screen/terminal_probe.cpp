@@ -1,0 +1,231 @@
+// Parsing of terminal answers, the choice of the sixel screen, and the scanner
+// that takes answers out of the key input.
+#include "screen/terminal_probe.h"
+
+#include <algorithm>
+
+namespace grumbolt {
+namespace {
+
+constexpr char kEsc = '\x1b';
+constexpr long long kNumberLimit = 1'000'000;  // larger values saturate here
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+bool IsParameterByte(unsigned char b) {
+  return b >= 0x30 && b <= 0x3F;
+}
+bool IsIntermediateByte(unsigned char b) {
+  return b >= 0x20 && b <= 0x2F;
+}
+bool IsFinalByte(unsigned char b) {
+  return b >= 0x40 && b <= 0x7E;
+}
+
+// The ';'-separated fields of a parameter text as numbers; a field that is not
+// plain decimal digits (empty, or with ':' sub-parameters, say) reads as -1.
+std::vector<long long> Fields(std::string_view text) {
+  std::vector<long long> fields;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t end = std::min(text.find(';', start), text.size());
+    const std::string_view field = text.substr(start, end - start);
+    long long value = field.empty() ? -1 : 0;
+    for (char c : field) {
+      if (!IsDigit(c)) {
+        value = -1;
+        break;
+      }
+      value = std::min(kNumberLimit, value * 10 + (c - '0'));
+    }
+    fields.push_back(value);
+    if (end == text.size()) return fields;
+    start = end + 1;
+  }
+}
+
+// The size in an answer "selector ; H ; W t" (height first, as window reports give it).
+std::optional<PixelSize> WindowReportSize(const TerminalAnswer& answer, long long selector) {
+  if (answer.kind != TerminalAnswer::Kind::kWindowReport) return std::nullopt;
+  const std::vector<long long> f = Fields(answer.parameters);
+  if (f.size() != 3 || f[0] != selector || f[1] <= 0 || f[2] <= 0) return std::nullopt;
+  return PixelSize{static_cast<int>(f[2]), static_cast<int>(f[1])};
+}
+
+}  // namespace
+
+bool AnnouncesSixel(const TerminalAnswer& answer) {
+  if (answer.kind != TerminalAnswer::Kind::kDeviceAttributes) return false;
+  const std::vector<long long> f = Fields(answer.parameters);
+  return std::find(f.begin(), f.end(), 4) != f.end();
+}
+
+std::optional<PixelSize> SixelGeometryOf(const TerminalAnswer& answer) {
+  if (answer.kind != TerminalAnswer::Kind::kGraphicsAttributes) return std::nullopt;
+  const std::vector<long long> f = Fields(answer.parameters);
+  // Item 2 is the sixel geometry; status 0 is success.
+  if (f.size() != 4 || f[0] != 2 || f[1] != 0 || f[2] <= 0 || f[3] <= 0) return std::nullopt;
+  return PixelSize{static_cast<int>(f[2]), static_cast<int>(f[3])};
+}
+
+std::optional<PixelSize> TextAreaPixelsOf(const TerminalAnswer& answer) {
+  return WindowReportSize(answer, 4);
+}
+
+std::optional<PixelSize> CellPixelsOf(const TerminalAnswer& answer) {
+  return WindowReportSize(answer, 6);
+}
+
+void ProbeFindings::Take(const TerminalAnswer& answer) {
+  switch (answer.kind) {
+    case TerminalAnswer::Kind::kDeviceAttributes:
+      attributesAnswered = true;
+      sixel = AnnouncesSixel(answer);
+      break;
+    case TerminalAnswer::Kind::kGraphicsAttributes:
+      if (auto size = SixelGeometryOf(answer)) sixelGeometry = size;
+      break;
+    case TerminalAnswer::Kind::kWindowReport:
+      if (auto size = TextAreaPixelsOf(answer)) textAreaPixels = size;
+      if (auto size = CellPixelsOf(answer)) cellPixels = size;
+      break;
+  }
+}
+
+std::optional<PixelSize> ChooseSixelScreen(const ProbeFindings& findings,
+                                           const WindowSize& window) {
+  if (!findings.sixel) return std::nullopt;
+  long long rows = window.rows;
+  long long columns = window.columns;
+  if ((rows <= 0 || columns <= 0) && findings.textAreaPixels && findings.cellPixels) {
+    rows = findings.textAreaPixels->height / findings.cellPixels->height;
+    columns = findings.textAreaPixels->width / findings.cellPixels->width;
+  }
+  if (rows < 2 || columns < 1) return std::nullopt;
+
+  // Each source but the cell report covers the whole window: divided by the cells
+  // and rounded down, it gives the cell without the window's border.
+  auto perCell = [&](const PixelSize& whole) {
+    return PixelSize{static_cast<int>(whole.width / columns),
+                     static_cast<int>(whole.height / rows)};
+  };
+  PixelSize cell;
+  if (findings.cellPixels) {
+    cell = *findings.cellPixels;
+  } else if (findings.textAreaPixels) {
+    cell = perCell(*findings.textAreaPixels);
+  } else if (window.widthPixels > 0 && window.heightPixels > 0) {
+    cell = perCell(PixelSize{window.widthPixels, window.heightPixels});
+  } else if (findings.sixelGeometry) {
+    cell = perCell(*findings.sixelGeometry);
+  } else {
+    return std::nullopt;
+  }
+  if (cell.width <= 0 || cell.height <= 0) return std::nullopt;
+
+  long long width = std::min<long long>(kSixelMaxWidth, cell.width * columns);
+  long long height = std::min<long long>(kSixelMaxHeight, cell.height * (rows - 1));
+  if (findings.sixelGeometry) {
+    width = std::min<long long>(width, findings.sixelGeometry->width);
+    height = std::min<long long>(height, findings.sixelGeometry->height);
+  }
+  height -= height % 6;
+  if (width < kSixelMinWidth || height < kSixelMinHeight) return std::nullopt;
+  return PixelSize{static_cast<int>(width), static_cast<int>(height)};
+}
+
+std::string DescribeSixelScreen(const std::optional<PixelSize>& screen) {
+  if (!screen) return "none";
+  return std::to_string(screen->width) + " x " + std::to_string(screen->height);
+}
+
+ProbeScanner::Result ProbeScanner::Feed(std::string_view bytes) {
+  Result result;
+  Feed(bytes, result);
+  return result;
+}
+
+void ProbeScanner::Feed(std::string_view bytes, Result& result) {
+  for (char byte : bytes) Take(byte, result);
+}
+
+std::string ProbeScanner::Flush() {
+  dropping_ = false;
+  std::string keys;
+  keys.swap(held_);
+  return keys;
+}
+
+void ProbeScanner::Take(char byte, Result& result) {
+  const auto b = static_cast<unsigned char>(byte);
+  if (dropping_) {
+    if (IsParameterByte(b) || IsIntermediateByte(b)) return;
+    dropping_ = false;
+    if (IsFinalByte(b)) return;  // the end of the dropped sequence
+  }
+  if (held_.empty()) {
+    if (byte == kEsc) {
+      held_ += byte;
+    } else {
+      result.keys += byte;
+    }
+    return;
+  }
+  if (held_.size() == 1) {  // ESC so far: only ESC [ can begin an answer
+    if (byte == '[') {
+      held_ += byte;
+      return;
+    }
+    result.keys += held_;
+    held_.clear();
+    Take(byte, result);  // another ESC may begin a sequence of its own
+    return;
+  }
+  if (IsFinalByte(b)) {
+    held_ += byte;
+    Finish(result);
+    return;
+  }
+  const bool afterIntermediate = IsIntermediateByte(static_cast<unsigned char>(held_.back()));
+  if (IsIntermediateByte(b) || (IsParameterByte(b) && !afterIntermediate)) {
+    if (held_.size() >= kMaxSequence) {
+      held_.clear();
+      dropping_ = true;
+      return;
+    }
+    held_ += byte;
+    return;
+  }
+  // Not a control sequence after all: its bytes go to the key decoder as they came.
+  result.keys += held_;
+  held_.clear();
+  Take(byte, result);
+}
+
+void ProbeScanner::Finish(Result& result) {
+  const std::string_view sequence = held_;
+  const std::string_view body = sequence.substr(2, sequence.size() - 3);
+  const char final = sequence.back();
+  const bool plainParameters = std::all_of(body.begin(), body.end(), [](char c) {
+    return IsParameterByte(static_cast<unsigned char>(c));
+  });
+  const bool privateMarker = !body.empty() && body.front() == '?';
+  std::optional<TerminalAnswer::Kind> kind;
+  if (plainParameters && privateMarker && final == 'c') {
+    kind = TerminalAnswer::Kind::kDeviceAttributes;
+  } else if (plainParameters && privateMarker && final == 'S') {
+    kind = TerminalAnswer::Kind::kGraphicsAttributes;
+  } else if (plainParameters && !body.empty() && IsDigit(body.front()) && final == 't') {
+    kind = TerminalAnswer::Kind::kWindowReport;
+  }
+  if (kind) {
+    result.answers.push_back(
+        TerminalAnswer{*kind, std::string(privateMarker ? body.substr(1) : body)});
+  } else {
+    result.keys += held_;
+  }
+  held_.clear();
+}
+
+}  // namespace grumbolt

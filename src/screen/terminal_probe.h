@@ -1,0 +1,122 @@
+// What a terminal says about itself: the answers to the start-up queries, taken
+// out of the input bytes, and the sixel screen they allow. Pure: no file
+// descriptors, no clock; the terminal port writes the queries and feeds the bytes.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace grumbolt {
+
+// The queries, to be written together. The device-attributes query comes last:
+// terminals answer in order and nearly all answer that one, so once its answer is
+// in, every other answer that will ever come has come.
+//   ESC [ ? 2 ; 1 ; 0 S   the sixel graphics geometry
+//   ESC [ 14 t            the text area in pixels
+//   ESC [ 16 t            one cell in pixels
+//   ESC [ c               primary device attributes
+inline constexpr std::string_view kProbeQueries = "\x1b[?2;1;0S\x1b[14t\x1b[16t\x1b[c";
+
+struct PixelSize {
+  int width = 0;
+  int height = 0;
+  friend bool operator==(const PixelSize&, const PixelSize&) = default;
+};
+
+// One answer, as it came: its kind and the parameter bytes between "ESC [" (and the
+// "?" where it has one) and the final byte.
+struct TerminalAnswer {
+  enum class Kind : std::uint8_t {
+    kDeviceAttributes,    // ESC [ ? Ps ; ... c
+    kGraphicsAttributes,  // ESC [ ? Pi ; Ps ; Pv ... S
+    kWindowReport,        // ESC [ Ps ; ... t
+  };
+  Kind kind = Kind::kDeviceAttributes;
+  std::string parameters;
+  friend bool operator==(const TerminalAnswer&, const TerminalAnswer&) = default;
+};
+
+// A device-attributes answer names sixel graphics when one of its parameters is
+// exactly 4: whole parameters are compared, so "12;4" does, "1;24" and "14" do not.
+bool AnnouncesSixel(const TerminalAnswer& answer);
+// ESC [ ? 2 ; 0 ; W ; H S: the largest sixel image the terminal shows.
+std::optional<PixelSize> SixelGeometryOf(const TerminalAnswer& answer);
+// ESC [ 4 ; H ; W t: the text area.
+std::optional<PixelSize> TextAreaPixelsOf(const TerminalAnswer& answer);
+// ESC [ 6 ; H ; W t: one character cell.
+std::optional<PixelSize> CellPixelsOf(const TerminalAnswer& answer);
+
+// What the answers so far have told; later answers replace earlier ones.
+struct ProbeFindings {
+  bool attributesAnswered = false;
+  bool sixel = false;
+  std::optional<PixelSize> sixelGeometry;
+  std::optional<PixelSize> textAreaPixels;
+  std::optional<PixelSize> cellPixels;
+
+  void Take(const TerminalAnswer& answer);
+};
+
+// The window size as the terminal driver gives it (TIOCGWINSZ); 0 where unknown.
+struct WindowSize {
+  int rows = 0;
+  int columns = 0;
+  int widthPixels = 0;
+  int heightPixels = 0;
+};
+
+inline constexpr int kSixelMaxWidth = 640;
+inline constexpr int kSixelMaxHeight = 480;
+// Below the Braille screen's 160 x 100 dots a pixel screen shows less, not more.
+inline constexpr int kSixelMinWidth = 160;
+inline constexpr int kSixelMinHeight = 100;
+
+// The sixel graphics screen, or nullopt when the terminal has no sixel or tells
+// no geometry (the plot then uses Braille dots). The cell size comes from the
+// first source that has it: the cell report, the text area report, the window's
+// pixel size, the sixel geometry (each of the last three divided by the rows and
+// columns, rounded down, which drops a window's border). Width: min(640, cell
+// width × columns); height: min(480, cell height × (rows − 1)), so the image never
+// reaches the bottom row; both no larger than the sixel geometry where it is known;
+// the height rounded down to a whole number of six-pixel bands. Rows and columns
+// come from the window size, else from the text area and cell reports together.
+std::optional<PixelSize> ChooseSixelScreen(const ProbeFindings& findings, const WindowSize& window);
+
+// "640 x 480", or "none".
+std::string DescribeSixelScreen(const std::optional<PixelSize>& screen);
+
+// Takes the answers out of raw terminal input, in whatever pieces it arrives, and
+// passes every other byte on, in order, to the key decoder. A sequence that might
+// still become an answer is held until it is complete: the key decoder calls Flush
+// when its lone-Esc wait runs out (HasPending tells whether anything is held), so
+// a lone Esc still arrives as a key. A sequence framed like an answer but far too
+// long is dropped whole rather than turned into keys.
+class ProbeScanner {
+ public:
+  struct Result {
+    std::string keys;  // the bytes that are not answers, in their order
+    std::vector<TerminalAnswer> answers;
+  };
+
+  // Longest sequence held; every answer asked for is far shorter.
+  static constexpr std::size_t kMaxSequence = 96;
+
+  Result Feed(std::string_view bytes);
+  void Feed(std::string_view bytes, Result& result);
+  // The held bytes, given up as keys (an overlong sequence being dropped stays
+  // dropped).
+  std::string Flush();
+  bool HasPending() const { return !held_.empty() || dropping_; }
+
+ private:
+  void Take(char byte, Result& result);
+  void Finish(Result& result);
+
+  std::string held_;       // ESC, ESC [ or a control sequence not yet complete
+  bool dropping_ = false;  // inside an overlong sequence, until its final byte
+};
+
+}  // namespace grumbolt

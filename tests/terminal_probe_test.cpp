@@ -1,0 +1,220 @@
+// Terminal answers: sixel detection, the sixel screen's geometry, and the scanner
+// that separates answers from typed keys.
+#include "screen/terminal_probe.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace grumbolt {
+namespace {
+
+using Kind = TerminalAnswer::Kind;
+
+// Feeds the pieces one after another, as separate reads, and collects everything.
+ProbeScanner::Result ScanPieces(ProbeScanner& scanner, const std::vector<std::string>& pieces) {
+  ProbeScanner::Result all;
+  for (const std::string& piece : pieces) scanner.Feed(piece, all);
+  return all;
+}
+
+ProbeFindings FindingsOf(const std::string& input) {
+  ProbeScanner scanner;
+  ProbeFindings findings;
+  for (const TerminalAnswer& answer : scanner.Feed(input).answers) findings.Take(answer);
+  return findings;
+}
+
+TEST(TerminalProbe, SixelOnlyWhenAWholeParameterIsFour) {
+  const struct {
+    const char* label;
+    const char* answer;
+    bool answered;
+    bool sixel;
+  } cases[] = {
+      {"sixel among nine parameters", "\x1b[?63;1;2;3;4;6;8;9;15c", true, true},
+      {"sixel among ten parameters", "\x1b[?63;1;2;4;6;9;15;16;22;28c", true, true},
+      {"sixel among three", "\x1b[?62;4;22c", true, true},
+      {"four alone", "\x1b[?4c", true, true},
+      {"four last, after 12", "\x1b[?12;4c", true, true},
+      {"no four: a multiplexer's answer", "\x1b[?1;2c", true, false},
+      {"24 holds a 4 but is not 4", "\x1b[?1;24c", true, false},
+      {"14 holds a 4 but is not 4", "\x1b[?14c", true, false},
+      {"41 and 64", "\x1b[?64;41c", true, false},
+      {"a sub-parameter is not the parameter 4", "\x1b[?62;4:1c", true, false},
+      {"an empty parameter beside 4", "\x1b[?62;;4c", true, true},
+      {"no answer at all", "", false, false},
+      {"geometry but no attributes", "\x1b[?2;0;640;480S", false, false},
+  };
+  for (const auto& c : cases) {
+    const ProbeFindings findings = FindingsOf(c.answer);
+    EXPECT_EQ(findings.attributesAnswered, c.answered) << c.label;
+    EXPECT_EQ(findings.sixel, c.sixel) << c.label;
+  }
+}
+
+TEST(TerminalProbe, SizesReadFromTheirAnswers) {
+  using Size = std::optional<PixelSize>;
+  const struct {
+    const char* label;
+    TerminalAnswer answer;
+    Size geometry, textArea, cell;
+  } cases[] = {
+      {"sixel geometry", {Kind::kGraphicsAttributes, "2;0;480;325"}, PixelSize{480, 325}, {}, {}},
+      {"geometry refused (status 3)", {Kind::kGraphicsAttributes, "2;3;0"}, {}, {}, {}},
+      {"colour registers, not geometry", {Kind::kGraphicsAttributes, "1;0;256"}, {}, {}, {}},
+      {"a zero size", {Kind::kGraphicsAttributes, "2;0;0;480"}, {}, {}, {}},
+      {"text area: height first", {Kind::kWindowReport, "4;325;480"}, {}, PixelSize{480, 325}, {}},
+      {"cell: height first", {Kind::kWindowReport, "6;13;6"}, {}, {}, PixelSize{6, 13}},
+      {"rows and columns are no pixel size", {Kind::kWindowReport, "8;25;80"}, {}, {}, {}},
+      {"a field missing", {Kind::kWindowReport, "6;16"}, {}, {}, {}},
+      {"a field not a number", {Kind::kWindowReport, "6;1:6;8"}, {}, {}, {}},
+      {"attributes are no size", {Kind::kDeviceAttributes, "4;325;480"}, {}, {}, {}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SixelGeometryOf(c.answer), c.geometry) << c.label;
+    EXPECT_EQ(TextAreaPixelsOf(c.answer), c.textArea) << c.label;
+    EXPECT_EQ(CellPixelsOf(c.answer), c.cell) << c.label;
+  }
+}
+
+TEST(TerminalProbe, SixelScreenFromTheGeometry) {
+  const std::string kSixel = "\x1b[?62;4;22c";
+  const struct {
+    const char* label;
+    std::string answers;
+    WindowSize window;
+    const char* expected;
+  } cases[] = {
+      // Geometry answer only, the window's pixels unknown: 6 x 13 cells, 24 rows.
+      {"sixel geometry of the text area",
+       "\x1b[?2;0;480;325S" + kSixel,
+       {25, 80, 0, 0},
+       "480 x 312"},
+      // The window's pixels include a border of 2 on each side.
+      {"window pixels with a border", kSixel, {25, 80, 484, 329}, "480 x 312"},
+      {"cell report, 8 x 16", "\x1b[6;16;8t" + kSixel, {25, 80, 0, 0}, "640 x 384"},
+      {"large cells: both limits", "\x1b[6;20;10t" + kSixel, {50, 100, 0, 0}, "640 x 480"},
+      // 29 rows of 14 pixels are 406, down to a whole band: 402.
+      {"height rounded down to six", "\x1b[6;14;8t" + kSixel, {30, 80, 0, 0}, "640 x 402"},
+      {"text area report", "\x1b[4;800;1280t" + kSixel, {25, 80, 0, 0}, "640 x 480"},
+      {"rows and columns from text area and cell",
+       "\x1b[4;400;640t\x1b[6;16;8t" + kSixel,
+       {0, 0, 0, 0},
+       "640 x 384"},
+      {"the cell report before the window's pixels",
+       "\x1b[6;16;8t" + kSixel,
+       {25, 80, 1000, 1000},
+       "640 x 384"},
+      {"the sixel geometry limits the rest",
+       "\x1b[?2;0;500;301S\x1b[6;32;16t" + kSixel,
+       {25, 80, 0, 0},
+       "500 x 300"},
+      {"no geometry anywhere", kSixel, {25, 80, 0, 0}, "none"},
+      {"geometry but no rows", "\x1b[?2;0;480;325S" + kSixel, {0, 0, 0, 0}, "none"},
+      {"geometry but no sixel",
+       "\x1b[?2;0;480;325S\x1b[6;16;8t\x1b[?1;2c",
+       {25, 80, 640, 400},
+       "none"},
+      {"geometry but no attributes answer", "\x1b[6;16;8t", {25, 80, 640, 400}, "none"},
+      {"smaller than the Braille screen", "\x1b[6;4;2t" + kSixel, {25, 80, 0, 0}, "none"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(DescribeSixelScreen(ChooseSixelScreen(FindingsOf(c.answers), c.window)), c.expected)
+        << c.label;
+  }
+}
+
+TEST(ProbeScanner, AnswersComeOutAndKeysGoThroughInOrder) {
+  const TerminalAnswer kAttributes{Kind::kDeviceAttributes, "62;4;22"};
+  const struct {
+    const char* label;
+    std::vector<std::string> pieces;
+    std::string keys;
+    std::vector<TerminalAnswer> answers;
+  } cases[] = {
+      {"keys only", {"ab1\r"}, "ab1\r", {}},
+      {"keys before and after the answer", {"ab\x1b[?62;4;22c", "cd"}, "abcd", {kAttributes}},
+      {"answer split in two", {"x\x1b[?6", "2;4;22cy"}, "xy", {kAttributes}},
+      {"split right after ESC", {"\x1b", "[?62;4;22c"}, "", {kAttributes}},
+      {"split after ESC [", {"q\x1b[", "?62;4;22c"}, "q", {kAttributes}},
+      {"every answer, keys between",
+       {"\x1b[?2;0;480;325S", "g", "\x1b[4;325;480t\x1b[6;13;6t\x1b[?1;2c"},
+       "g",
+       {{Kind::kGraphicsAttributes, "2;0;480;325"},
+        {Kind::kWindowReport, "4;325;480"},
+        {Kind::kWindowReport, "6;13;6"},
+        {Kind::kDeviceAttributes, "1;2"}}},
+      {"an arrow key", {"\x1b[A"}, "\x1b[A", {}},
+      {"a modified function key ending in S", {"\x1b[1;2S"}, "\x1b[1;2S", {}},
+      {"a function key with a number", {"\x1b[15~"}, "\x1b[15~", {}},
+      {"an arrow key next to an answer",
+       {"\x1b[B\x1b[?1;2c\x1bOA"},
+       "\x1b[B\x1bOA",
+       {{Kind::kDeviceAttributes, "1;2"}}},
+      {"Esc Esc then an arrow", {"\x1b\x1b[D"}, "\x1b\x1b[D", {}},
+      {"Esc then a letter", {"\x1bx"}, "\x1bx", {}},
+      {"secondary attributes are not ours to take", {"\x1b[>0;276;0c"}, "\x1b[>0;276;0c", {}},
+      {"a control byte breaks a sequence", {"\x1b[?1;2\x03z"}, "\x1b[?1;2\x03z", {}},
+      {"an ESC restarts", {"\x1b[?1\x1b[?1;2c"}, "\x1b[?1", {{Kind::kDeviceAttributes, "1;2"}}},
+      {"code page bytes pass", {"\x84\x94\x81"}, "\x84\x94\x81", {}},
+      {"overlong sequence dropped whole", {"a\x1b[?" + std::string(300, '1') + "c", "b"}, "ab", {}},
+      {"overlong dropped across reads",
+       {"\x1b[?" + std::string(200, '2'), std::string(50, ';') + "cz"},
+       "z",
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    ProbeScanner whole;
+    const ProbeScanner::Result result = ScanPieces(whole, c.pieces);
+    EXPECT_EQ(result.keys, c.keys);
+    EXPECT_EQ(result.answers, c.answers);
+    EXPECT_FALSE(whole.HasPending());
+
+    // Byte by byte, as the slowest line would deliver it, the result is the same.
+    std::string joined;
+    for (const std::string& piece : c.pieces) joined += piece;
+    ProbeScanner bytewise;
+    ProbeScanner::Result slow;
+    for (char byte : joined) bytewise.Feed(std::string_view(&byte, 1), slow);
+    EXPECT_EQ(slow.keys, c.keys);
+    EXPECT_EQ(slow.answers, c.answers);
+  }
+}
+
+TEST(ProbeScanner, HeldBytesBecomeKeysWhenFlushed) {
+  const struct {
+    const char* label;
+    std::string input;
+    std::string keysBeforeFlush;
+    std::string flushed;
+  } cases[] = {
+      {"a lone Esc", "\x1b", "", "\x1b"},
+      {"Esc [ alone", "a\x1b[", "a", "\x1b["},
+      {"an unfinished answer", "\x1b[?62;4", "", "\x1b[?62;4"},
+      {"an overlong sequence stays dropped", "\x1b[?" + std::string(200, '1'), "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    ProbeScanner scanner;
+    EXPECT_EQ(scanner.Feed(c.input).keys, c.keysBeforeFlush);
+    EXPECT_TRUE(scanner.HasPending());
+    EXPECT_EQ(scanner.Flush(), c.flushed);
+    EXPECT_FALSE(scanner.HasPending());
+    // The scanner starts afresh: what follows is read on its own.
+    const ProbeScanner::Result after = scanner.Feed("1c\x1b[?4c");
+    EXPECT_EQ(after.keys, "1c");
+    ASSERT_EQ(after.answers.size(), 1u);
+    EXPECT_TRUE(AnnouncesSixel(after.answers[0]));
+  }
+}
+
+TEST(TerminalProbe, TheAttributesQueryGoesLastSoItsAnswerClosesTheProbe) {
+  EXPECT_TRUE(kProbeQueries.ends_with("\x1b[c"));
+  EXPECT_EQ(kProbeQueries.find("\x1b[c"), kProbeQueries.size() - 3);
+}
+
+}  // namespace
+}  // namespace grumbolt
