@@ -1,25 +1,177 @@
-// Interim: until the dialog exists, every run starts on its defaults.
+// The intro screen and the settings dialog: title and rules, the per-run resets, the
+// six settings, the placed field and the start prompt.
 #include "control/intro_dialog.h"
 
+#include "control/number_entry.h"
+#include "control/tips_switches.h"
 #include "meadow/meadow.h"
+#include "screen/cp437.h"
+#include "screen/status_panel.h"
 
 namespace grumbolt {
 
-void IntroAndSettings(Program& p) {
-  p.console.ClrScr();
+namespace {
+
+constexpr std::uint8_t kLineFeed = 10;
+constexpr int kTitleWidth = 78;
+
+constexpr auto kTitle = " G R U M B O L T !"_cp;
+constexpr auto kRulesLead =
+    "GRUMBOLT ist kein Spiel- sondern der ultimative Wiesensimulator. Die Regeln:"_cp;
+// Exactly one row wide: the console's wrap takes the cursor to the next row.
+constexpr auto kRulesWrapping =
+    "Jede Runde wird ein Feld \"gewürfelt\". Der Inhalt wird folgendermassen verändert:"_cp;
+static_assert(kRulesWrapping.size() == 80);
+constexpr auto kRuleEmpty = " -Auf leeren Feldern (auch tote Tiere) wächst immer Gras"_cp;
+constexpr auto kRuleGrass =
+    " -Gras wird von Kaninchen gefressen, wenn welche auf einem Nebenfeld sind"_cp;
+constexpr auto kRuleRabbit =
+    " -Kanichen werden von Füchsen gefressen und verhungern ohne Gras in der Nähe"_cp;
+constexpr auto kRuleFox =
+    " -Füchse verhungern, wenn es auf den Nachbarfeldern keine Kaninchen gibt"_cp;
+constexpr auto kBalance1 =
+    "Auf einem Feld, das allen Arten Lebensraum bietet, stellt sich ein natürliches"_cp;
+constexpr auto kBalance2 =
+    "Gleichgewicht ein, das nur durch den Menschen (Esc) gestört werden kann.."_cp;
+
+void WriteTitleAndRules(TextConsole& c) {
+  c.ClrScr();
+  c.WriteChar(kLineFeed);
+  c.WriteText(kTitle);
+  for (std::size_t i = kTitle.size(); i < kTitleWidth; ++i) c.WriteChar(' ');
+  c.NewLine();
+  c.WriteChar(kLineFeed);
+  c.WriteText(kRulesLead);
+  c.NewLine();
+  c.WriteText(kRulesWrapping);
+  for (std::string_view rule :
+       {kRuleEmpty.view(), kRuleGrass.view(), kRuleRabbit.view(), kRuleFox.view()}) {
+    c.WriteText(rule);
+    c.NewLine();
+  }
+  c.WriteChar(kLineFeed);
+  c.WriteText(kBalance1);
+  c.NewLine();
+  c.WriteText(kBalance2);
+  c.NewLine();
+}
+
+void ResetRun(Program& p, PromptState& state) {
   SeedFromClock(p);
   p.roundCount = 0;
   p.actionCount = 1;
+  state.value = 0;
   p.lastKey = 'x';
   p.history.sampleInterval = 1;
   p.history.sampleCount = 0;
-  p.settings = RunSettings{0, 60, 25};
-  p.population = Population{376, 374, 150};
+  state.tipIndex = static_cast<std::uint8_t>(RandomBelow(p, 8));
+  ShowNextTip(p, state);
+}
+
+bool DialogEnds(const Program& p) {
+  return p.flags.quitRequested || p.flags.resetRequested;
+}
+
+// The six settings; false when Esc or "r" ended one of them (its value is stored).
+bool AskSettings(Program& p, PromptState& state) {
+  TextConsole& c = p.console;
+  for (int i = 0; i < 3; ++i) c.WriteChar(kLineFeed);
+  c.WriteText("Die Einstellungen:"_cp);
+  c.NewLine();
+
+  c.WriteChar(kLineFeed);
+  c.WriteText("Verzögerung in Millisekunden (bis 3000): "_cp);
+  ReadNumber(p, state, 0, 3000, 0);
+  p.settings.delayMs = state.value;
+  if (DialogEnds(p)) return false;
+
+  c.WriteChar(kLineFeed);
+  c.WriteText("Wie breit soll das Feld sein(1-80, auto=60)? "_cp);
+  ReadNumber(p, state, 1, 80, 60);
+  p.settings.fieldWidth = static_cast<std::uint8_t>(state.value);
+  if (DialogEnds(p)) return false;
+
+  // A full-width field leaves the bottom row free: writing the screen's last cell
+  // would scroll it.
+  if (p.settings.fieldWidth == 80) {
+    c.WriteText("...und wie hoch(1-24, auto=24)? "_cp);
+    ReadNumber(p, state, 1, 24, 24);
+  } else {
+    c.WriteText("...und wie hoch(1-25, auto=25)? "_cp);
+    ReadNumber(p, state, 1, 25, 25);
+  }
+  p.settings.fieldHeight = static_cast<std::uint8_t>(state.value);
+  if (DialogEnds(p)) return false;
+
+  Population& pop = p.population;
+  const auto cells = static_cast<std::uint16_t>(p.settings.fieldHeight * p.settings.fieldWidth);
+  const auto grassMax = static_cast<std::uint16_t>(cells - 1);
+  const auto grassDefault = static_cast<std::uint16_t>(cells / 4 + 1);
+  c.WriteChar(kLineFeed);
+  c.WriteText("Graswuchs(0-"_cp);
+  c.WriteNumber(grassMax, 0);
+  c.WriteText(", auto="_cp);
+  c.WriteNumber(grassDefault, 0);
+  c.WriteText(")? "_cp);
+  ReadNumber(p, state, 0, grassMax, grassDefault);
+  pop.grassCount = state.value;
+  if (DialogEnds(p)) return false;
+
+  const auto rabbitMax = static_cast<std::uint16_t>(cells - pop.grassCount);
+  const auto rabbitDefault = static_cast<std::uint16_t>(rabbitMax / 3);
+  c.WriteText("Wieviele Kaninchen(0-"_cp);
+  c.WriteNumber(rabbitMax, 0);
+  c.WriteText(", auto="_cp);
+  c.WriteNumber(rabbitDefault, 0);
+  c.WriteText(")? "_cp);
+  ReadNumber(p, state, 0, rabbitMax, rabbitDefault);
+  pop.rabbitCount = state.value;
+  if (DialogEnds(p)) return false;
+
+  const auto foxMax = static_cast<std::uint16_t>(cells - pop.grassCount - pop.rabbitCount);
+  const auto foxDefault = static_cast<std::uint16_t>(foxMax / 5);
+  c.WriteText("Jetzt noch die Füchse(0-"_cp);
+  c.WriteNumber(foxMax, 0);
+  c.WriteText(", auto="_cp);
+  c.WriteNumber(foxDefault, 0);
+  c.WriteText(")... "_cp);
+  // Its entry ends on the bottom row, so the NewLine scrolls the screen.
+  ReadNumber(p, state, 0, foxMax, foxDefault);
+  pop.foxCount = state.value;
+  return !DialogEnds(p);
+}
+
+void SetUpField(Program& p) {
   ClearGrid(p);
   p.console.ClrScr();
   PlaceSpecies(p, p.population.grassCount, kGrass);
   PlaceSpecies(p, p.population.rabbitCount, kRabbit);
   PlaceSpecies(p, p.population.foxCount, kFox);
+  ShowStatus(p, "", 0);
+}
+
+void WaitAtGo(Program& p, PromptState& state) {
+  TextConsole& c = p.console;
+  c.GotoXY(62, 24);
+  c.TextColor(143);
+  c.TextBackground(4);
+  c.WriteText("Go!"_cp);
+  c.TextColor(7);
+  c.TextBackground(0);
+  c.ClrEol();
+  // Only waits for Enter, Esc or "r"; the number is not used.
+  ReadNumber(p, state, 1, 3, 2);
+}
+
+}  // namespace
+
+void IntroAndSettings(Program& p) {
+  PromptState state;
+  WriteTitleAndRules(p.console);
+  ResetRun(p, state);
+  if (!AskSettings(p, state)) return;
+  SetUpField(p);
+  WaitAtGo(p, state);
 }
 
 }  // namespace grumbolt

@@ -1,0 +1,28 @@
+// Number entry: the input line behind every prompt of the settings dialog, which also
+// passes the dialog's command keys on to the flags, the switches and the tips.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "control/program.h"
+
+namespace grumbolt {
+
+// What one dialog hands to number entry and to the tips for its whole length.
+struct PromptState {
+  std::uint8_t tipIndex = 0;  // the next tip to show, 0..7
+  std::uint16_t value = 0;    // the result of the last ReadNumber
+};
+
+// Reads keys until Enter, Esc or "r", echoing digits; leaves the entered number in
+// state.value, or defaultValue when the entry is empty or outside minimum..maximum
+// (the default itself is not range-tested). Ends with NewLine.
+void ReadNumber(Program& p, PromptState& state, std::uint16_t minimum, std::uint16_t maximum,
+                std::uint16_t defaultValue);
+
+// The text without its last character; an empty text stays empty.
+std::string DropLastChar(std::string_view text);
+
+}  // namespace grumbolt

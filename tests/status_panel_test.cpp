@@ -1,0 +1,193 @@
+// The status panel: its layout, widths and colours, and the counting of updates.
+#include "screen/status_panel.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "meadow/meadow.h"
+#include "support/screen_helpers.h"
+
+namespace grumbolt {
+namespace {
+
+using testing::AttrAt;
+using testing::RowText;
+using testing::TestProgram;
+
+// Covers rows 1 to 24 with '#' on grey, so every cell the panel writes, and every one
+// it must leave alone, can be told apart.
+void FillWithMarks(TextConsole& c) {
+  c.TextBackground(7);
+  c.TextColor(0);
+  c.GotoXY(1, 1);
+  for (int i = 0; i < 80 * 24; ++i) c.WriteChar('#');
+  c.TextColor(7);
+  c.TextBackground(0);
+}
+
+constexpr std::uint8_t kMarkAttr = 0x70;
+
+struct PanelCase {
+  const char* name;
+  std::uint8_t width, height;
+  std::uint16_t grass, rabbits, foxes;
+  std::uint8_t curX, curY;
+  std::int64_t roundCount, actionCount;
+  const char* message;
+  std::uint8_t background;
+  // Expected texts, each from the column its row begins in.
+  const char* actionRow;  // row 3, from column 63
+  const char* emptyRow;   // row 5, from column 62
+  const char* grassRow;   // row 7, from column 63
+  const char* rabbitRow;  // row 9, from column 62
+  const char* foxRow;     // row 11, from column 63
+  const char* roundRow;   // row 13, from column 62
+  const char* cellRow;    // row 24, from column 62
+};
+
+const PanelCase kPanelCases[] = {
+    {"FirstUpdateOfDefaultField", 60, 25, 376, 374, 150, 7, 19, 0, 1, "", 0, "    1. Aktion ",
+     " 600 leere Felder", " 376 Gräser ", " 374 Kaninchen ", " 150 Füchse ", "       0. Runde  ",
+     "   ..auf  7/19!   "},
+    {"ZeroCountersShowThreeBlanksAndZero", 1, 1, 0, 0, 0, 1, 1, 17, 3, "Gras gewachsen... ", 2,
+     "    3. Aktion ", "   1 leere Felder", "   0 Gräser ", "   0 Kaninchen ", "   0 Füchse ",
+     "      17. Runde  ", "   ..auf  1/ 1!   "},
+    {"FullFieldHasNoEmptyCell", 2, 1, 1, 1, 0, 2, 1, 5, 9, "Gras gefressen... ", 1,
+     "    9. Aktion ", "   0 leere Felder", "   1 Gräser ", "   1 Kaninchen ", "   0 Füchse ",
+     "       5. Runde  ", "   ..auf  2/ 1!   "},
+    {"LargestFieldAllEmpty", 79, 25, 0, 0, 0, 79, 25, 12345678, 99999, "Fuchs verhungert..", 0,
+     "99999. Aktion ", "1975 leere Felder", "   0 Gräser ", "   0 Kaninchen ", "   0 Füchse ",
+     "12345678. Runde  ", "   ..auf 79/25!   "},
+    {"LongNumbersPushTheLabels", 60, 25, 1000, 200, 100, 60, 25, 123456789, 123456,
+     "Kaninchen tot...  ", 4, "123456. Aktion ", " 200 leere Felder", "1000 Gräser ",
+     " 200 Kaninchen ", " 100 Füchse ", "123456789. Runde  ", "   ..auf 60/25!   "},
+    // Numbers grown too long for their row are cut at the screen's edge rather than
+    // wrapped onto the field's row below.
+    {"CountersTooLongForTheRowStopAtItsEdge", 60, 25, 0, 0, 0, 1, 1, 12345678901, 1234567890, "", 0,
+     "1234567890. Aktion", "1500 leere Felder", "   0 Gräser ", "   0 Kaninchen ", "   0 Füchse ",
+     "12345678901. Runde ", "   ..auf  1/ 1!   "},
+    // The empty count is 16-bit unsigned arithmetic: counters above the field's size
+    // (which the dialog never lets happen) wrap instead of going negative.
+    {"EmptyCountWrapsInSixteenBits", 1, 1, 2, 0, 0, 1, 1, 0, 1, "", 0, "    1. Aktion ",
+     "65535 leere Felder", "   2 Gräser ", "   0 Kaninchen ", "   0 Füchse ", "       0. Runde  ",
+     "   ..auf  1/ 1!   "},
+};
+
+void PrintTo(const PanelCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class PanelLayout : public ::testing::TestWithParam<PanelCase> {};
+
+// The text at (column, row) in UTF-8, as long as expected; its cells' attributes all
+// equal attr; and the cell behind it is untouched.
+void ExpectText(const Screen& s, int column, int row, const std::string& expected,
+                std::uint8_t attr) {
+  // Count glyphs, not UTF-8 bytes.
+  int length = 0;
+  for (unsigned char ch : expected) length += (ch & 0xC0) != 0x80;
+  const int last = column + length - 1;
+  EXPECT_EQ(RowText(s, row, column, last), expected) << "row " << row;
+  for (int x = column; x <= last; ++x) {
+    EXPECT_EQ(AttrAt(s, x, row), attr) << "column " << x << " row " << row;
+  }
+  if (last < 80) {
+    EXPECT_EQ(RowText(s, row, last + 1, last + 1), "#") << "behind row " << row;
+  }
+  if (column == 63) {
+    EXPECT_EQ(RowText(s, row, 62, 62), "#") << "column 62 of row " << row;
+  }
+}
+
+TEST_P(PanelLayout, RowsColumnsWidthsAndBackgrounds) {
+  const PanelCase& k = GetParam();
+  TestProgram t;
+  Program& p = t.program;
+  FillWithMarks(p.console);
+  p.settings.fieldWidth = k.width;
+  p.settings.fieldHeight = k.height;
+  p.population = Population{k.grass, k.rabbits, k.foxes};
+  p.current = CurrentCell{k.curX, k.curY};
+  p.roundCount = k.roundCount;
+  p.actionCount = k.actionCount;
+
+  ShowStatus(p, k.message, k.background);
+
+  const Screen& s = t.screen();
+  const auto given = static_cast<std::uint8_t>(k.background << 4 | 7);
+  ExpectText(s, 63, 3, k.actionRow, 0x07);
+  ExpectText(s, 62, 5, k.emptyRow, 0x07);
+  ExpectText(s, 63, 7, k.grassRow, 0x27);
+  ExpectText(s, 62, 9, k.rabbitRow, 0x17);
+  ExpectText(s, 63, 11, k.foxRow, 0x47);
+  ExpectText(s, 62, 13, k.roundRow, 0x07);
+  ExpectText(s, 62, 24, k.cellRow, given);
+  if (std::string(k.message).empty()) {
+    EXPECT_EQ(RowText(s, 23, 62, 80), std::string(19, '#'));
+    EXPECT_EQ(AttrAt(s, 62, 23), kMarkAttr);
+  } else {
+    ExpectText(s, 62, 23, k.message, given);
+  }
+  // Nothing else is written: the rows between and the field's columns keep their marks.
+  for (int row : {1, 2, 4, 6, 8, 10, 12, 14, 22}) {
+    EXPECT_EQ(RowText(s, row), std::string(80, '#')) << "row " << row;
+  }
+  EXPECT_EQ(RowText(s, 24, 1, 61), std::string(61, '#'));
+  EXPECT_EQ(p.actionCount, k.actionCount + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(StatusPanel, PanelLayout, ::testing::ValuesIn(kPanelCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StatusPanel, EachUpdateShowsItsOwnNumberAndCountsOnePastIt) {
+  TestProgram t;
+  Program& p = t.program;
+  p.actionCount = 41;
+  ShowStatus(p, "Gras gewachsen... ", 2);
+  EXPECT_EQ(RowText(t.screen(), 3, 63, 76), "   41. Aktion ");
+  ShowStatus(p, "Gras gefressen... ", 1);
+  EXPECT_EQ(RowText(t.screen(), 3, 63, 76), "   42. Aktion ");
+  EXPECT_EQ(p.actionCount, 43);
+}
+
+TEST(StatusPanel, LeavesRedInForceAndTheCursorBelowTheFoxRow) {
+  TestProgram t;
+  Program& p = t.program;
+  ShowStatus(p, "Fuchs verhungert..", 0);
+  EXPECT_EQ(t.screen().Attribute(), 0x47);
+  EXPECT_EQ(p.console.WhereX(), 1);
+  EXPECT_EQ(p.console.WhereY(), 12);
+  // The panel never sets a foreground: a bright one in force shows in its texts.
+  p.console.TextBackground(0);
+  p.console.HighVideo();
+  ShowStatus(p, "", 0);
+  EXPECT_EQ(AttrAt(t.screen(), 63, 3), 0x0F);
+  EXPECT_EQ(AttrAt(t.screen(), 63, 7), 0x2F);
+}
+
+// A field of up to 60 columns gets the panel on every change, a wider one never.
+TEST(StatusPanel, ActionsReportOnlyOnFieldsUpTo60Columns) {
+  for (std::uint8_t width : {60, 61}) {
+    SCOPED_TRACE(static_cast<int>(width));
+    TestProgram t;
+    Program& p = t.program;
+    p.settings = RunSettings{0, width, 1};
+    p.population = Population{};
+    ClearGrid(p);
+    StepMeadow(p);  // an empty field: grass grows wherever the pick lands
+    ASSERT_EQ(p.population.grassCount, 1);
+    if (width == 60) {
+      EXPECT_EQ(RowText(t.screen(), 23, 62, 79), "Gras gewachsen... ");
+      EXPECT_EQ(RowText(t.screen(), 5, 62, 78), "  59 leere Felder");
+      EXPECT_EQ(p.actionCount, 2);
+    } else {
+      EXPECT_EQ(testing::TrimmedRow(t.screen(), 23), "");
+      EXPECT_EQ(p.actionCount, 1);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace grumbolt
