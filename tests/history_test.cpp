@@ -4,7 +4,9 @@
 
 #include <vector>
 
+#include "control/intro_dialog.h"
 #include "history/history_recorder.h"
+#include "meadow/meadow.h"
 #include "support/screen_helpers.h"
 
 namespace grumbolt {
@@ -85,6 +87,53 @@ TEST(HistoryRecorder, SamplingGoesOnAfterTheFirstEntries) {
   EXPECT_EQ(p.history.grassSeries[41], 77);
   EXPECT_EQ(p.history.grassSeries[42], CountersAt(2).grassCount);
 }
+
+struct RunCase {
+  const char* what;
+  const char* dialogKeys;  // the six settings, then the "Go!" prompt
+  bool recordingOn;        // after the dialog
+  bool everyUpdateSampled;
+};
+
+void PrintTo(const RunCase& c, std::ostream* os) {
+  *os << c.what;
+}
+
+class SamplesOfARun : public ::testing::TestWithParam<RunCase> {};
+
+TEST_P(SamplesOfARun, FollowTheStatusUpdates) {
+  TestProgram t;
+  Program& p = t.program;
+  t.port.AddKeys(GetParam().dialogKeys);
+  IntroAndSettings(p);
+  ASSERT_TRUE(t.port.ScriptDone());
+  EXPECT_EQ(p.flags.recordingOn, GetParam().recordingOn);
+  // The intro's update is always sampled: it comes before the "Go!" prompt.
+  ASSERT_GE(p.history.sampleCount, 1);
+  const Population start = p.population;
+  EXPECT_EQ(p.history.grassSeries[1], start.grassCount);
+  EXPECT_EQ(p.history.rabbitSeries[1], start.rabbitCount);
+  EXPECT_EQ(p.history.foxSeries[1], start.foxCount);
+
+  for (int step = 0; step < 3000; ++step) StepMeadow(p);
+  const History& h = p.history;
+  if (GetParam().everyUpdateSampled) {
+    ASSERT_GT(p.actionCount, 100);
+    EXPECT_EQ(h.sampleCount, p.actionCount - 1);
+    EXPECT_EQ(h.grassSeries[h.sampleCount], p.population.grassCount);
+    EXPECT_EQ(h.rabbitSeries[h.sampleCount], p.population.rabbitCount);
+    EXPECT_EQ(h.foxSeries[h.sampleCount], p.population.foxCount);
+  } else {
+    EXPECT_EQ(h.sampleCount, 1);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, SamplesOfARun,
+    ::testing::Values(RunCase{"a field of 60 columns", "0\r60\r10\r\r\r\r\r", true, true},
+                      RunCase{"a field of 61 columns", "0\r61\r10\r\r\r\r\r", true, false},
+                      RunCase{"recording switched off at the start prompt", "0\r60\r10\r\r\r\ra\r",
+                              false, false}));
 
 // Series 9999 entries full with values that name their entry.
 void FillAlmostFull(History& h) {
