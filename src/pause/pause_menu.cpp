@@ -1,8 +1,142 @@
-// Interim: no menu yet; the key that opened it was read and the run goes on.
+// The pause menu: its box, the countdown, the delay keys and the carrying out of the
+// choice, with the plots it chooses run in a loop rather than by nested calls.
 #include "pause/pause_menu.h"
+
+#include "history/curve_plot.h"
+#include "meadow/meadow.h"
+#include "pause/readme_viewer.h"
+#include "screen/cp437.h"
 
 namespace grumbolt {
 
-void RunPauseMenu(Program&, bool) {}
+namespace {
+
+constexpr int kMenuBackground = 5;
+// The box's separator row, where the countdown and the delay are written.
+constexpr int kSeparatorRow = 5;
+constexpr int kCountdownColumn = 12;
+constexpr int kDelayTextColumn = 2;
+
+constexpr auto kTopLine = "╔════════════════╗"_cp;
+constexpr auto kRoundLabel = "║ Runde "_cp;
+constexpr auto kRoundEnd = " ║"_cp;
+constexpr auto kReadmeLine = "║ l=readme lesen ║"_cp;
+constexpr auto kPlotLine = "║g=Graph zeichnen║"_cp;
+constexpr auto kSeparatorLine = "╠════════════════╣"_cp;
+constexpr auto kResetLine = "║r=reset esc=ende║"_cp;
+constexpr auto kBottomLine = "╚════════════════╝"_cp;
+constexpr auto kDelayLabel = "Verzögerung: "_cp;
+// The label and four blanks: they erase the old value and the blank before it.
+constexpr auto kDelayEntry = "Verzögerung:    "_cp;
+
+constexpr std::uint8_t kReadmeKey = 'l';
+constexpr std::uint8_t kPlotKey = 'g';
+constexpr std::uint8_t kResetKey = 'r';
+constexpr std::uint8_t kRaiseKey = '+';
+constexpr std::uint8_t kLowerKey = '-';
+// What lastKey holds after a typed delay: no menu key.
+constexpr std::uint8_t kNeutralKey = 'x';
+
+// Each line is as wide as the window; the console's wrap takes the cursor to the next
+// row after each, and after the last to the window's eighth row, which the box leaves
+// free so that this wrap does not scroll.
+void DrawBox(TextConsole& c, std::int64_t roundCount) {
+  c.WriteText(kTopLine);
+  c.WriteText(kRoundLabel);
+  c.WriteNumber(roundCount, 8);
+  c.WriteText(kRoundEnd);
+  c.WriteText(kReadmeLine);
+  c.WriteText(kPlotLine);
+  c.WriteText(kSeparatorLine);
+  c.WriteText(kResetLine);
+  c.WriteText(kBottomLine);
+}
+
+bool IsDelayKey(std::uint8_t key) {
+  return key == kRaiseKey || key == kLowerKey || key == kEnterKey;
+}
+
+// "+", "-" and Enter, for as long as the user keeps pressing "+" or "-".
+void ChangeDelay(Program& p) {
+  TextConsole& c = p.console;
+  std::uint16_t& delay = p.settings.delayMs;
+  while (IsDelayKey(p.lastKey)) {
+    if (p.lastKey == kRaiseKey && delay < kMaxMenuDelay) ++delay;
+    if (p.lastKey == kLowerKey && delay > 0) --delay;
+    if (p.lastKey == kEnterKey) {
+      c.GotoXY(kDelayTextColumn, kSeparatorRow);
+      c.WriteText(kDelayEntry);
+      c.CursorNormal();
+      c.GotoXY(c.WhereX() - 3, c.WhereY());
+      const std::int32_t typed = c.ReadInteger();
+      delay = (typed >= 0 && typed <= kMaxMenuDelay) ? static_cast<std::uint16_t>(typed)
+                                                     : kMaxMenuDelay;
+      c.CursorHidden();
+      p.lastKey = kNeutralKey;
+    } else {
+      c.GotoXY(kDelayTextColumn, kSeparatorRow);
+      c.WriteText(kDelayLabel);
+      c.WriteNumber(delay, 3);
+      p.lastKey = c.ReadKey();
+    }
+  }
+}
+
+// One menu up to its choice, carried out except for a plot; true when the choice is
+// a plot, which the caller then runs and follows with the next menu.
+bool RunOneMenu(Program& p, bool centred) {
+  TextConsole& c = p.console;
+  c.TextBackground(kMenuBackground);
+  if (centred) {
+    c.Window(19, 9, 36, 16);
+  } else {
+    c.Window(63, 13, 80, 20);
+  }
+  DrawBox(c, p.roundCount);
+
+  const bool chosenOnEntry = p.lastKey == kEscKey || p.lastKey == kResetKey;
+  bool expired = false;
+  if (centred && !chosenOnEntry) expired = RunCountdown(c);
+  if (!expired && !chosenOnEntry) p.lastKey = c.ReadKey();
+
+  ChangeDelay(p);
+
+  if (p.lastKey == kEscKey) p.flags.quitRequested = true;
+  if (p.lastKey == kResetKey || p.lastKey == kEscKey) p.flags.resetRequested = true;
+  if (p.lastKey == kReadmeKey) ShowReadme(p);
+  if (centred || p.lastKey == kReadmeKey) {
+    RedrawField(p);
+  } else {
+    c.Window(1, 1, 80, 25);
+  }
+  return p.lastKey == kPlotKey;
+}
+
+}  // namespace
+
+bool RunCountdown(TextConsole& c) {
+  std::uint16_t count = 0;
+  for (;;) {
+    ++count;
+    c.Delay(1);
+    if (count % 1000 == 0) {
+      c.GotoXY(kCountdownColumn, kSeparatorRow);
+      c.WriteNumber(40 - count / 1000, 2);
+    }
+    if (count == kCountdownSteps) return true;
+    if (c.KeyPressed()) return false;
+  }
+}
+
+// The menu after a plot is a complete menu of its own, and the menu that chose the
+// plot has nothing left to do once it returns: running them one after another here
+// gives the same screens and effects as calling each from the end of the plot.
+void RunPauseMenu(Program& p, bool centred) {
+  while (RunOneMenu(p, centred)) {
+    PlotCurves(p);
+    EndPlot(p);
+    centred = true;
+  }
+}
 
 }  // namespace grumbolt

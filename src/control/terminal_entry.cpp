@@ -1,0 +1,44 @@
+// The program's run on the terminal, with the catching of every way out.
+#include "control/terminal_entry.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <exception>
+
+#include "control/program.h"
+#include "control/run_loop.h"
+#include "history/graphics_device.h"
+#include "screen/fatal_error.h"
+#include "screen/terminal_exit.h"
+#include "screen/terminal_port.h"
+#include "screen/text_console.h"
+
+namespace grumbolt {
+
+int RunInTerminal(std::optional<std::uint64_t> seed) {
+  SignalWatch signals;
+  try {
+    // Everything that draws lives in this block: leaving it, however, destroys the
+    // port, which gives the terminal back before anything is reported.
+    TerminalPort port(STDIN_FILENO, STDOUT_FILENO, signals);
+    TextConsole console(port);
+    GraphicsDevice graphics(port);
+    Program program(console, graphics);
+    program.random.fixedSeed = seed;
+    RunLoop(program);
+    port.Finish();
+  } catch (const TerminalExit& exit) {
+    return exit.status;
+  } catch (const FatalError& error) {
+    std::fprintf(stderr, "grumbolt: %s\n", error.what());
+    return 1;
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "grumbolt: interner Fehler: %s\n", error.what());
+    return 1;
+  }
+  std::printf("%s\n", kClosingLine);
+  return 0;
+}
+
+}  // namespace grumbolt

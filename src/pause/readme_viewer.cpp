@@ -1,0 +1,151 @@
+// The readme viewer: splitting the file into lines, reading it, and the boxed screen.
+#include "pause/readme_viewer.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "screen/cp437.h"
+#include "screen/fatal_error.h"
+
+namespace grumbolt {
+
+namespace {
+
+constexpr char kCarriageReturn = 13;
+constexpr char kLineFeed = 10;
+constexpr char kEndOfText = 26;  // Ctrl-Z
+
+constexpr std::uint8_t Cp437Byte(std::string_view oneCharacter) {
+  return static_cast<std::uint8_t>(oneCharacter[0]);
+}
+
+constexpr std::uint8_t kVertical = Cp437Byte("║"_cp);
+constexpr std::uint8_t kHorizontal = Cp437Byte("═"_cp);
+constexpr auto kTopStart = "╔════════Readme.txt"_cp;
+constexpr std::uint8_t kTopRight = Cp437Byte("╗"_cp);
+constexpr std::uint8_t kBottomLeft = Cp437Byte("╚"_cp);
+constexpr std::uint8_t kBottomRight = Cp437Byte("╝"_cp);
+constexpr auto kNotFound = "Datei readme.txt  nicht gefunden!"_cp;
+
+[[noreturn]] void ThrowFileError(const char* what, int error) {
+  throw FatalError(std::string(kReadmeFileName) + ": " + what + ": " + std::strerror(error));
+}
+
+// Closes the file on every way out; Close reports a failure, the destructor cannot.
+class OpenFile {
+ public:
+  explicit OpenFile(int fd) : fd_(fd) {}
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+  ~OpenFile() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int Fd() const { return fd_; }
+  void Close() {
+    const int fd = fd_;
+    fd_ = -1;
+    // After EINTR the descriptor is gone all the same; only a real failure counts.
+    if (::close(fd) != 0 && errno != EINTR) ThrowFileError("close failed", errno);
+  }
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
+bool ReadmeLineSplitter::Add(std::string_view bytes) {
+  for (const char byte : bytes) {
+    if (Done()) break;
+    if (byte == kEndOfText) {
+      ended_ = true;
+      break;
+    }
+    const bool lineFeedOfLineEnd = afterCarriageReturn_ && byte == kLineFeed;
+    afterCarriageReturn_ = false;
+    if (lineFeedOfLineEnd) continue;
+    if (byte == kCarriageReturn) {
+      afterCarriageReturn_ = true;
+      ++row_;
+      continue;
+    }
+    ReadmeLine& line = lines_[static_cast<std::size_t>(row_)];
+    // Bytes past the 78th are skipped up to the line's end.
+    if (line.length < kReadmeLineLength) line.bytes[line.length++] = byte;
+  }
+  return !Done();
+}
+
+ReadmeLines SplitReadmeText(std::string_view bytes) {
+  ReadmeLineSplitter splitter;
+  splitter.Add(bytes);
+  return splitter.Lines();
+}
+
+ReadmeLines ReadReadmeLines(int fd) {
+  ReadmeLineSplitter splitter;
+  char buffer[4096];
+  while (!splitter.Done()) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      ThrowFileError("read failed", errno);
+    }
+    if (got == 0) break;
+    splitter.Add(std::string_view(buffer, static_cast<std::size_t>(got)));
+  }
+  return splitter.Lines();
+}
+
+std::optional<ReadmeLines> LoadReadme(const char* path) {
+  // Non-blocking, so that a named pipe of that name cannot hold the program up
+  // before it is refused below.
+  const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  OpenFile file(fd);
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  const ReadmeLines lines = ReadReadmeLines(fd);
+  file.Close();
+  return lines;
+}
+
+void ShowReadme(Program& p) {
+  TextConsole& c = p.console;
+  const std::optional<ReadmeLines> lines = LoadReadme(kReadmeFileName);
+  if (!lines) {
+    // In the pause menu's window, which the box filled; the rest of the screen stays.
+    c.ClrScr();
+    c.WriteText(kNotFound);
+    c.NewLine();
+  } else {
+    c.Window(1, 1, 80, 25);
+    c.ClrScr();
+    // Every row is written up to column 80, whose wrap takes the cursor to the next
+    // row: the box needs no line ends, and the bottom border ends on row 25 unscrolled.
+    c.WriteText(kTopStart);
+    for (int i = 0; i < 60; ++i) c.WriteChar(kHorizontal);
+    c.WriteChar(kTopRight);
+    for (const ReadmeLine& line : *lines) {
+      c.WriteChar(kVertical);
+      c.WriteText(line.View());
+      c.GotoXY(80, c.WhereY());
+      c.WriteChar(kVertical);
+    }
+    c.WriteChar(kBottomLeft);
+    for (int i = 0; i < 78; ++i) c.WriteChar(kHorizontal);
+    c.WriteChar(kBottomRight);
+    c.GotoXY(1, 3);
+  }
+  p.lastKey = c.ReadKey();
+  p.lastKey = 'l';
+}
+
+}  // namespace grumbolt

@@ -1,0 +1,77 @@
+// Turns the emulated screen into the bytes of one terminal frame: a diff of cells.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "screen/port.h"
+#include "screen/screen.h"
+
+namespace grumbolt {
+
+// Keeps what the terminal shows (the front buffer) and produces, for the screen
+// the program wants shown, only the bytes for the cells that differ: cursor moves
+// only where a run of changed cells breaks off, colours only when they change,
+// every glyph in UTF-8 and never a control byte. It does no I/O.
+class Renderer {
+ public:
+  Renderer();
+
+  // The terminal's size in cells: nothing is ever drawn beyond it.
+  void SetTerminalSize(int columns, int rows);
+  // Forgets what the terminal shows: the next frame repaints it whole (after a
+  // resize, a resume, or when another picture took its place).
+  void Invalidate();
+
+  // Appends the bytes that make the terminal show the text screen, its cursor and
+  // its bell. Nothing is appended when the terminal shows it already.
+  void RenderText(const Screen& screen, std::string& out);
+  // The same for a graphics screen of glyphs on black; the cursor is hidden.
+  void RenderGraphics(const GlyphScreen& cells, std::string& out);
+  // Clears the terminal and shows a notice (UTF-8) in place of the screen, centred
+  // and wrapped at blanks (not at no-break spaces) to the terminal's width; the
+  // next screen repaints whole.
+  void RenderNotice(std::string_view text, std::string& out);
+
+ private:
+  // A cell as the terminal shows it: a code point and a text-mode attribute.
+  struct Shown {
+    char32_t glyph = 0;
+    std::uint8_t attr = 0;
+    friend bool operator==(const Shown&, const Shown&) = default;
+  };
+  enum class Mode : std::uint8_t { kNone, kText, kGraphics, kNotice };
+  struct CursorWanted {
+    bool visible = false;
+    int column = 1;
+    int row = 1;
+  };
+
+  template <typename CellAt>
+  void RenderCells(CellAt cellAt, const CursorWanted& cursor, std::string& out);
+  void BeginFullRepaint(std::string& out);
+  void MoveTo(int column, int row, std::string& out);
+  void SetAttribute(std::uint8_t attr, std::string& out);
+  void PlaceCursor(const CursorWanted& cursor, std::string& out);
+  void HideCursor(std::string& out);
+
+  std::array<Shown, kScreenColumns * kScreenRows> front_{};
+  bool frontValid_ = false;
+  Mode mode_ = Mode::kNone;
+  int terminalColumns_ = kScreenColumns;
+  int terminalRows_ = kScreenRows;
+  // The terminal's state as the last frame left it; 0 or -1 where unknown.
+  int cursorColumn_ = 0;
+  int cursorRow_ = 0;
+  int attr_ = -1;
+  int cursorVisible_ = -1;
+  bool cursorShapeSent_ = false;
+  // What the last text frame showed, to skip the cell comparison when nothing changed.
+  std::uint64_t textVersion_ = 0;
+  std::uint64_t bellsSounded_ = 0;
+  std::string notice_;
+};
+
+}  // namespace grumbolt

@@ -1,0 +1,269 @@
+// The real terminal's port: polling, waits to deadlines, frames, suspend and resize.
+#include "screen/terminal_port.h"
+
+#include <poll.h>
+#include <time.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+
+#include "screen/size_notice.h"
+#include "screen/terminal_exit.h"
+#include "screen/terminal_io.h"
+
+namespace grumbolt {
+
+namespace {
+
+constexpr std::int64_t kMicrosecond = 1000;
+constexpr std::int64_t kMillisecond = 1000 * kMicrosecond;
+
+// How often KeyAvailable looks at the terminal, and how often it shows a frame.
+constexpr std::int64_t kLookInterval = kMillisecond;
+constexpr std::int64_t kFrameInterval = 16667 * kMicrosecond;
+// KeyAvailable aims to read the clock about this often, by the number of calls
+// it lets pass in between.
+constexpr std::int64_t kClockReadMin = 100 * kMicrosecond;
+constexpr std::int64_t kClockReadMax = 400 * kMicrosecond;
+constexpr std::int64_t kClockReadAim = 200 * kMicrosecond;
+constexpr std::uint32_t kMaxPollStride = 1u << 16;
+// A Delay that starts within this time after the last one ended follows on from
+// its deadline, so that the small lateness of every wake-up does not add up.
+constexpr std::int64_t kDeadlineChainSlack = 5 * kMillisecond;
+// Long waits are cut into slices so that a stop by SIGSTOP, which the program
+// cannot see coming, is measured to within one slice.
+constexpr std::int64_t kWaitSlice = 10 * kMillisecond;
+constexpr std::size_t kMaxRepliesKept = 16;
+
+std::int64_t MonotonicNow() {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+}  // namespace
+
+TerminalPort::TerminalPort(int inFd, int outFd, SignalWatch& signals)
+    : in_(inFd), out_(outFd), signals_(signals), mode_(inFd, outFd) {
+  if (const char* term = std::getenv("TERM")) terminalType_ = term;
+  mode_.Enter();
+  ReadSize();
+  const std::int64_t now = MonotonicNow();
+  lastClockRead_ = lastLook_ = lastPresent_ = lastInput_ = lastAwake_ = now;
+}
+
+void TerminalPort::Finish() {
+  Service();
+  Draw();
+  mode_.Leave();
+}
+
+std::vector<std::string> TerminalPort::TakeReplies() {
+  std::vector<std::string> replies;
+  replies.swap(replies_);
+  return replies;
+}
+
+bool TerminalPort::PollNow() {
+  const std::int64_t now = MonotonicNow();
+  const std::int64_t sinceClockRead = now - lastClockRead_;
+  lastClockRead_ = now;
+  if (sinceClockRead < kClockReadMin && pollStride_ < kMaxPollStride) {
+    pollStride_ *= 2;
+  } else if (sinceClockRead > kClockReadMax) {
+    // Calls have slowed down: at once to the stride that fits their new pace.
+    pollStride_ = static_cast<std::uint32_t>(std::max<std::int64_t>(
+        1, pollStride_ * kClockReadAim / std::max<std::int64_t>(sinceClockRead, 1)));
+  }
+  pollCountdown_ = pollStride_;
+  if (now - lastLook_ >= kLookInterval) Service();
+  if (now - lastPresent_ >= kFrameInterval) Draw();
+  return !keys_.empty();
+}
+
+std::uint8_t TerminalPort::ReadKeyByte() {
+  if (keys_.empty()) {
+    Service();
+    Draw();
+    while (keys_.empty()) {
+      std::int64_t timeout = -1;
+      if (decoder_.Pending()) {
+        timeout = std::max<std::int64_t>(
+            0, lastInput_ + KeyDecoder::kEscTimeoutMs * kMillisecond - MonotonicNow());
+      }
+      WaitForEvent(timeout);
+      Service();
+      Draw();  // after a resume or a resize: the screen again
+    }
+  }
+  const std::uint8_t key = keys_.front();
+  keys_.pop_front();
+  pollCountdown_ = 1;
+  return key;
+}
+
+void TerminalPort::Delay(std::uint16_t ms) {
+  if (ms == 0) return;
+  std::int64_t now = MonotonicNow();
+  const std::int64_t length = static_cast<std::int64_t>(ms) * kMillisecond;
+  std::int64_t deadline = deadlineSet_ && now - lastDeadline_ <= kDeadlineChainSlack
+                              ? lastDeadline_ + length
+                              : now + length;
+  deadline += Service();
+  Draw();
+  for (;;) {
+    now = MonotonicNow();
+    if (now >= deadline) break;
+    WaitForEvent(std::min(deadline - now, kWaitSlice));
+    deadline += Service();
+    Draw();
+  }
+  lastDeadline_ = deadline;
+  deadlineSet_ = true;
+  pollCountdown_ = 1;  // the next KeyAvailable looks at once
+}
+
+void TerminalPort::Present() {
+  Service();
+  Draw();
+}
+
+std::uint64_t TerminalPort::ClockNanos() {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return static_cast<std::uint64_t>(now.tv_sec) * 1'000'000'000ULL +
+         static_cast<std::uint64_t>(now.tv_nsec);
+}
+
+void TerminalPort::ShowGraphics(const GlyphScreen& cells) {
+  graphicsCells_ = cells;
+  graphics_ = true;
+}
+
+void TerminalPort::EndGraphics() {
+  graphics_ = false;
+  renderer_.Invalidate();
+}
+
+std::int64_t TerminalPort::Service() {
+  std::int64_t paused = 0;
+  if (signals_.AnyPending()) paused += HandleSignals();
+  while (tooSmall_) paused += WaitUntilLargeEnough();
+  ReadInput(true);
+  lastLook_ = lastAwake_ = MonotonicNow();
+  return paused;
+}
+
+std::int64_t TerminalPort::HandleSignals() {
+  const PendingSignals pending = signals_.Take();
+  if (pending.exitSignal != 0) throw TerminalExit{ExitStatusForSignal(pending.exitSignal)};
+  std::int64_t paused = 0;
+  if (pending.stopRequested) {
+    paused += SuspendSelf();
+  } else if (pending.continued) {
+    paused += ResumeAfterStop();
+  }
+  if (pending.resized) ReadSize();
+  return paused;
+}
+
+std::int64_t TerminalPort::SuspendSelf() {
+  const std::int64_t start = MonotonicNow();
+  mode_.Leave();
+  signals_.StopSelf();
+  mode_.Enter();
+  ReadSize();
+  renderer_.Invalidate();
+  // The continue signal was this very resume; anything else recorded meanwhile counts.
+  const PendingSignals meanwhile = signals_.Take();
+  if (meanwhile.exitSignal != 0) throw TerminalExit{ExitStatusForSignal(meanwhile.exitSignal)};
+  return MonotonicNow() - start;
+}
+
+std::int64_t TerminalPort::ResumeAfterStop() {
+  // Stopped from outside: the terminal may have been changed meanwhile, so it is
+  // set up again; the stop began at most a wait slice after the last wake-up.
+  mode_.Enter();
+  ReadSize();
+  renderer_.Invalidate();
+  return std::max<std::int64_t>(0, MonotonicNow() - lastAwake_);
+}
+
+std::int64_t TerminalPort::WaitUntilLargeEnough() {
+  const std::int64_t start = MonotonicNow();
+  while (tooSmall_) {
+    frame_.clear();
+    renderer_.RenderNotice(SmallTerminalNotice(size_.columns, size_.rows), frame_);
+    if (!frame_.empty()) WriteAll(out_, frame_);
+    lastAwake_ = MonotonicNow();
+    WaitForEvent(-1);
+    if (signals_.AnyPending()) HandleSignals();
+    ReadInput(false);  // keys typed at the notice were not meant for the program
+  }
+  renderer_.Invalidate();
+  return MonotonicNow() - start;
+}
+
+void TerminalPort::ReadInput(bool keepKeys) {
+  pollfd input{in_, POLLIN, 0};
+  const std::int64_t now = MonotonicNow();
+  if (::poll(&input, 1, 0) > 0) {
+    input_.clear();
+    if (ReadAvailable(in_, input_) == ReadOutcome::kClosed) {
+      // The terminal went away (hung up, closed): the same end as a hang-up signal.
+      throw TerminalExit{ExitStatusForSignal(SIGHUP)};
+    }
+    if (!input_.empty()) {
+      decoder_.Add(input_);
+      lastInput_ = now;
+    }
+  }
+  if (decoder_.Pending()) {
+    const std::int64_t quiet = now - lastInput_;
+    if (quiet >= static_cast<std::int64_t>(KeyDecoder::kEscTimeoutMs) * kMillisecond) {
+      decoder_.Timeout(
+          static_cast<std::uint32_t>(std::min<std::int64_t>(quiet / kMillisecond, 60000)));
+    }
+  }
+  const std::string keys = decoder_.TakeKeys();
+  if (keepKeys) keys_.insert(keys_.end(), keys.begin(), keys.end());
+  for (std::string& reply : decoder_.TakeReplies()) {
+    if (replies_.size() == kMaxRepliesKept) replies_.erase(replies_.begin());
+    replies_.push_back(std::move(reply));
+  }
+}
+
+void TerminalPort::WaitForEvent(std::int64_t timeoutNs) {
+  pollfd fds[2] = {{in_, POLLIN, 0}, {signals_.WakeFd(), POLLIN, 0}};
+  timespec timeout{};
+  timespec* limit = nullptr;
+  if (timeoutNs >= 0) {
+    timeout.tv_sec = static_cast<time_t>(timeoutNs / 1'000'000'000);
+    timeout.tv_nsec = static_cast<long>(timeoutNs % 1'000'000'000);
+    limit = &timeout;
+  }
+  lastAwake_ = MonotonicNow();
+  if (::ppoll(fds, 2, limit, nullptr) > 0 && (fds[1].revents & POLLIN) != 0) signals_.DrainWake();
+}
+
+void TerminalPort::ReadSize() {
+  size_ = mode_.Size();
+  if (size_.columns <= 0 || size_.rows <= 0) size_ = {kNeededColumns, kNeededRows};
+  renderer_.SetTerminalSize(size_.columns, size_.rows);
+  tooSmall_ = !TerminalLargeEnough(size_.columns, size_.rows);
+}
+
+void TerminalPort::Draw() {
+  if (tooSmall_ || screen_ == nullptr || !mode_.Entered()) return;
+  frame_.clear();
+  if (graphics_) {
+    renderer_.RenderGraphics(graphicsCells_, frame_);
+  } else {
+    renderer_.RenderText(*screen_, frame_);
+  }
+  if (!frame_.empty()) WriteAll(out_, frame_);
+  lastPresent_ = MonotonicNow();
+}
+
+}  // namespace grumbolt

@@ -1,0 +1,213 @@
+// Record-only signal handlers, the self-pipe that wakes the port's waits, and the
+// emergency restore that a crash runs before it dies by its signal.
+#include "screen/terminal_signals.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+
+namespace grumbolt {
+
+namespace {
+
+// The only state that handlers touch: flags, the self-pipe and the emergency restore.
+// The flags are lock-free atomics, which a handler may use, so that taking them is an
+// exchange that loses nothing to a signal arriving in between, on any thread.
+static_assert(std::atomic<int>::is_always_lock_free);
+std::atomic<int> gExitSignal = 0;
+std::atomic<int> gStopRequested = 0;
+std::atomic<int> gContinued = 0;
+std::atomic<int> gResized = 0;
+std::atomic<int> gAnyPending = 0;
+int gWakeRead = -1;
+int gWakeWrite = -1;
+
+struct EmergencyRestore {
+  volatile std::sig_atomic_t armed = 0;
+  int outFd = -1;
+  int inFd = -1;
+  termios saved{};
+  char bytes[64]{};
+  std::size_t length = 0;
+};
+EmergencyRestore gEmergency;
+
+std::terminate_handler gPreviousTerminate = nullptr;
+
+constexpr int kRecordedSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH};
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+void RecordSignal(int signal) {
+  const int savedErrno = errno;
+  switch (signal) {
+    case SIGTSTP:
+      gStopRequested = 1;
+      break;
+    case SIGCONT:
+      gContinued = 1;
+      break;
+    case SIGWINCH:
+      gResized = 1;
+      break;
+    default: {
+      int none = 0;
+      gExitSignal.compare_exchange_strong(none, signal);
+      break;
+    }
+  }
+  gAnyPending = 1;
+  if (gWakeWrite >= 0) {
+    const char wake = 0;
+    [[maybe_unused]] const ssize_t n = ::write(gWakeWrite, &wake, 1);
+  }
+  errno = savedErrno;
+}
+
+// Async-signal-safe: only write() and tcsetattr(), and only once.
+void RunEmergencyRestore() {
+  if (!gEmergency.armed) return;
+  gEmergency.armed = 0;
+  const char* bytes = gEmergency.bytes;
+  std::size_t left = gEmergency.length;
+  while (left > 0) {
+    const ssize_t n = ::write(gEmergency.outFd, bytes, left);
+    if (n > 0) {
+      bytes += n;
+      left -= static_cast<std::size_t>(n);
+    } else if (!(n < 0 && errno == EINTR)) {
+      break;
+    }
+  }
+  while (::tcsetattr(gEmergency.inFd, TCSAFLUSH, &gEmergency.saved) != 0 && errno == EINTR) {
+  }
+}
+
+void CrashSignal(int signal) {
+  RunEmergencyRestore();
+  // The handler was installed to reset itself and not to block its own signal:
+  // raising it again ends the program by the default action of that signal.
+  ::raise(signal);
+}
+
+[[noreturn]] void OnTerminate() {
+  RunEmergencyRestore();
+  if (gPreviousTerminate != nullptr) gPreviousTerminate();
+  std::abort();
+}
+
+void ClearRecorded() {
+  gExitSignal = 0;
+  gStopRequested = 0;
+  gContinued = 0;
+  gResized = 0;
+  gAnyPending = 0;
+}
+
+void MakeNonBlockingAndCloseOnExec(int fd) {
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+  ::fcntl(fd, F_SETFD, ::fcntl(fd, F_GETFD) | FD_CLOEXEC);
+}
+
+}  // namespace
+
+SignalWatch::SignalWatch() {
+  if (gWakeWrite >= 0) throw std::logic_error("only one signal watch at a time");
+  int fds[2];
+  if (::pipe(fds) != 0) throw std::runtime_error("no pipe for the signal watch");
+  MakeNonBlockingAndCloseOnExec(fds[0]);
+  MakeNonBlockingAndCloseOnExec(fds[1]);
+  gWakeRead = fds[0];
+  gWakeWrite = fds[1];
+  ClearRecorded();
+
+  auto install = [this](int signal, void (*handler)(int), int flags) {
+    Replaced& r = replaced_[replacedCount_++];
+    r.signal = signal;
+    ::sigaction(signal, nullptr, &r.previous);
+    if (r.previous.sa_handler == SIG_IGN) return;  // inherited as ignored: stays so
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = flags;
+    r.installed = ::sigaction(signal, &action, nullptr) == 0;
+  };
+  for (int signal : kRecordedSignals) install(signal, RecordSignal, SA_RESTART);
+  for (int signal : kCrashSignals) install(signal, CrashSignal, SA_RESETHAND | SA_NODEFER);
+  install(SIGPIPE, SIG_IGN, 0);
+  gPreviousTerminate = std::set_terminate(OnTerminate);
+  previousTerminate_ = gPreviousTerminate;
+}
+
+SignalWatch::~SignalWatch() {
+  std::set_terminate(previousTerminate_);
+  gPreviousTerminate = nullptr;
+  for (int i = replacedCount_ - 1; i >= 0; --i) {
+    if (replaced_[i].installed) ::sigaction(replaced_[i].signal, &replaced_[i].previous, nullptr);
+  }
+  ::close(gWakeRead);
+  ::close(gWakeWrite);
+  gWakeRead = gWakeWrite = -1;
+}
+
+int SignalWatch::WakeFd() const {
+  return gWakeRead;
+}
+
+bool SignalWatch::AnyPending() const {
+  return gAnyPending != 0;
+}
+
+PendingSignals SignalWatch::Take() {
+  // The summary flag first: a signal recorded meanwhile sets it again.
+  gAnyPending = 0;
+  PendingSignals taken;
+  taken.exitSignal = gExitSignal.exchange(0);
+  taken.stopRequested = gStopRequested.exchange(0) != 0;
+  taken.continued = gContinued.exchange(0) != 0;
+  taken.resized = gResized.exchange(0) != 0;
+  return taken;
+}
+
+void SignalWatch::DrainWake() {
+  char drain[64];
+  while (::read(gWakeRead, drain, sizeof drain) > 0) {
+  }
+}
+
+void SignalWatch::StopSelf() {
+  struct sigaction stopByDefault {};
+  stopByDefault.sa_handler = SIG_DFL;
+  sigemptyset(&stopByDefault.sa_mask);
+  struct sigaction ours {};
+  ::sigaction(SIGTSTP, &stopByDefault, &ours);
+  sigset_t stop, previous;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  ::sigprocmask(SIG_UNBLOCK, &stop, &previous);
+  ::raise(SIGTSTP);  // returns once the process is continued
+  ::sigprocmask(SIG_SETMASK, &previous, nullptr);
+  ::sigaction(SIGTSTP, &ours, nullptr);
+}
+
+void ArmEmergencyRestore(int outFd, int inFd, const termios& saved, std::string_view bytes) {
+  gEmergency.armed = 0;
+  gEmergency.outFd = outFd;
+  gEmergency.inFd = inFd;
+  gEmergency.saved = saved;
+  gEmergency.length = std::min(bytes.size(), sizeof gEmergency.bytes);
+  std::memcpy(gEmergency.bytes, bytes.data(), gEmergency.length);
+  gEmergency.armed = 1;
+}
+
+void DisarmEmergencyRestore() {
+  gEmergency.armed = 0;
+}
+
+}  // namespace grumbolt

@@ -1,0 +1,238 @@
+# Shared helpers for the end-to-end tests: the program in a private, detached tmux.
+#
+# A script starts with
+#     source "$(dirname "$0")/lib.sh"
+#     e2e_init "$@"          # $1: the program, $2: the source directory
+# and ends with e2e_pass. Every helper fails the script (exit 1, with the pane's
+# text) on a timeout; the tmux server and the scratch directory go on every exit.
+# Needs tmux, bash and perl; works whatever the locale (LANG unset included).
+#
+# Set-up and running
+#   e2e_init BIN SRC             E2E_BIN, E2E_SRC, E2E_TMP (scratch directory), a tmux
+#                                socket of its own (so scripts run in parallel).
+#   e2e_start_shell [W H]        a detached W x H session (80 x 25) running an interactive
+#                                bash without rc files, prompt "$ ", in $E2E_TMP/run.
+#   e2e_run TEXT                 types TEXT into the pane and presses Enter.
+#   e2e_start_program [ARGS...]  runs the program as a job of the pane's shell, recording in
+#                                $E2E_TMP: stty.before and stty.after (stty -g around the
+#                                run), pid (the program's process id) and status (its exit
+#                                status); waits until the pid is known.
+#   e2e_start_run [ARGS...]      e2e_start_program, then Enter at each prompt of the settings
+#                                dialog and at "Go!": a run on the defaults (60 x 25).
+#   e2e_resume_program           after a stop: fg in the pane, recording status and
+#                                stty.after anew.
+#   e2e_pid                      the running program's process id.
+#   e2e_expect_exit STATUS [S]   waits for the program's end and checks its exit status.
+#   e2e_expect_clean_terminal    after the end: alternate screen left, cursor visible,
+#                                stty -g as before the start.
+# The pane
+#   e2e_keys KEY...              tmux send-keys (key names such as C-c, Enter).
+#   e2e_text                     the pane as plain text.
+#   e2e_capture                  the pane with its SGR colour codes and trailing blanks.
+#   e2e_flags                    "#{alternate_on} #{cursor_flag}", e.g. "1 0".
+#   e2e_cells                    one line per cell: "row column char fg bg" (SGR numbers,
+#                                39/49 for the terminal's defaults).
+#   e2e_field_ok [COLUMNS ROWS]  true when the meadow field (60 x 25) shows only its glyphs
+#                                in their colours (G on green, K on blue, F on red, k, f and
+#                                blank on black, all light grey) and all of G, K and F.
+#   e2e_resize W H               resizes the session's window.
+#   e2e_wait_for_text TEXT [S]   waits until the pane's text contains TEXT (fixed string).
+#   e2e_wait_for_words TEXT [S]  the same on the pane's lines trimmed and joined by one blank,
+#                                for text that wraps (such as a centred notice).
+#   e2e_wait_until CMD [S]       waits until the shell command CMD succeeds.
+# Checks
+#   e2e_expect_eq WHAT EXPECTED ACTUAL
+#   e2e_fail MESSAGE             fails the script, showing the pane.
+#   e2e_pass                     ends the script successfully.
+
+set -u
+
+e2e_init() {
+  E2E_BIN=$(realpath "$1")
+  E2E_SRC=$(realpath "$2")
+  E2E_NAME=$(basename "$0" .sh)
+  E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/grumbolt-$E2E_NAME.XXXXXX")
+  E2E_SOCKET="grumbolt-$E2E_NAME-$$"
+  mkdir -p "$E2E_TMP/run"
+  trap e2e_cleanup EXIT
+  if ! command -v tmux >/dev/null; then
+    echo "tmux is needed for the end-to-end tests" >&2
+    exit 1
+  fi
+}
+
+e2e_cleanup() {
+  local socket
+  socket=$(tmux -L "$E2E_SOCKET" display-message -p '#{socket_path}' 2>/dev/null)
+  tmux -L "$E2E_SOCKET" kill-server 2>/dev/null
+  [ -n "$socket" ] && rm -f "$socket"
+  rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$E2E_SOCKET"
+  rm -rf "$E2E_TMP"
+}
+
+e2e_tmux() {
+  tmux -u -f /dev/null -L "$E2E_SOCKET" "$@"
+}
+
+e2e_start_shell() {
+  local width=${1:-80} height=${2:-25}
+  e2e_tmux new-session -d -x "$width" -y "$height" -s main \
+    "cd '$E2E_TMP/run' && exec env PS1='$ ' HISTFILE=/dev/null bash --norc --noprofile -i"
+  e2e_tmux set-option -g status off >/dev/null
+  e2e_wait_for_text '$'
+}
+
+e2e_run() {
+  e2e_tmux send-keys -t main -l "$1"
+  e2e_tmux send-keys -t main Enter
+}
+
+# The program runs as a job of the pane's shell itself (a subshell that execs it),
+# so that Ctrl-Z stops exactly the program and the shell notices only then.
+e2e_start_program() {
+  local t=$E2E_TMP
+  rm -f "$t/pid" "$t/status" "$t/stty.before" "$t/stty.after"
+  local command="'$E2E_BIN'" argument
+  for argument in "$@"; do command+=" '$argument'"; done
+  e2e_run "stty -g >'$t/stty.before'; (echo \$BASHPID >'$t/pid'; exec $command); $(e2e_record_end)"
+  e2e_wait_until "[ -s '$t/pid' ]" 10
+}
+
+e2e_start_run() {
+  e2e_start_program "$@"
+  local prompt
+  for prompt in 'Millisekunden' 'breit soll' 'und wie hoch' 'Graswuchs(' 'Wieviele Kaninchen(' \
+    'Jetzt noch die F' 'Go!'; do
+    e2e_wait_for_text "$prompt" 10
+    e2e_keys Enter
+  done
+}
+
+# After the program was stopped (the shell has run the rest of the line then):
+# fg, and the status and stty -g recorded anew when it ends.
+e2e_resume_program() {
+  rm -f "$E2E_TMP/status" "$E2E_TMP/stty.after"
+  e2e_run "fg; $(e2e_record_end)"
+}
+
+e2e_record_end() {
+  local t=$E2E_TMP
+  printf '%s' "echo \$? >'$t/status.tmp'; stty -g >'$t/stty.after'; mv '$t/status.tmp' '$t/status'"
+}
+
+e2e_pid() {
+  cat "$E2E_TMP/pid"
+}
+
+e2e_expect_exit() {
+  e2e_wait_until "[ -s '$E2E_TMP/status' ]" "${2:-10}"
+  e2e_expect_eq "exit status" "$1" "$(cat "$E2E_TMP/status")"
+}
+
+e2e_expect_clean_terminal() {
+  e2e_expect_eq "alternate screen and cursor flags after the end" "0 1" "$(e2e_flags)"
+  e2e_expect_eq "stty -g after the end" "$(cat "$E2E_TMP/stty.before")" \
+    "$(cat "$E2E_TMP/stty.after")"
+}
+
+e2e_keys() {
+  e2e_tmux send-keys -t main "$@"
+}
+
+e2e_text() {
+  e2e_tmux capture-pane -t main -p
+}
+
+e2e_capture() {
+  e2e_tmux capture-pane -t main -p -e -N
+}
+
+e2e_flags() {
+  e2e_tmux display-message -t main -p '#{alternate_on} #{cursor_flag}'
+}
+
+e2e_cells() {
+  e2e_capture | perl -CS -ne '
+    BEGIN { $fg = 39; $bg = 49; $row = 0 }
+    $row++; chomp; my $col = 0;
+    while (length) {
+      if (s/^\e\[([0-9;]*)m//) {
+        for my $p (split /;/, ($1 eq "" ? "0" : $1)) {
+          if ($p == 0) { $fg = 39; $bg = 49 }
+          elsif (($p >= 30 && $p <= 37) || ($p >= 90 && $p <= 97) || $p == 39) { $fg = $p }
+          elsif (($p >= 40 && $p <= 47) || ($p >= 100 && $p <= 107) || $p == 49) { $bg = $p }
+        }
+        next;
+      }
+      next if s/^\e\[[0-9;?]*[A-Za-z]//;
+      s/^(.)//s; $col++;
+      my $c = $1 eq " " ? "_" : $1;
+      print "$row $col $c $fg $bg\n";
+    }'
+}
+
+e2e_field_ok() {
+  e2e_cells | awk -v columns="${1:-60}" -v rows="${2:-25}" '
+    $1 <= rows && $2 <= columns {
+      want = ($3 == "G") ? 42 : ($3 == "K") ? 44 : ($3 == "F") ? 41 : 40
+      if ($3 !~ /^[GKFkf_]$/ || $4 != 37 || $5 != want) {
+        printf "cell %d,%d: %s fg %s bg %s\n", $2, $1, $3, $4, $5 > "/dev/stderr"
+        bad = 1
+        exit 1
+      }
+      seen[$3] = 1
+    }
+    END { exit (bad || !seen["G"] || !seen["K"] || !seen["F"]) }'
+}
+
+e2e_resize() {
+  e2e_tmux resize-window -t main -x "$1" -y "$2"
+}
+
+e2e_wait_until() {
+  local condition=$1 seconds=${2:-5}
+  local deadline=$((SECONDS + seconds))
+  until eval "$condition"; do
+    if ((SECONDS >= deadline)); then e2e_fail "timed out waiting for: $condition"; fi
+    sleep 0.05
+  done
+}
+
+e2e_wait_for_text() {
+  local text=$1 seconds=${2:-5}
+  local deadline=$((SECONDS + seconds))
+  until e2e_text | grep -qF -- "$text"; do
+    if ((SECONDS >= deadline)); then e2e_fail "timed out waiting for the text: $text"; fi
+    sleep 0.05
+  done
+}
+
+e2e_wait_for_words() {
+  local text=$1 seconds=${2:-5}
+  local deadline=$((SECONDS + seconds))
+  until e2e_text | awk '{ $1 = $1 } NF { printf "%s ", $0 }' | grep -qF -- "$text"; do
+    if ((SECONDS >= deadline)); then e2e_fail "timed out waiting for the words: $text"; fi
+    sleep 0.05
+  done
+}
+
+e2e_expect_eq() {
+  if [ "$2" != "$3" ]; then
+    e2e_fail "$1: expected [$2], got [$3]"
+  fi
+}
+
+e2e_fail() {
+  echo "FAIL ($E2E_NAME): $1" >&2
+  if tmux -L "$E2E_SOCKET" has-session 2>/dev/null; then
+    echo "--- the pane:" >&2
+    e2e_text >&2
+    echo "--- flags: $(e2e_flags)" >&2
+  fi
+  exit 1
+}
+
+e2e_pass() {
+  echo "PASS ($E2E_NAME)"
+  exit 0
+}

@@ -1,0 +1,35 @@
+# A terminal smaller than 80 x 25 shows the notice with both sizes and the program
+# waits; large enough again, the screen is repainted; Ctrl-C ends it at the notice too.
+source "$(dirname "$0")/lib.sh"
+e2e_init "$@"
+e2e_start_shell
+
+e2e_start_run
+e2e_wait_until "e2e_field_ok 2>/dev/null" 5
+
+# width height: each too small
+for size in "80 24" "79 25" "40 12"; do
+  read -r width height <<<"$size"
+  e2e_resize "$width" "$height"
+  e2e_wait_for_words "Grumbolt braucht ein Terminal von mindestens 80 × 25 Zeichen; dieses hat $width × $height. Bitte vergrößern – Strg+C beendet." 5
+  # Waiting: the simulation does not go on behind the notice.
+  before=$(e2e_capture)
+  sleep 0.2
+  e2e_expect_eq "the notice stands still" "$before" "$(e2e_capture)"
+  e2e_resize 80 25
+  e2e_wait_until "e2e_field_ok 2>/dev/null && ! e2e_text | grep -q 'Terminal'" 5
+done
+
+# Larger than needed: the screen stands at the top left, nothing beyond it is garbled.
+e2e_resize 100 30
+e2e_wait_until "e2e_field_ok 2>/dev/null" 5
+e2e_resize 80 25
+e2e_wait_until "e2e_field_ok 2>/dev/null" 5
+
+# Ctrl-C at the notice.
+e2e_resize 80 24
+e2e_wait_for_text "Bitte vergrößern" 5
+e2e_keys C-c
+e2e_expect_exit 130
+e2e_expect_clean_terminal
+e2e_pass

@@ -1,0 +1,31 @@
+# Each signal that ends the program, with its exit status and a clean terminal after;
+# crashes die by their signal after the emergency restore; a killed pane ends it.
+source "$(dirname "$0")/lib.sh"
+e2e_init "$@"
+e2e_start_shell
+
+# signal, exit status as the shell reports it
+cases="INT 130
+TERM 143
+HUP 129
+QUIT 131
+SEGV 139
+ABRT 134"
+
+while read -r signal status; do
+  e2e_start_run
+  e2e_wait_until "e2e_field_ok 2>/dev/null" 5
+  kill -s "$signal" "$(e2e_pid)"
+  e2e_expect_exit "$status"
+  e2e_expect_clean_terminal
+  e2e_run clear
+done <<<"$cases"
+
+# The pane goes away (its window closed): the program ends within a second or two.
+e2e_start_run
+e2e_wait_until "e2e_field_ok 2>/dev/null" 5
+pid=$(e2e_pid)
+e2e_tmux kill-pane -t main
+# Gone, or ended and waiting to be reaped by a parent that is gone too.
+e2e_wait_until "! ps -o stat= -p $pid | grep -qv '^Z'" 2
+e2e_pass

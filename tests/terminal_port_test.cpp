@@ -1,0 +1,479 @@
+// The terminal port over a pseudo-terminal: set-up and give-back, frames, keys,
+// signals, suspend, resize and crashes, all without a real terminal.
+#include "screen/terminal_port.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include "screen/fatal_error.h"
+#include "screen/terminal_exit.h"
+#include "screen/text_console.h"
+#include "support/terminal_model.h"
+
+namespace grumbolt {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr char kRestore[] = "\x1b[0m\x1b[0 q\x1b[?25h\x1b[?1049l";
+
+bool SameSettings(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+// A pseudo-terminal whose master side a thread reads all the time, so that the
+// port's writes never block on a full buffer.
+class PseudoTerminal {
+ public:
+  PseudoTerminal() {
+    master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) {
+      throw std::runtime_error("no pseudo-terminal");
+    }
+    slave_ = ::open(::ptsname(master_), O_RDWR | O_NOCTTY);
+    if (slave_ < 0) throw std::runtime_error("no pseudo-terminal slave");
+    Resize(80, 25);
+    ::tcgetattr(slave_, &original_);
+    reader_ = std::thread([this] { ReadLoop(); });
+  }
+  ~PseudoTerminal() {
+    stop_ = true;
+    reader_.join();
+    if (slave_ >= 0) ::close(slave_);
+    if (master_ >= 0) ::close(master_);
+  }
+
+  int Slave() const { return slave_; }
+  const termios& Original() const { return original_; }
+  termios Current() const {
+    termios now{};
+    ::tcgetattr(slave_, &now);
+    return now;
+  }
+  void Resize(int columns, int rows) {
+    winsize size{};
+    size.ws_col = static_cast<unsigned short>(columns);
+    size.ws_row = static_cast<unsigned short>(rows);
+    ::ioctl(master_, TIOCSWINSZ, &size);
+  }
+  void Type(std::string_view bytes) {
+    if (::write(master_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
+      throw std::runtime_error("typing failed");
+    }
+  }
+  // Hangs the terminal up, as closing its window does.
+  void HangUp() {
+    stop_ = true;
+    reader_.join();
+    ::close(master_);
+    master_ = -1;
+    stop_ = false;
+    reader_ = std::thread([] {});
+  }
+
+  // Everything written since the last Take.
+  std::string Take() {
+    std::lock_guard lock(mutex_);
+    std::string out;
+    out.swap(output_);
+    return out;
+  }
+  // Waits until the output written since the last Take holds text (up to a second).
+  bool WaitFor(std::string_view text) {
+    for (int i = 0; i < 1000; ++i) {
+      {
+        std::lock_guard lock(mutex_);
+        if (output_.find(text) != std::string::npos) return true;
+      }
+      std::this_thread::sleep_for(1ms);
+    }
+    return false;
+  }
+
+ private:
+  void ReadLoop() {
+    while (!stop_) {
+      pollfd fd{master_, POLLIN, 0};
+      if (::poll(&fd, 1, 5) <= 0) continue;
+      char buffer[4096];
+      const ssize_t n = ::read(master_, buffer, sizeof buffer);
+      if (n <= 0) {
+        std::this_thread::sleep_for(1ms);
+        continue;
+      }
+      std::lock_guard lock(mutex_);
+      output_.append(buffer, static_cast<std::size_t>(n));
+    }
+  }
+
+  int master_ = -1;
+  int slave_ = -1;
+  termios original_{};
+  std::thread reader_;
+  std::atomic<bool> stop_ = false;
+  std::mutex mutex_;
+  std::string output_;
+};
+
+class TerminalPortTest : public ::testing::Test {
+ protected:
+  PseudoTerminal pty;
+  SignalWatch signals;
+};
+
+TEST_F(TerminalPortTest, TakesTheTerminalOverAndGivesItBackInOrder) {
+  {
+    TerminalPort port(pty.Slave(), pty.Slave(), signals);
+    const termios raw = pty.Current();
+    EXPECT_EQ(raw.c_lflag & (ICANON | ECHO), 0u) << "no line editing, no echo";
+    EXPECT_NE(raw.c_lflag & ISIG, 0u) << "Ctrl-C must still raise SIGINT";
+    EXPECT_EQ(raw.c_iflag & (ICRNL | IXON), 0u);
+    EXPECT_TRUE(pty.WaitFor("\x1b[?1049h"));
+  }
+  ASSERT_TRUE(pty.WaitFor(kRestore));
+  EXPECT_TRUE(SameSettings(pty.Current(), pty.Original()));
+  const std::string output = pty.Take();
+  EXPECT_EQ(output.substr(output.size() - std::strlen(kRestore)), kRestore)
+      << "the alternate screen is left last";
+}
+
+TEST_F(TerminalPortTest, AFrameIsTheDiffAndAnUnchangedScreenWritesNothing) {
+  TerminalPort port(pty.Slave(), pty.Slave(), signals);
+  TextConsole console(port);
+  console.CursorHidden();
+  console.GotoXY(3, 2);
+  console.TextBackground(2);
+  console.WriteText("GGG");
+  port.Present();
+  ASSERT_TRUE(pty.WaitFor("GGG"));
+  testing::TerminalModel terminal;
+  std::string output = pty.Take();
+  terminal.Apply(output.substr(output.find("\x1b[?1049h") + 8));
+  EXPECT_TRUE(terminal.Errors().empty()) << ::testing::PrintToString(terminal.Errors());
+  EXPECT_EQ(terminal.RowText(2, 3, 5), "GGG");
+  EXPECT_EQ(terminal.At(3, 2).background, 2);
+
+  port.Present();
+  console.GotoXY(4, 2);
+  console.WriteText("K");  // one cell
+  port.Present();
+  ASSERT_TRUE(pty.WaitFor("K"));
+  output = pty.Take();
+  EXPECT_LE(output.size(), 24u) << ::testing::PrintToString(output);
+}
+
+TEST_F(TerminalPortTest, EveryWaitShowsTheScreenFirst) {
+  struct Wait {
+    const char* name;
+    std::function<void(TerminalPort&, PseudoTerminal&)> run;
+  };
+  const Wait waits[] = {
+      {"Delay", [](TerminalPort& port, PseudoTerminal&) { port.Delay(1); }},
+      {"ReadKeyByte",
+       [](TerminalPort& port, PseudoTerminal& pty) {
+         std::thread typist([&pty] {
+           pty.WaitFor("Wiese");
+           pty.Type("q");
+         });
+         EXPECT_EQ(port.ReadKeyByte(), 'q');
+         typist.join();
+       }},
+      {"Finish", [](TerminalPort& port, PseudoTerminal&) { port.Finish(); }},
+  };
+  for (const Wait& wait : waits) {
+    TerminalPort port(pty.Slave(), pty.Slave(), signals);
+    TextConsole console(port);
+    console.WriteText("Wiese");
+    wait.run(port, pty);
+    EXPECT_TRUE(pty.WaitFor("Wiese")) << wait.name;
+    pty.Take();
+  }
+}
+
+TEST_F(TerminalPortTest, KeysAreDecodedAndALoneEscArrivesAfterItsTimeout) {
+  TerminalPort port(pty.Slave(), pty.Slave(), signals);
+  TextConsole console(port);
+  pty.Type("a\x1b[A\xc3\xbc\r");
+  const std::uint8_t expected[] = {'a', 0, 72, 0x81, 13};
+  for (std::uint8_t key : expected) EXPECT_EQ(console.ReadKey(), key);
+  pty.Type("\x1b");
+  EXPECT_EQ(console.ReadKey(), 27);
+  // A terminal's answer is no key.
+  pty.Type("\x1b[?1;2cz");
+  EXPECT_EQ(console.ReadKey(), 'z');
+  const std::vector<std::string> replies = port.TakeReplies();
+  ASSERT_EQ(replies.size(), 1u);
+  EXPECT_EQ(replies[0], "\x1b[?1;2c");
+}
+
+TEST_F(TerminalPortTest, KeyAvailableSeesATypedKeyWhilePolledInATightLoop) {
+  TerminalPort port(pty.Slave(), pty.Slave(), signals);
+  TextConsole console(port);
+  for (int i = 0; i < 100000; ++i) ASSERT_FALSE(console.KeyPressed());
+  pty.Type("x");
+  const auto giveUp = std::chrono::steady_clock::now() + 2s;
+  while (!console.KeyPressed()) {
+    ASSERT_LT(std::chrono::steady_clock::now(), giveUp) << "the key was never seen";
+  }
+  EXPECT_EQ(console.ReadKey(), 'x');
+  EXPECT_FALSE(console.KeyPressed());
+}
+
+TEST_F(TerminalPortTest, TheBellSoundsWithTheFrame) {
+  TerminalPort port(pty.Slave(), pty.Slave(), signals);
+  TextConsole console(port);
+  console.CursorHidden();
+  port.Present();
+  ASSERT_TRUE(pty.WaitFor("\x1b[?25l"));
+  pty.Take();
+  console.WriteChar(7);
+  port.Present();
+  ASSERT_TRUE(pty.WaitFor("\a"));
+  EXPECT_EQ(pty.Take(), "\a");
+}
+
+TEST_F(TerminalPortTest, EndingSignalsEndWithTheirStatusAndGiveTheTerminalBack) {
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    int status = -1;
+    try {
+      TerminalPort port(pty.Slave(), pty.Slave(), signals);
+      TextConsole console(port);
+      ::raise(signal);
+      for (;;) console.KeyPressed();
+    } catch (const TerminalExit& exit) {
+      status = exit.status;
+    }
+    EXPECT_EQ(status, 128 + signal) << "signal " << signal;
+    EXPECT_TRUE(SameSettings(pty.Current(), pty.Original())) << "signal " << signal;
+    EXPECT_TRUE(pty.WaitFor(kRestore)) << "signal " << signal;
+    pty.Take();
+  }
+}
+
+TEST_F(TerminalPortTest, ATerminalThatGoesAwayEndsAWaitingRead) {
+  int status = -1;
+  try {
+    TerminalPort port(pty.Slave(), pty.Slave(), signals);
+    TextConsole console(port);
+    pty.HangUp();
+    console.ReadKey();
+  } catch (const TerminalExit& exit) {
+    status = exit.status;
+  }
+  EXPECT_EQ(status, 128 + SIGHUP);
+}
+
+TEST_F(TerminalPortTest, AFailedWriteIsAFatalErrorAndTheSettingsStillComeBack) {
+  const int output = ::dup(pty.Slave());
+  bool fatal = false;
+  try {
+    TerminalPort port(pty.Slave(), output, signals);
+    TextConsole console(port);
+    console.WriteText("Wiese");
+    ::close(output);  // the console can no longer be written
+    port.Present();
+  } catch (const FatalError& error) {
+    fatal = true;
+    EXPECT_NE(std::string(error.what()).find("Terminal"), std::string::npos) << error.what();
+  }
+  EXPECT_TRUE(fatal);
+  EXPECT_TRUE(SameSettings(pty.Current(), pty.Original()));
+}
+
+TEST_F(TerminalPortTest, AResizeRepaintsAndATooSmallTerminalWaitsBehindTheNotice) {
+  TerminalPort port(pty.Slave(), pty.Slave(), signals);
+  TextConsole console(port);
+  console.CursorHidden();
+  console.WriteText("Wiese");
+  port.Present();
+  ASSERT_TRUE(pty.WaitFor("Wiese"));
+  pty.Take();
+
+  // Larger: repainted whole.
+  pty.Resize(100, 30);
+  ::kill(::getpid(), SIGWINCH);
+  port.Present();
+  ASSERT_TRUE(pty.WaitFor("Wiese"));
+  EXPECT_NE(pty.Take().find("\x1b[2J"), std::string::npos);
+
+  // Too small: the notice with both sizes until it is large enough again.
+  bool noticeSeen = false;
+  std::thread user([this, &noticeSeen] {
+    noticeSeen = pty.WaitFor("80 × 24.");
+    pty.Type("abc");  // typed at the notice: not for the program
+    std::this_thread::sleep_for(20ms);
+    pty.Resize(80, 25);
+    ::kill(::getpid(), SIGWINCH);
+  });
+  pty.Resize(80, 24);
+  ::kill(::getpid(), SIGWINCH);
+  port.Present();  // waits behind the notice
+  user.join();
+  EXPECT_TRUE(noticeSeen);
+  ASSERT_TRUE(pty.WaitFor("Wiese"));
+  const std::string output = pty.Take();
+  EXPECT_NE(output.find("mindestens 80 × 25 Zeichen"), std::string::npos);
+  EXPECT_NE(output.find("Strg+C beendet."), std::string::npos);
+  EXPECT_NE(output.rfind("\x1b[2J"), std::string::npos);
+  pty.Type("z");
+  EXPECT_EQ(console.ReadKey(), 'z') << "keys typed at the notice are dropped";
+}
+
+TEST_F(TerminalPortTest, GraphicsReplaceTheTextScreenWhichReturnsWhole) {
+  TerminalPort port(pty.Slave(), pty.Slave(), signals);
+  TextConsole console(port);
+  console.WriteText("Wiese");
+  port.Present();
+  ASSERT_TRUE(pty.WaitFor("Wiese"));
+  pty.Take();
+  GlyphScreen cells{};
+  cells[0] = {U'⣿', 10};
+  port.ShowGraphics(cells);
+  port.Present();
+  ASSERT_TRUE(pty.WaitFor("⣿"));
+  EXPECT_NE(pty.Take().find("\x1b[?25l"), std::string::npos) << "no cursor over the graphics";
+  port.EndGraphics();
+  port.Present();
+  ASSERT_TRUE(pty.WaitFor("Wiese"));
+  EXPECT_NE(pty.Take().find("\x1b[2J"), std::string::npos);
+}
+
+TEST(SignalWatchTest, InheritedIgnoredSignalsStayIgnoredAndOthersComeBack) {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  struct sigaction before {};
+  ::sigaction(SIGTSTP, &ignore, &before);
+  {
+    SignalWatch watch;
+    struct sigaction now {};
+    ::sigaction(SIGTSTP, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_IGN) << "SIGTSTP inherited as ignored";
+    ::sigaction(SIGINT, nullptr, &now);
+    EXPECT_NE(now.sa_handler, SIG_DFL) << "SIGINT is watched";
+    ::sigaction(SIGPIPE, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_IGN) << "SIGPIPE ignored";
+  }
+  struct sigaction after {};
+  ::sigaction(SIGINT, nullptr, &after);
+  EXPECT_EQ(after.sa_handler, SIG_DFL) << "the previous handler back";
+  ::sigaction(SIGTSTP, &before, nullptr);
+}
+
+// Runs body in a child process on the pseudo-terminal and returns its wait status.
+int InChild(const std::function<void()>& body) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    body();
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return status;
+}
+
+struct CrashCase {
+  const char* name;
+  int signal;
+  void (*crash)();
+};
+
+TEST(TerminalPortCrash, ACrashRestoresTheTerminalOnceAndDiesByItsSignal) {
+  const CrashCase cases[] = {
+      {"SIGSEGV", SIGSEGV, [] { ::raise(SIGSEGV); }},
+      {"SIGFPE", SIGFPE, [] { ::raise(SIGFPE); }},
+      {"SIGBUS", SIGBUS, [] { ::raise(SIGBUS); }},
+      {"SIGILL", SIGILL, [] { ::raise(SIGILL); }},
+      {"abort", SIGABRT, [] { std::abort(); }},
+      {"terminate", SIGABRT, [] { std::terminate(); }},
+  };
+  for (const CrashCase& c : cases) {
+    PseudoTerminal pty;
+    const int status = InChild([&pty, &c] {
+      SignalWatch signals;
+      TerminalPort port(pty.Slave(), pty.Slave(), signals);
+      c.crash();
+    });
+    ASSERT_TRUE(WIFSIGNALED(status)) << c.name << " status " << status;
+    EXPECT_EQ(WTERMSIG(status), c.signal) << c.name;
+    EXPECT_TRUE(SameSettings(pty.Current(), pty.Original())) << c.name;
+    ASSERT_TRUE(pty.WaitFor(kRestore)) << c.name;
+    const std::string output = pty.Take();
+    EXPECT_EQ(output.find(kRestore), output.rfind(kRestore)) << c.name << ": restored once";
+  }
+}
+
+TEST(TerminalPortSuspend, SuspendGivesTheTerminalBackAndContinueSetsItUpAndRepaints) {
+  PseudoTerminal pty;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    // A process group of its own, with its parent outside: a stop takes effect.
+    ::setpgid(0, 0);
+    int status = 0;
+    try {
+      SignalWatch signals;
+      TerminalPort port(pty.Slave(), pty.Slave(), signals);
+      TextConsole console(port);
+      console.WriteText("Wiese");
+      port.Present();
+      for (;;) {
+        console.KeyPressed();
+        port.Delay(1);
+      }
+    } catch (const TerminalExit& exit) {
+      status = exit.status;
+    }
+    ::_exit(status);
+  }
+  ASSERT_TRUE(pty.WaitFor("Wiese"));
+  pty.Take();
+  ::kill(child, SIGTSTP);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, WUNTRACED), child);
+  ASSERT_TRUE(WIFSTOPPED(status));
+  EXPECT_TRUE(pty.WaitFor(kRestore));
+  EXPECT_TRUE(SameSettings(pty.Current(), pty.Original()))
+      << "stopped with the terminal given back";
+  pty.Take();
+
+  ::kill(child, SIGCONT);
+  EXPECT_TRUE(pty.WaitFor("Wiese")) << "repainted after the continue";
+  const std::string output = pty.Take();
+  EXPECT_NE(output.find("\x1b[?1049h"), std::string::npos);
+  EXPECT_NE(output.find("\x1b[2J"), std::string::npos);
+  EXPECT_FALSE(SameSettings(pty.Current(), pty.Original())) << "raw again";
+
+  // A stop from outside (SIGSTOP cannot be caught): repainted after the continue too.
+  ::kill(child, SIGSTOP);
+  ASSERT_EQ(::waitpid(child, &status, WUNTRACED), child);
+  ASSERT_TRUE(WIFSTOPPED(status));
+  pty.Take();
+  ::kill(child, SIGCONT);
+  EXPECT_TRUE(pty.WaitFor("Wiese"));
+  EXPECT_NE(pty.Take().find("\x1b[2J"), std::string::npos);
+
+  ::kill(child, SIGTERM);
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+  EXPECT_TRUE(SameSettings(pty.Current(), pty.Original()));
+}
+
+}  // namespace
+}  // namespace grumbolt
