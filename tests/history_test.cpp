@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "control/intro_dialog.h"
+#include "history/graphics_device.h"
 #include "history/history_recorder.h"
 #include "meadow/meadow.h"
 #include "support/screen_helpers.h"
+#include "support/temp_directory.h"
 
 namespace grumbolt {
 namespace {
@@ -213,6 +215,81 @@ TEST(HistoryRecorder, TheNoticeIsErasedToTheRowsEndAfterCompressing) {
   for (int column = 62; column <= 80; ++column) EXPECT_EQ(AttrAt(t.screen(), column, 3), 0x07);
   // Black stays in force for whoever writes next.
   EXPECT_EQ(t.screen().Attribute() & 0x70, 0);
+}
+
+// A port that notes how many samples the history held whenever a key is read.
+class SampleWatchingPort : public HeadlessPort {
+ public:
+  std::uint8_t ReadKeyByte() override {
+    samplesAtKeyReads.push_back(history->sampleCount);
+    return HeadlessPort::ReadKeyByte();
+  }
+  const History* history = nullptr;
+  std::vector<int> samplesAtKeyReads;
+};
+
+struct PausingProgram {
+  PausingProgram() {
+    port.history = &program.history;
+    graphics.SetDriverDirectory(testing::ShippedDriverDirectory());
+    ClearGrid(program);
+    // 99 cells: one dot of height per cell in a plot.
+    program.settings = RunSettings{0, 9, 11};
+    program.flags.pauseBeforeCompress = true;
+  }
+  SampleWatchingPort port;
+  TextConsole console{port};
+  GraphicsDevice graphics{port};
+  Program program{console, graphics};
+};
+
+TEST(PauseBeforeCompression, OpensWhenTheLastEntryIsStoredAndResetStillCompresses) {
+  PausingProgram t;
+  Program& p = t.program;
+  FillAlmostFull(p.history);
+  t.port.AddKeys("r");
+  p.actionCount = 2;
+  RecordSample(p);
+  EXPECT_EQ(t.port.samplesAtKeyReads, std::vector<int>{kHistoryCapacity});
+  EXPECT_TRUE(p.flags.resetRequested);
+  EXPECT_FALSE(p.flags.quitRequested);
+  EXPECT_EQ(p.history.sampleCount, 5000);
+  EXPECT_EQ(p.history.sampleInterval, 2);
+  EXPECT_EQ(p.history.grassSeries[1], 2);
+  // The menu's field redraw came first; the notice was erased after it.
+  EXPECT_EQ(RowText(t.console.GetScreen(), 3, 62, 80), std::string(19, ' '));
+}
+
+TEST(PauseBeforeCompression, APlotChosenThereShowsAllTenThousandSamples) {
+  PausingProgram t;
+  Program& p = t.program;
+  History& h = p.history;
+  // Odd entries 10, even entries 90: compression keeps only the 90s.
+  for (int k = 1; k < kHistoryCapacity; ++k) h.grassSeries[k] = k % 2 == 0 ? 90 : 10;
+  h.sampleCount = kHistoryCapacity - 1;
+  p.population = {90, 0, 0};
+  // The menu's choice; after the drawing, the key that leaves the plot; the choice in
+  // the menu after it.
+  t.port.AddKeys("g");
+  t.port.AddKeys("q", 1000);
+  t.port.AddKeys("z", 2000);
+  p.actionCount = 2;
+  RecordSample(p);
+  ASSERT_TRUE(t.port.ScriptDone());
+  EXPECT_EQ(h.sampleCount, 5000);
+  for (int i = 5001 / 2 + 1; i <= 5000; ++i) ASSERT_EQ(h.grassSeries[i], 90) << i;
+
+  const Framebuffer& dots = t.graphics.Pixels();
+  ASSERT_EQ(dots.Width(), 160);
+  int columnsAtTen = 0;
+  int columnsAtNinety = 0;
+  for (int x = 1; x < 159; ++x) {
+    columnsAtTen += dots.At(x, 99 - 10) == 2;
+    columnsAtNinety += dots.At(x, 99 - 90) == 2;
+  }
+  // Column i shows entry 10000 * i / 159, rounded: odd about as often as even.
+  EXPECT_GT(columnsAtTen, 50);
+  EXPECT_GT(columnsAtNinety, 50);
 }
 
 struct LimitCase {
