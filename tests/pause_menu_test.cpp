@@ -44,6 +44,8 @@ void PrepareField(Program& p, std::uint8_t width = 60, std::uint8_t height = 25)
   p.settings.fieldWidth = width;
   p.settings.fieldHeight = height;
   p.settings.delayMs = 5;
+  // A plot chosen in the menu finds the shipped driver file and draws.
+  p.graphics.SetDriverDirectory(GRUMBOLT_SOURCE_DIR "/data");
   ClearGrid(p);
   for (int x = 1; x <= width; ++x) {
     for (int y = 1; y <= height; ++y) p.grid.At(x, y) = kGrass;
@@ -234,8 +236,8 @@ TEST(PauseMenu, ExpiredCountdownTakesTheOpeningKeyAsTheChoice) {
        "╠Verzögerung: 42 ╣"},
       {"l shows the readme", 'l', "z", 5, 'l', 1, 40000, 9, "Datei readme.txt  "},
       // The menu after the plot has a countdown of its own, which expires on the key
-      // that ended the plot.
-      {"g plots", 'g', "z", 5, 'z', 1, 80000, 0, ""},
+      // that ended the plot; the plot itself waits 5 ms in each of its 158 columns.
+      {"g plots", 'g', "z", 5, 'z', 1, 80000 + 158, 0, ""},
   };
   for (const ExpiryCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -563,7 +565,9 @@ TEST(PauseMenu, EachMenuAfterAPlotIsCompleteAndTheyAllEndTogether) {
     EXPECT_EQ(seen[plot].WindowLeft(), 1);
     EXPECT_EQ(seen[plot].Cursor(), CursorShape::kHidden);
   }
-  EXPECT_EQ(r.port.DelayCalls(), 3u);  // one countdown step in each menu
+  // One countdown step in each menu, and one column of each plot, which the waiting
+  // key stops.
+  EXPECT_EQ(r.port.DelayCalls(), 3u + 2u);
   EXPECT_TRUE(r.program.flags.quitRequested);
   EXPECT_TRUE(r.program.flags.resetRequested);
   EXPECT_EQ(r.program.lastKey, kEscKey);
@@ -579,7 +583,9 @@ TEST(PauseMenu, PlotLeftWithEscOrRActsThroughTheNextMenuWithoutAnotherKey) {
     r.port.AddKeys(keys);
     RunPauseMenu(r.program, true);
     EXPECT_EQ(r.port.KeyReads(), 2u);
-    EXPECT_EQ(r.port.DelayCalls(), 1u);  // the second menu counts down nothing
+    // The first menu's one step and the plot's first column; the second menu counts
+    // down nothing.
+    EXPECT_EQ(r.port.DelayCalls(), 2u);
     EXPECT_EQ(r.program.flags.quitRequested, keys[1] == '\x1b');
     EXPECT_TRUE(r.program.flags.resetRequested);
   }
@@ -593,7 +599,8 @@ TEST(PauseMenu, CountdownCanChooseThePlotAgainAfterAPlotLeftWithG) {
   r.port.AddKeys("q", 200000);  // ends the second
   RunPauseMenu(r.program, true);
   EXPECT_EQ(r.port.KeyReads(), 2u);
-  EXPECT_EQ(r.port.DelayCalls(), 3u * 40000u);
+  // Three countdowns and two plots of 158 columns each.
+  EXPECT_EQ(r.port.DelayCalls(), 3u * 40000u + 2u * 158u);
   EXPECT_EQ(r.program.lastKey, 'q');
 }
 
@@ -660,8 +667,9 @@ TEST(PauseMenu, PlotFromTheRightEdgeIsFollowedByACentredMenuWithACountdown) {
   for (int x = 1; x <= 60; ++x) {
     for (int y = 1; y <= 25; ++y) r.program.grid.At(x, y) = kEmpty;
   }
-  r.port.AddKeys("gz");       // the choice, then the key that ends the plot
-  r.port.AddKeys("q", 5000);  // chosen in the menu after the plot
+  r.port.AddKeys("gz");  // the choice, then the key that ends the plot
+  // Chosen in the menu after the plot, whose one column (stopped by "z") took 20 ms.
+  r.port.AddKeys("q", 5020);
   StepMeadow(r.program);
 
   const std::vector<Screen>& seen = r.port.Screens();
@@ -674,7 +682,7 @@ TEST(PauseMenu, PlotFromTheRightEdgeIsFollowedByACentredMenuWithACountdown) {
   EXPECT_EQ(seen[1].WindowBottom(), 25);
   // The menu after the plot is centred, and had counted down five seconds.
   ExpectBox(seen[2], kCentred, "35");
-  EXPECT_EQ(r.port.DelayCalls(), 5000u);
+  EXPECT_EQ(r.port.DelayCalls(), 1u + 5000u);
   EXPECT_TRUE(r.port.ScriptDone());
   // The changed cell is drawn once more after everything; the rest was redrawn empty.
   EXPECT_EQ(CharAt(r.screen(), r.program.current.curX, r.program.current.curY), 'G');
