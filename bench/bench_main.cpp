@@ -1,0 +1,181 @@
+// Runs the benchmarks, repeated and interleaved, and ends with one line per goal:
+// "ratio NAME VALUE goal OP LIMIT", from the medians of the repetitions. The exit
+// status is 1 when a goal is missed or a benchmark failed.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Every iteration run's counters, by benchmark name; and the names that failed.
+class CollectingReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      const std::string name = run.run_name.str();
+      if (run.error_occurred) {
+        failed_.push_back(name + ": " + run.error_message);
+      } else if (run.run_type == Run::RT_Iteration) {
+        std::map<std::string, double> values;
+        for (const auto& [counter, value] : run.counters) values[counter] = value.value;
+        std::string key = run.run_name.function_name;
+        if (!run.run_name.args.empty()) key += "/" + run.run_name.args;
+        runs_[key].push_back(std::move(values));
+      }
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+
+  // The median over the repetitions, or false when the figure was not measured.
+  bool Median(const std::string& benchmark, const std::string& counter, double& median) const {
+    const auto found = runs_.find(benchmark);
+    if (found == runs_.end()) return false;
+    std::vector<double> values;
+    for (const auto& run : found->second) {
+      if (const auto value = run.find(counter); value != run.end()) values.push_back(value->second);
+    }
+    if (values.empty()) return false;
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    median = n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    return true;
+  }
+
+  const std::vector<std::string>& Failed() const { return failed_; }
+
+ private:
+  std::map<std::string, std::vector<std::map<std::string, double>>> runs_;
+  std::vector<std::string> failed_;
+};
+
+struct Figure {
+  const char* benchmark;
+  const char* counter;
+};
+
+struct Goal {
+  const char* name;
+  Figure value;
+  Figure reference;  // divides the value when it names a benchmark
+  enum class Op { kAtLeast, kAtMost, kWithin } op;
+  double low;
+  double high;
+};
+
+constexpr Goal kGoals[] = {
+    {"Step80/BareRules",
+     {"Step80", "passes_per_s"},
+     {"BareRules/80x24", "passes_per_s"},
+     Goal::Op::kAtLeast,
+     0.6,
+     0},
+    {"Step60/BareRules",
+     {"Step60", "passes_per_s"},
+     {"BareRules/60x25", "passes_per_s"},
+     Goal::Op::kAtLeast,
+     0.15,
+     0},
+    {"RealTerminal/Step80",
+     {"RealTerminal", "passes_per_s"},
+     {"Step80", "passes_per_s"},
+     Goal::Op::kAtLeast,
+     0.9,
+     0},
+    {"Present/0/bytes_per_frame", {"Present/0", "bytes_per_frame"}, {}, Goal::Op::kAtMost, 0, 0},
+    {"Present/100/bytes_per_cell", {"Present/100", "bytes_per_cell"}, {}, Goal::Op::kAtMost, 12, 0},
+    {"Present/2000/bytes_per_cell",
+     {"Present/2000", "bytes_per_cell"},
+     {},
+     Goal::Op::kAtMost,
+     12,
+     0},
+    {"PresentRuns/moves_per_run", {"PresentRuns", "moves_per_run"}, {}, Goal::Op::kAtMost, 1, 0},
+    {"Timing/4000xDelay1",
+     {"Timing/4000xDelay1", "real_per_expected"},
+     {},
+     Goal::Op::kWithin,
+     0.99,
+     1.01},
+    {"Timing/20xDelay89",
+     {"Timing/20xDelay89", "real_per_expected"},
+     {},
+     Goal::Op::kWithin,
+     0.99,
+     1.01},
+    {"Memory/peak_rss_MiB", {"Memory", "peak_rss_MiB"}, {}, Goal::Op::kAtMost, 8, 0},
+};
+
+std::string Limit(const Goal& goal) {
+  char text[64];
+  switch (goal.op) {
+    case Goal::Op::kAtLeast:
+      std::snprintf(text, sizeof text, ">= %g", goal.low);
+      break;
+    case Goal::Op::kAtMost:
+      std::snprintf(text, sizeof text, "<= %g", goal.low);
+      break;
+    case Goal::Op::kWithin:
+      std::snprintf(text, sizeof text, "within %g..%g", goal.low, goal.high);
+      break;
+  }
+  return text;
+}
+
+bool Met(const Goal& goal, double value) {
+  switch (goal.op) {
+    case Goal::Op::kAtLeast:
+      return value >= goal.low;
+    case Goal::Op::kAtMost:
+      return value <= goal.low;
+    case Goal::Op::kWithin:
+      return value >= goal.low && value <= goal.high;
+  }
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Defaults that the command line may override: five repetitions of each figure,
+  // interleaved at random, so that a ratio compares runs made side by side.
+  std::vector<char*> arguments{argv[0]};
+  char repetitions[] = "--benchmark_repetitions=5";
+  char interleaving[] = "--benchmark_enable_random_interleaving=true";
+  char minTime[] = "--benchmark_min_time=0.2";
+  arguments.insert(arguments.end(), {repetitions, interleaving, minTime});
+  arguments.insert(arguments.end(), argv + 1, argv + argc);
+  int count = static_cast<int>(arguments.size());
+  benchmark::Initialize(&count, arguments.data());
+  if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) return 2;
+
+  CollectingReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+
+  bool allMet = true;
+  std::printf("\n");
+  for (const std::string& failure : reporter.Failed()) {
+    std::printf("failed %s\n", failure.c_str());
+    allMet = false;
+  }
+  for (const Goal& goal : kGoals) {
+    double value = 0;
+    double reference = 1;
+    if (!reporter.Median(goal.value.benchmark, goal.value.counter, value) ||
+        (goal.reference.benchmark != nullptr &&
+         !reporter.Median(goal.reference.benchmark, goal.reference.counter, reference))) {
+      std::printf("ratio %s not-measured goal %s\n", goal.name, Limit(goal).c_str());
+      continue;
+    }
+    const double ratio = value / reference;
+    const bool met = Met(goal, ratio);
+    allMet = allMet && met;
+    std::printf("ratio %s %.4g goal %s%s\n", goal.name, ratio, Limit(goal).c_str(),
+                met ? "" : "  MISSED");
+  }
+  return allMet ? 0 : 1;
+}

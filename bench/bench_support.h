@@ -1,0 +1,101 @@
+// Shared pieces of the benchmarks: a meadow set up as a run starts, the bare
+// rules that are the ceiling of its speed, and a pseudo-terminal read as fast
+// as it is written.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <thread>
+#include <vector>
+
+#include "control/program.h"
+#include "meadow/meadow_grid.h"
+#include "meadow/random.h"
+
+namespace grumbolt::bench {
+
+// The seed every benchmark starts its meadow from, so that all of them follow
+// the same course.
+inline constexpr std::uint64_t kMeadowSeed = 20240607;
+
+// Fills the field of width x height as a run starts after the dialog's defaults:
+// the default numbers of grass, rabbits and foxes placed at random, the panel
+// written once, the cursor hidden, delay 0.
+void SetUpMeadow(Program& p, int width, int height);
+
+// The four rules of the meadow on a plain array with a border of empty cells,
+// drawn by the program's own random generator and nothing else: no counters,
+// no screen. What a pass of the simulation could cost at the very least.
+class BareMeadow {
+ public:
+  // Starts from the program's field and generator as they stand.
+  explicit BareMeadow(const Program& p);
+
+  void Pass() {
+    const std::uint32_t x = random_.Below(width_) + 1;
+    const std::uint32_t y = random_.Below(height_) + 1;
+    CellCode* cell = &cells_[x * stride_ + y];
+    switch (*cell) {
+      case kEmpty:
+        *cell = kGrass;
+        break;
+      case kGrass:
+        if (Beside(cell, kRabbit)) *cell = kRabbit;
+        break;
+      case kRabbit:
+        if (Beside(cell, kFox)) {
+          *cell = kFox;
+        } else if (!Beside(cell, kGrass)) {
+          *cell = kEmpty;
+        }
+        break;
+      default:
+        if (!Beside(cell, kRabbit)) *cell = kEmpty;
+        break;
+    }
+  }
+
+  // Whether the field holds what the program's grid holds.
+  bool SameField(const MeadowGrid& grid) const;
+
+ private:
+  bool Beside(const CellCode* cell, CellCode code) const {
+    return cell[1] == code || cell[-1] == code || cell[stride_] == code ||
+           cell[-static_cast<std::ptrdiff_t>(stride_)] == code;
+  }
+
+  std::uint32_t width_;
+  std::uint32_t height_;
+  std::uint32_t stride_;  // cells per column, the two border rows included
+  std::vector<CellCode> cells_;
+  RandomGenerator random_;
+};
+
+// A pseudo-terminal of the given size whose master side a thread reads and
+// throws away as fast as the slave side is written.
+class DrainedTerminal {
+ public:
+  DrainedTerminal(int columns, int rows);
+  ~DrainedTerminal();
+  DrainedTerminal(const DrainedTerminal&) = delete;
+  DrainedTerminal& operator=(const DrainedTerminal&) = delete;
+
+  int Master() const { return master_; }
+  // The slave's path, for a child process to open as its terminal.
+  const char* SlaveName() const { return slaveName_; }
+  // Opens the slave side (once) for this process.
+  int Slave();
+  std::uint64_t BytesRead() const { return bytesRead_.load(); }
+
+ private:
+  void Drain();
+
+  int master_ = -1;
+  int slave_ = -1;
+  char slaveName_[128] = {};
+  std::atomic<bool> stop_{false};
+  std::atomic<std::uint64_t> bytesRead_{0};
+  std::thread reader_;
+};
+
+}  // namespace grumbolt::bench
