@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -507,6 +508,64 @@ TEST(Screen, BoxInAWindowOfItsOwnHeightScrollsItsTopLineAway) {
   EXPECT_EQ(RowText(s, 14, 19, 36), "╚════════════════╝");
   EXPECT_EQ(RowText(s, 15, 19, 36), std::string(18, ' '));
   EXPECT_EQ(RowText(s, 16, 18, 37), Letters(16, 20));
+}
+
+// --- Texts and numbers as runs of single bytes ----------------------------------
+
+// Everything a screen shows or holds: the cells, the cursor, the attribute, the bells.
+void ExpectSameScreen(const Screen& a, const Screen& b, const std::string& what) {
+  ASSERT_EQ(a.Cells(), b.Cells()) << what;
+  EXPECT_EQ(a.CursorColumn(), b.CursorColumn()) << what;
+  EXPECT_EQ(a.CursorRow(), b.CursorRow()) << what;
+  EXPECT_EQ(a.Attribute(), b.Attribute()) << what;
+  EXPECT_EQ(a.BellCount(), b.BellCount()) << what;
+}
+
+// A text, and a number in a field, do exactly what their bytes do one by one:
+// across windows, from any cursor place, with control bytes among the glyphs, past
+// the window's last column and its last row.
+TEST(Screen, TextsAndNumbersActAsTheirBytesOneByOne) {
+  std::mt19937 random(2024);
+  const std::string alphabet = std::string("ab \x07\x08\n\r\x1b\xdb\xff", 10) + "0123456789";
+  for (int trial = 0; trial < 2000; ++trial) {
+    Screen byText;
+    FillWithRowLetters(byText);
+    const int x1 = static_cast<int>(random() % 80) + 1;
+    const int y1 = static_cast<int>(random() % 25) + 1;
+    const int x2 = x1 + static_cast<int>(random() % (81 - x1));
+    const int y2 = y1 + static_cast<int>(random() % (26 - y1));
+    byText.Window(x1, y1, x2, y2);
+    byText.GotoXY(static_cast<int>(random() % (x2 - x1 + 1)) + 1,
+                  static_cast<int>(random() % (y2 - y1 + 1)) + 1);
+    byText.SetAttribute(static_cast<std::uint8_t>(random()));
+    Screen byBytes = byText;
+
+    std::string text;
+    const bool number = trial % 3 == 0;
+    const std::int64_t n = static_cast<std::int64_t>(random()) - (1LL << 31);
+    const int width = static_cast<int>(random() % 70) - 5;
+    if (number) {
+      byText.WriteNumber(n, width);
+      text = std::to_string(n);
+      if (width > static_cast<int>(text.size())) text.insert(0, width - text.size(), ' ');
+    } else {
+      const int length = static_cast<int>(random() % 200);
+      const bool glyphsOnly = trial % 2 == 0;
+      for (int i = 0; i < length; ++i) {
+        text += glyphsOnly ? static_cast<char>('A' + random() % 26)
+                           : alphabet[random() % alphabet.size()];
+      }
+      byText.WriteText(text);
+    }
+    for (const char c : text) byBytes.WriteChar(static_cast<std::uint8_t>(c));
+    ExpectSameScreen(
+        byText, byBytes,
+        (number ? "WriteNumber(" + std::to_string(n) + ", " + std::to_string(width) + ")"
+                : "WriteText of " + std::to_string(text.size()) + " bytes") +
+            " in window " + std::to_string(x1) + "," + std::to_string(y1) + "-" +
+            std::to_string(x2) + "," + std::to_string(y2));
+    if (HasFatalFailure()) return;
+  }
 }
 
 // --- Change tracking for the port --------------------------------------------

@@ -34,25 +34,6 @@ void Screen::ClrEol() {
   ++version_;
 }
 
-void Screen::GotoXY(int x, int y) {
-  // Compared with the window's size before any sum is formed, so that no argument,
-  // however large, can overflow.
-  if (x < 1 || y < 1 || x > windowRight_ - windowLeft_ + 1 || y > windowBottom_ - windowTop_ + 1) {
-    return;
-  }
-  cursorColumn_ = windowLeft_ + x - 1;
-  cursorRow_ = windowTop_ + y - 1;
-}
-
-void Screen::TextColor(int color) {
-  const int c = color & 0xFF;
-  attr_ = static_cast<std::uint8_t>((attr_ & 0x70) | (c & 0x0F) | (c > 15 ? 0x80 : 0));
-}
-
-void Screen::TextBackground(int color) {
-  attr_ = static_cast<std::uint8_t>((attr_ & 0x8F) | ((color & 0x07) << 4));
-}
-
 void Screen::ScrollWindow() {
   const int width = windowRight_ - windowLeft_ + 1;
   for (int row = windowTop_; row < windowBottom_; ++row) {
@@ -70,7 +51,7 @@ void Screen::LineFeed() {
   }
 }
 
-void Screen::WriteChar(std::uint8_t ch) {
+void Screen::WriteCharByRules(std::uint8_t ch) {
   switch (ch) {
     case 7:
       ++bells_;
@@ -98,15 +79,40 @@ void Screen::WriteChar(std::uint8_t ch) {
 }
 
 void Screen::WriteText(std::string_view text) {
-  for (char c : text) WriteChar(static_cast<std::uint8_t>(c));
+  const auto* next = reinterpret_cast<const std::uint8_t*>(text.data());
+  const auto* const end = next + text.size();
+  while (next != end) {
+    // Glyphs up to the cell before the window's last column need none of the rules.
+    const auto room = static_cast<std::size_t>(windowRight_ - cursorColumn_);
+    const std::size_t limit = std::min(room, static_cast<std::size_t>(end - next));
+    Cell* const cell = &CellAt(cursorColumn_, cursorRow_);
+    const std::uint8_t attr = attr_;  // held apart: the stores into cells cannot change it
+    std::size_t n = 0;
+    while (n < limit && !IsControl(next[n])) {
+      cell[n] = Cell{next[n], attr};
+      ++n;
+    }
+    cursorColumn_ += static_cast<int>(n);
+    version_ += n;
+    next += n;
+    // A control byte, or a glyph in the last column: by the rules, one at a time.
+    if (next != end) WriteCharByRules(*next++);
+  }
 }
 
 void Screen::WriteNumber(std::int64_t n, int width) {
   char digits[24];
-  const char* end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+  char* const end = std::to_chars(digits, digits + sizeof digits, n).ptr;
   const auto length = static_cast<int>(end - digits);
-  for (int i = length; i < width; ++i) WriteChar(' ');
-  WriteText(std::string_view(digits, static_cast<std::size_t>(length)));
+  // The leading blanks and the digits as one text, so that they go into the row in
+  // one sweep; blanks beyond the buffer's go first, one at a time.
+  constexpr int kMaxBlanks = 40;
+  char text[kMaxBlanks + sizeof digits];
+  int blanks = std::max(0, width - length);
+  for (; blanks > kMaxBlanks; --blanks) WriteChar(' ');
+  std::fill_n(text, blanks, ' ');
+  std::copy(digits, end, text + blanks);
+  WriteText(std::string_view(text, static_cast<std::size_t>(blanks + length)));
 }
 
 void Screen::NewLine() {

@@ -35,15 +35,29 @@ class Screen {
   void Window(int x1, int y1, int x2, int y2);
   void ClrScr();
   void ClrEol();
-  void GotoXY(int x, int y);
+  void GotoXY(int x, int y) {
+    // Compared with the window's size before any sum is formed, so that no argument,
+    // however large, can overflow.
+    if (x < 1 || y < 1 || x > windowRight_ - windowLeft_ + 1 ||
+        y > windowBottom_ - windowTop_ + 1) {
+      return;
+    }
+    cursorColumn_ = windowLeft_ + x - 1;
+    cursorRow_ = windowTop_ + y - 1;
+  }
   int WhereX() const { return cursorColumn_ - windowLeft_ + 1; }
   int WhereY() const { return cursorRow_ - windowTop_ + 1; }
   // The cursor in absolute screen coordinates, for the port.
   int CursorColumn() const { return cursorColumn_; }
   int CursorRow() const { return cursorRow_; }
 
-  void TextColor(int color);
-  void TextBackground(int color);
+  void TextColor(int color) {
+    const int c = color & 0xFF;
+    attr_ = static_cast<std::uint8_t>((attr_ & 0x70) | (c & 0x0F) | (c > 15 ? 0x80 : 0));
+  }
+  void TextBackground(int color) {
+    attr_ = static_cast<std::uint8_t>((attr_ & 0x8F) | ((color & 0x07) << 4));
+  }
   void HighVideo() { attr_ |= 0x08; }
   std::uint8_t Attribute() const { return attr_; }
   void SetAttribute(std::uint8_t attr) { attr_ = attr; }
@@ -51,7 +65,18 @@ class Screen {
   // Output by the console's rules: 7 bell, 8 left (not past the window), 10 down,
   // 13 to column 1; any other byte shows its glyph and advances, wrapping from the
   // window's last column and scrolling the window when a move goes below its last row.
-  void WriteChar(std::uint8_t ch);
+  void WriteChar(std::uint8_t ch) {
+    // The common case in line: a glyph that does not reach the window's last column.
+    if (!IsControl(ch) && cursorColumn_ < windowRight_) {
+      CellAt(cursorColumn_, cursorRow_) = Cell{ch, attr_};
+      ++version_;
+      ++cursorColumn_;
+      return;
+    }
+    WriteCharByRules(ch);
+  }
+  // The same as WriteChar for each byte in turn; the glyphs that fit into the row
+  // before the window's last column go into it in one sweep.
   void WriteText(std::string_view text);
   // Decimal, right-aligned in width columns by leading blanks; whole when longer.
   void WriteNumber(std::int64_t n, int width);
@@ -72,6 +97,11 @@ class Screen {
 
  private:
   Cell& CellAt(int column, int row) { return cells_[(row - 1) * kScreenColumns + (column - 1)]; }
+  // The bytes that act instead of showing a glyph: bell, backspace, line feed, return.
+  static constexpr bool IsControl(std::uint8_t ch) {
+    return ch <= 13 && ((1u << ch) & ((1u << 7) | (1u << 8) | (1u << 10) | (1u << 13))) != 0;
+  }
+  void WriteCharByRules(std::uint8_t ch);
   void LineFeed();
   void ScrollWindow();
 
