@@ -29,15 +29,29 @@ void ClearGrid(Program& p) {
   p.grid.cells.fill(kEmpty);
 }
 
+// In line here, for StepMeadow's sake, and behind the public names below. Both
+// draws come before the cell is stored, so that the generator's state need not be
+// read back in between; the cell is returned for the caller to keep at hand.
+static inline CurrentCell PickCell(Program& p) {
+  const auto x = static_cast<std::uint8_t>(RandomBelow(p, p.settings.fieldWidth) + 1);
+  const auto y = static_cast<std::uint8_t>(RandomBelow(p, p.settings.fieldHeight) + 1);
+  p.current = {x, y};
+  return {x, y};
+}
+
+static inline void DrawCellAt(Program& p, CurrentCell at, std::uint8_t glyph,
+                              std::uint8_t background) {
+  p.console.GotoXY(at.curX, at.curY);
+  p.console.TextBackground(background);
+  p.console.WriteChar(glyph);
+}
+
 void PickRandomCell(Program& p) {
-  p.current.curX = static_cast<std::uint8_t>(RandomBelow(p, p.settings.fieldWidth) + 1);
-  p.current.curY = static_cast<std::uint8_t>(RandomBelow(p, p.settings.fieldHeight) + 1);
+  PickCell(p);
 }
 
 void DrawCell(Program& p, std::uint8_t glyph, std::uint8_t background) {
-  p.console.GotoXY(p.current.curX, p.current.curY);
-  p.console.TextBackground(background);
-  p.console.WriteChar(glyph);
+  DrawCellAt(p, p.current, glyph, background);
 }
 
 static int EmptyCellsOfField(const Program& p) {
@@ -80,80 +94,82 @@ void RedrawField(Program& p) {
 
 namespace {
 
-// A neighbour outside the field counts as empty. The bounds are tested rather than
-// read from the grid, which has no column 81 and no rows 0 or 26.
-bool NeighbourHolds(const Program& p, int x, int y, CellCode code) {
-  if (x < 1 || x > p.settings.fieldWidth || y < 1 || y > p.settings.fieldHeight) {
-    return code == kEmpty;
+// The four neighbours of the current cell, a neighbour outside the field read as
+// empty. The bounds are tested rather than read from the grid, which has no
+// column 81 and no rows 0 or 26.
+struct Neighbours {
+  CellCode below, above, right, left;
+
+  bool Hold(CellCode code) const {
+    return below == code || above == code || right == code || left == code;
   }
-  return p.grid.At(x, y) == code;
+};
+
+inline Neighbours NeighboursOf(const Program& p, CurrentCell at) {
+  const int x = at.curX;
+  const int y = at.curY;
+  const MeadowGrid& g = p.grid;
+  return {y < p.settings.fieldHeight ? g.At(x, y + 1) : kEmpty, y > 1 ? g.At(x, y - 1) : kEmpty,
+          x < p.settings.fieldWidth ? g.At(x + 1, y) : kEmpty, x > 1 ? g.At(x - 1, y) : kEmpty};
 }
 
-// Tests the four neighbours in the order below, above, right, left.
-bool AnyNeighbourHolds(const Program& p, CellCode code) {
-  const int x = p.current.curX;
-  const int y = p.current.curY;
-  return NeighbourHolds(p, x, y + 1, code) || NeighbourHolds(p, x, y - 1, code) ||
-         NeighbourHolds(p, x + 1, y, code) || NeighbourHolds(p, x - 1, y, code);
-}
+// A change with what it does to the counters: the kind the cell held loses one,
+// the kind it becomes gains one.
+struct Action {
+  CellChange change;
+  std::int8_t grass, rabbits, foxes;
+};
 
-constexpr CellChange kGrassGrows{kGrass, "Gras gewachsen... ", 2, 'G'};
-constexpr CellChange kGrassEaten{kRabbit, "Gras gefressen... ", 1, 'K'};
-constexpr CellChange kRabbitEaten{kFox, "Kaninchen tot...  ", 4, 'F'};
-constexpr CellChange kRabbitStarves{kEmpty, "Kaninchen tot...  ", 0, 'k'};
-constexpr CellChange kFoxStarves{kEmpty, "Fuchs verhungert..", 0, 'f'};
+constexpr Action kGrassGrows{{kGrass, "Gras gewachsen... ", 2, 'G'}, +1, 0, 0};
+constexpr Action kGrassEaten{{kRabbit, "Gras gefressen... ", 1, 'K'}, -1, +1, 0};
+constexpr Action kRabbitEaten{{kFox, "Kaninchen tot...  ", 4, 'F'}, 0, -1, +1};
+constexpr Action kRabbitStarves{{kEmpty, "Kaninchen tot...  ", 0, 'k'}, 0, -1, 0};
+constexpr Action kFoxStarves{{kEmpty, "Fuchs verhungert..", 0, 'f'}, 0, 0, -1};
 
-// The rules; inlined into StepMeadow, where it is the hot path.
-inline std::optional<CellChange> Rule(const Program& p, CellCode cell) {
+// The rules; inlined into StepMeadow, where it is the hot path. None: no change.
+inline const Action* Rule(const Program& p, CurrentCell at, CellCode cell) {
   switch (cell) {
     case kEmpty:
-      return kGrassGrows;
+      return &kGrassGrows;
     case kGrass:
-      if (AnyNeighbourHolds(p, kRabbit)) return kGrassEaten;
-      return std::nullopt;
-    case kRabbit:
-      // The fox test over all four neighbours comes before the grass test.
-      if (AnyNeighbourHolds(p, kFox)) return kRabbitEaten;
-      if (AnyNeighbourHolds(p, kGrass)) return std::nullopt;
-      return kRabbitStarves;
+      return NeighboursOf(p, at).Hold(kRabbit) ? &kGrassEaten : nullptr;
+    case kRabbit: {
+      // A fox beside it decides before any grass does.
+      const Neighbours n = NeighboursOf(p, at);
+      if (n.Hold(kFox)) return &kRabbitEaten;
+      return n.Hold(kGrass) ? nullptr : &kRabbitStarves;
+    }
     case kFox:
-      if (AnyNeighbourHolds(p, kRabbit)) return std::nullopt;
-      return kFoxStarves;
+      return NeighboursOf(p, at).Hold(kRabbit) ? nullptr : &kFoxStarves;
     default:
-      return std::nullopt;
+      return nullptr;
   }
+}
+
+// The 16-bit counters wrap as their width does.
+inline void Count(std::uint16_t& counter, int delta) {
+  counter = static_cast<std::uint16_t>(counter + delta);
 }
 
 }  // namespace
 
 std::optional<CellChange> RuleForCurrentCell(const Program& p) {
-  return Rule(p, p.grid.At(p.current.curX, p.current.curY));
+  const Action* action = Rule(p, p.current, p.grid.At(p.current.curX, p.current.curY));
+  if (action == nullptr) return std::nullopt;
+  return action->change;
 }
 
 void StepMeadow(Program& p) {
-  PickRandomCell(p);
-  CellCode& cell = p.grid.At(p.current.curX, p.current.curY);
-  const std::optional<CellChange> change = Rule(p, cell);
-  if (!change) return;
+  const CurrentCell at = PickCell(p);
+  CellCode& cell = p.grid.At(at.curX, at.curY);
+  const Action* const action = Rule(p, at, cell);
+  if (action == nullptr) return;
+  const CellChange* const change = &action->change;
 
-  // The kind the cell held loses one, the kind it becomes gains one.
   Population& pop = p.population;
-  switch (cell) {
-    case kEmpty:
-      ++pop.grassCount;
-      break;
-    case kGrass:
-      --pop.grassCount;
-      ++pop.rabbitCount;
-      break;
-    case kRabbit:
-      --pop.rabbitCount;
-      if (change->becomes == kFox) ++pop.foxCount;
-      break;
-    default:
-      --pop.foxCount;
-      break;
-  }
+  Count(pop.grassCount, action->grass);
+  Count(pop.rabbitCount, action->rabbits);
+  Count(pop.foxCount, action->foxes);
   cell = change->becomes;
 
   if (p.settings.fieldWidth <= 60) ShowStatus(p, change->message, change->background);
@@ -166,8 +182,11 @@ void StepMeadow(Program& p) {
     } else {
       p.console.Delay(p.settings.delayMs);
     }
+    DrawCell(p, change->glyph, change->background);
+    return;
   }
-  DrawCell(p, change->glyph, change->background);
+  // At delay 0 nothing since the pick could have moved the current cell.
+  DrawCellAt(p, at, change->glyph, change->background);
 }
 
 }  // namespace grumbolt
