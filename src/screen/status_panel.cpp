@@ -2,7 +2,8 @@
 // fixed widths making each new line cover the old one.
 #include "screen/status_panel.h"
 
-#include <cstdio>
+#include <algorithm>
+#include <charconv>
 
 #include "history/history_recorder.h"
 #include "screen/cp437.h"
@@ -15,11 +16,15 @@ namespace {
 // in the given column, cut at the screen's right edge: a count grown too long for the
 // row would otherwise wrap and write over the field on the row below.
 void WriteCounter(TextConsole& c, int column, std::int64_t n, int width, std::string_view label) {
+  // Widths here are at most 8, so the blanks and the digits fit the buffer.
   char digits[32];
-  const int length =
-      std::snprintf(digits, sizeof digits, "%*lld", width, static_cast<long long>(n));
+  char* const end = std::to_chars(digits + width, digits + sizeof digits, n).ptr;
+  const auto length = static_cast<int>(end - digits) - width;
+  const int blanks = std::max(0, width - length);
+  char* const first = digits + width - blanks;
+  std::fill_n(first, blanks, ' ');
   const auto room = static_cast<std::size_t>(kScreenColumns - column + 1);
-  const std::string_view number(digits, static_cast<std::size_t>(length));
+  const std::string_view number(first, static_cast<std::size_t>(end - first));
   c.WriteText(number.substr(0, room));
   if (number.size() < room) c.WriteText(label.substr(0, room - number.size()));
 }
