@@ -609,5 +609,140 @@ TEST(Screen, VersionGrowsOnCellChangesOnly) {
   }
 }
 
+// The watched area: every operation that may change one of its cells counts, and
+// none that cannot. The area is columns 62-80 of rows 3-24.
+TEST(Screen, WritesIntoTheWatchedAreaCountAndOthersDoNot) {
+  struct AreaCase {
+    const char* name;
+    std::function<void(Screen&)> op;
+    bool counts;
+  };
+  const AreaCase cases[] = {
+      {"GlyphInside",
+       [](Screen& s) {
+         s.GotoXY(70, 10);
+         s.WriteChar('x');
+       },
+       true},
+      {"GlyphLeftOfIt",
+       [](Screen& s) {
+         s.GotoXY(61, 10);
+         s.WriteChar('x');
+       },
+       false},
+      {"GlyphAboveIt",
+       [](Screen& s) {
+         s.GotoXY(70, 2);
+         s.WriteChar('x');
+       },
+       false},
+      {"GlyphInTheWindowsLastColumn",
+       [](Screen& s) {
+         s.Window(60, 5, 70, 8);
+         s.GotoXY(11, 1);
+         s.WriteChar('x');
+       },
+       true},
+      {"GlyphInAOneColumnWindow",
+       [](Screen& s) {
+         s.Window(65, 5, 65, 8);
+         s.WriteChar('x');
+       },
+       true},
+      {"TextRunningIntoIt",
+       [](Screen& s) {
+         s.GotoXY(55, 10);
+         s.WriteText("abcdefgh");
+       },
+       true},
+      {"TextEndingBeforeIt",
+       [](Screen& s) {
+         s.GotoXY(50, 10);
+         s.WriteText("abcdefgh");
+       },
+       false},
+      {"TextWrappingPastIt",
+       [](Screen& s) {
+         s.Window(1, 2, 80, 25);
+         s.GotoXY(79, 1);
+         s.WriteText("abc");
+       },
+       false},
+      {"NumberInside",
+       [](Screen& s) {
+         s.GotoXY(62, 24);
+         s.WriteNumber(5, 3);
+       },
+       true},
+      {"ClrEolReachingIt",
+       [](Screen& s) {
+         s.GotoXY(1, 24);
+         s.ClrEol();
+       },
+       true},
+      {"ClrEolOnARowBelowIt",
+       [](Screen& s) {
+         s.GotoXY(1, 25);
+         s.ClrEol();
+       },
+       false},
+      {"ClrEolInAWindowLeftOfIt",
+       [](Screen& s) {
+         s.Window(1, 1, 61, 25);
+         s.GotoXY(1, 10);
+         s.ClrEol();
+       },
+       false},
+      {"ClrScrOfTheScreen", [](Screen& s) { s.ClrScr(); }, true},
+      {"ClrScrOfAWindowBesideIt",
+       [](Screen& s) {
+         s.Window(1, 1, 61, 25);
+         s.ClrScr();
+       },
+       false},
+      {"ClrScrOfAWindowOverItsCorner",
+       [](Screen& s) {
+         s.Window(75, 20, 80, 25);
+         s.ClrScr();
+       },
+       true},
+      {"ScrollOfAWindowReachingIt",
+       [](Screen& s) {
+         s.Window(40, 1, 62, 3);
+         s.GotoXY(1, 3);
+         s.WriteChar(10);
+       },
+       true},
+      {"ScrollOfAWindowAboveIt",
+       [](Screen& s) {
+         s.Window(40, 1, 80, 2);
+         s.GotoXY(1, 2);
+         s.WriteChar(10);
+       },
+       false},
+      {"GlyphsPutInside", [](Screen& s) { s.PutGlyphs(62, 3, "ab"); }, true},
+      {"GlyphsPutBesideIt", [](Screen& s) { s.PutGlyphs(59, 3, "abc"); }, false},
+      {"AnotherArea", [](Screen& s) { s.WatchArea(1, 1, 5, 5); }, true},
+      {"TheSameArea", [](Screen& s) { s.WatchArea(62, 3, 80, 24); }, false},
+      {"CursorAndColours",
+       [](Screen& s) {
+         s.GotoXY(70, 10);
+         s.TextColor(143);
+         s.TextBackground(4);
+         s.WriteChar(13);
+         s.WriteChar(8);
+         s.WriteChar(7);
+       },
+       false},
+  };
+  for (const AreaCase& c : cases) {
+    Screen s;
+    s.WatchArea(62, 3, 80, 24);
+    const std::uint64_t before = s.AreaWrites();
+    c.op(s);
+    EXPECT_EQ(s.AreaWrites() != before, c.counts) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace grumbolt

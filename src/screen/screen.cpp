@@ -26,12 +26,14 @@ void Screen::ClrScr() {
   cursorColumn_ = windowLeft_;
   cursorRow_ = windowTop_;
   ++version_;
+  areaWrites_ += MeetsArea(windowLeft_, windowTop_, windowRight_, windowBottom_);
 }
 
 void Screen::ClrEol() {
   const Cell blank{' ', attr_};
   std::fill_n(&CellAt(cursorColumn_, cursorRow_), windowRight_ - cursorColumn_ + 1, blank);
   ++version_;
+  areaWrites_ += MeetsArea(cursorColumn_, cursorRow_, windowRight_, cursorRow_);
 }
 
 void Screen::ScrollWindow() {
@@ -41,6 +43,7 @@ void Screen::ScrollWindow() {
   }
   std::fill_n(&CellAt(windowLeft_, windowBottom_), width, Cell{' ', attr_});
   ++version_;
+  areaWrites_ += MeetsArea(windowLeft_, windowTop_, windowRight_, windowBottom_);
 }
 
 void Screen::LineFeed() {
@@ -70,6 +73,7 @@ void Screen::WriteCharByRules(std::uint8_t ch) {
   }
   CellAt(cursorColumn_, cursorRow_) = Cell{ch, attr_};
   ++version_;
+  areaWrites_ += InArea(cursorColumn_, cursorRow_);
   if (cursorColumn_ == windowRight_) {
     cursorColumn_ = windowLeft_;
     LineFeed();
@@ -89,8 +93,14 @@ void Screen::WriteText(std::string_view text) {
     const std::uint8_t attr = attr_;  // held apart: the stores into cells cannot change it
     std::size_t n = 0;
     while (n < limit && !IsControl(next[n])) {
-      cell[n] = Cell{next[n], attr};
+      // Byte by byte: a cell put together in a register first costs a stall.
+      cell[n].ch = next[n];
+      cell[n].attr = attr;
       ++n;
+    }
+    if (n > 0) {
+      areaWrites_ +=
+          MeetsArea(cursorColumn_, cursorRow_, cursorColumn_ + static_cast<int>(n) - 1, cursorRow_);
     }
     cursorColumn_ += static_cast<int>(n);
     version_ += n;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <cstdint>
 #include <string_view>
 
@@ -70,6 +71,7 @@ class Screen {
     if (!IsControl(ch) && cursorColumn_ < windowRight_) {
       CellAt(cursorColumn_, cursorRow_) = Cell{ch, attr_};
       ++version_;
+      areaWrites_ += InArea(cursorColumn_, cursorRow_);
       ++cursorColumn_;
       return;
     }
@@ -78,6 +80,24 @@ class Screen {
   // The same as WriteChar for each byte in turn; the glyphs that fit into the row
   // before the window's last column go into it in one sweep.
   void WriteText(std::string_view text);
+  // Glyphs straight into the cells from (column, row) on, in screen coordinates and
+  // the attribute in force; the cursor stays where it is. For a text known to hold
+  // no control byte and to end within the row: the cells are then the ones that
+  // WriteText there would leave.
+  void PutGlyphs(int column, int row, std::string_view glyphs) {
+    assert(column >= 1 && row >= 1 && row <= kScreenRows &&
+           column + static_cast<int>(glyphs.size()) - 1 <= kScreenColumns);
+    Cell* const cell = &CellAt(column, row);
+    const std::uint8_t attr = attr_;
+    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+      assert(!IsControl(static_cast<std::uint8_t>(glyphs[i])));
+      cell[i].ch = static_cast<std::uint8_t>(glyphs[i]);
+      cell[i].attr = attr;
+    }
+    version_ += glyphs.size();
+    areaWrites_ += !glyphs.empty() &&
+                   MeetsArea(column, row, column + static_cast<int>(glyphs.size()) - 1, row);
+  }
   // Decimal, right-aligned in width columns by leading blanks; whole when longer.
   void WriteNumber(std::int64_t n, int width);
   void NewLine();
@@ -89,6 +109,20 @@ class Screen {
   std::uint64_t BellCount() const { return bells_; }
   // Grows on every change of a cell, so a port can skip an unchanged screen.
   std::uint64_t Version() const { return version_; }
+
+  // One area of the screen, corners inclusive, can be watched: every write that may
+  // touch a cell of it counts (a glyph, a clearing, a scroll), so that whoever wrote
+  // the area last can tell whether its cells still hold what it left there.
+  void WatchArea(int left, int top, int right, int bottom) {
+    if (left == areaLeft_ && top == areaTop_ && right == areaRight_ && bottom == areaBottom_)
+      return;
+    ++areaWrites_;  // nothing known of the old area holds for a new one
+    areaLeft_ = left;
+    areaTop_ = top;
+    areaRight_ = right;
+    areaBottom_ = bottom;
+  }
+  std::uint64_t AreaWrites() const { return areaWrites_; }
 
   int WindowLeft() const { return windowLeft_; }
   int WindowTop() const { return windowTop_; }
@@ -102,6 +136,13 @@ class Screen {
     return ch <= 13 && ((1u << ch) & ((1u << 7) | (1u << 8) | (1u << 10) | (1u << 13))) != 0;
   }
   void WriteCharByRules(std::uint8_t ch);
+  bool InArea(int column, int row) const {
+    return column >= areaLeft_ && column <= areaRight_ && row >= areaTop_ && row <= areaBottom_;
+  }
+  // Whether the rectangle, corners inclusive, overlaps the watched area.
+  bool MeetsArea(int left, int top, int right, int bottom) const {
+    return left <= areaRight_ && right >= areaLeft_ && top <= areaBottom_ && bottom >= areaTop_;
+  }
   void LineFeed();
   void ScrollWindow();
 
@@ -112,6 +153,9 @@ class Screen {
   CursorShape cursor_ = CursorShape::kNormal;
   std::uint64_t bells_ = 0;
   std::uint64_t version_ = 0;
+  // None at first: column 0 holds no cell.
+  int areaLeft_ = 0, areaTop_ = 0, areaRight_ = 0, areaBottom_ = 0;
+  std::uint64_t areaWrites_ = 0;
 };
 
 }  // namespace grumbolt
