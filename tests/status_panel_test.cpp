@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
+#include <random>
 #include <string>
 
 #include "meadow/meadow.h"
@@ -186,6 +188,120 @@ TEST(StatusPanel, ActionsReportOnlyOnFieldsUpTo60Columns) {
       EXPECT_EQ(testing::TrimmedRow(t.screen(), 23), "");
       EXPECT_EQ(p.actionCount, 1);
     }
+  }
+}
+
+// --- Updates against rewriting every line ---------------------------------------
+
+// Two programs given the same actions: in the second the panel forgets before each
+// update what it showed, so every line is written in full. Whatever else writes to
+// the screen meanwhile, across windows, colours and counters of any length, the
+// screens must stay the same in every cell, the cursor and the colours in force.
+TEST(StatusPanel, UpdatesLeaveTheScreenAsRewritingEveryLineWould) {
+  TestProgram remembering;
+  TestProgram rewriting;
+  std::mt19937 random(99);
+  auto both = [&](const std::function<void(Program&)>& action) {
+    action(remembering.program);
+    rewriting.program.shownPanel.valid = false;
+    action(rewriting.program);
+  };
+  both([](Program& p) {
+    p.settings = RunSettings{0, 60, 25};
+    p.random.Seed(5);
+    p.population = Population{376, 374, 150};
+    ClearGrid(p);
+    p.console.ClrScr();
+    PlaceSpecies(p, 376, kGrass);
+    PlaceSpecies(p, 374, kRabbit);
+    PlaceSpecies(p, 150, kFox);
+    ShowStatus(p, "", 0);
+  });
+  const std::string messages[] = {"",
+                                  "Gras gewachsen... ",
+                                  "Kaninchen tot...  ",
+                                  "zu lang für die Zeile: bricht um",
+                                  "mit\r\nZeilenende",
+                                  "kurz"};
+  for (int step = 0; step < 25000; ++step) {
+    const auto pick = [&](int n) { return static_cast<int>(random() % n); };
+    // Columns and rows mostly in or near the panel's area, columns 62-80, rows 3-24.
+    const auto column = [&] { return pick(4) == 0 ? pick(80) + 1 : pick(25) + 56; };
+    const auto row = [&] { return pick(4) == 0 ? pick(25) + 1 : pick(23) + 2; };
+    switch (pick(12) == 0 ? pick(10) : -1) {
+      case 0:
+      case 1: {  // in a window anywhere, mostly over the panel: text, a cleared line,
+                 // the window cleared, scrolled by a line feed on its last row, a glyph
+        const int x1 = column(), y1 = row();
+        const int x2 = x1 + pick(81 - x1), y2 = y1 + pick(26 - y1);
+        const int x = pick(x2 - x1 + 1) + 1, y = pick(y2 - y1 + 1) + 1;
+        const int how = pick(5), attr = pick(256), length = pick(30);
+        both([&](Program& p) {
+          TextConsole& c = p.console;
+          c.Window(x1, y1, x2, y2);
+          c.GotoXY(x, y);
+          c.GetScreen().SetAttribute(static_cast<std::uint8_t>(attr));
+          if (how == 0) c.WriteText(std::string(static_cast<std::size_t>(length), 'x'));
+          if (how == 1) c.ClrEol();
+          if (how == 2) c.ClrScr();
+          if (how == 3) {
+            c.GotoXY(x, y2 - y1 + 1);
+            c.WriteChar(10);
+          }
+          if (how == 4) c.WriteChar('y');
+          c.Window(1, 1, 80, 25);
+          c.TextColor(7);
+        });
+        break;
+      }
+      case 2: {  // another foreground in force
+        const int color = pick(2) == 0 ? 7 : pick(256);
+        both([&](Program& p) { p.console.TextColor(color); });
+        break;
+      }
+      case 3: {  // counters about to outgrow their fields, or far beyond them
+        const std::int64_t rounds[] = {99999990, 999999990, 12345678901, 5};
+        const std::int64_t actions[] = {99990, 9999990, 1234567890123, 7};
+        const std::int64_t r = rounds[pick(4)], a = actions[pick(4)];
+        both([&](Program& p) {
+          p.roundCount = r;
+          p.actionCount = a;
+        });
+        break;
+      }
+      case 4: {  // a kind's count of five digits, as no field holds
+        const int grass = pick(2) == 0 ? 9999 + pick(3) : 400;
+        both([&](Program& p) { p.population.grassCount = static_cast<std::uint16_t>(grass); });
+        break;
+      }
+      case 5: {  // an update in a smaller window, with an unusual message or cell
+        const std::string& message = messages[pick(6)];
+        const bool window = pick(2) == 0;
+        const int background = pick(8);
+        const std::uint8_t places[] = {1, 9, 10, 99, 100, 255};
+        const CurrentCell cell{places[pick(6)], places[pick(6)]};
+        both([&](Program& p) {
+          if (window) p.console.Window(2, 2, 79, 24);
+          p.current = cell;
+          ShowStatus(p, message, static_cast<std::uint8_t>(background));
+          p.console.Window(1, 1, 80, 25);
+          p.console.TextColor(7);
+        });
+        break;
+      }
+      default:
+        break;
+    }
+    both([](Program& p) {
+      ++p.roundCount;
+      StepMeadow(p);
+    });
+    const Screen& a = remembering.screen();
+    const Screen& b = rewriting.screen();
+    ASSERT_EQ(a.Cells(), b.Cells()) << "step " << step;
+    ASSERT_EQ(a.CursorColumn(), b.CursorColumn()) << "step " << step;
+    ASSERT_EQ(a.CursorRow(), b.CursorRow()) << "step " << step;
+    ASSERT_EQ(a.Attribute(), b.Attribute()) << "step " << step;
   }
 }
 

@@ -8,6 +8,7 @@
 #include "history/history.h"
 #include "meadow/meadow_grid.h"
 #include "meadow/random.h"
+#include "screen/shown_panel.h"
 #include "screen/text_console.h"
 
 namespace grumbolt {
@@ -44,6 +45,7 @@ struct Program {
   std::int64_t actionCount = 1;
   std::uint8_t lastKey = 'x';
   History history;
+  ShownPanel shownPanel;
 
   TextConsole& console;
   GraphicsDevice& graphics;

@@ -185,7 +185,8 @@ void StepMeadow(Program& p) {
     DrawCell(p, change->glyph, change->background);
     return;
   }
-  // At delay 0 nothing since the pick could have moved the current cell.
+  // At delay 0 only the panel came in between, which reads the current cell but
+  // never moves it.
   DrawCellAt(p, at, change->glyph, change->background);
 }
 
