@@ -25,18 +25,21 @@ ModelCell Expected(const Cell& cell) {
                    kAnsi[(cell.attr >> 4) & 7], (cell.attr & 0x80) != 0};
 }
 
-// The control sequences of a frame that end in the given final byte.
-int CountSequences(const std::string& frame, char final) {
+// The control sequences of a frame that end in one of the given final bytes.
+int CountSequences(const std::string& frame, std::string_view finals) {
   int count = 0;
   for (std::size_t i = 0; i + 1 < frame.size(); ++i) {
     if (frame[i] != '\x1b' || frame[i + 1] != '[') continue;
     std::size_t j = i + 2;
     while (j < frame.size() && frame[j] >= 0x20 && frame[j] <= 0x3F) ++j;
-    if (j < frame.size() && frame[j] == final) ++count;
+    if (j < frame.size() && finals.find(frame[j]) != std::string_view::npos) ++count;
     i = j;
   }
   return count;
 }
+
+// Cursor moves: to a place, forward in the row, to a column of the row.
+constexpr std::string_view kMoves = "HCG";
 
 class RendererTest : public ::testing::Test {
  protected:
@@ -103,7 +106,7 @@ TEST_F(RendererTest, OneChangedCellSendsAFewBytesNotTheScreen) {
   WriteAt(40, 12, "K", 7, 1);
   const std::string frame = Frame();
   EXPECT_LE(frame.size(), 24u) << ::testing::PrintToString(frame);
-  EXPECT_EQ(CountSequences(frame, 'J'), 0) << "no clearing for one cell";
+  EXPECT_EQ(CountSequences(frame, "J"), 0) << "no clearing for one cell";
   ExpectTerminalShowsScreen();
 }
 
@@ -130,56 +133,94 @@ TEST_F(RendererTest, NeighbouringChangedCellsNeedOneMoveAndOneColour) {
   Frame();
   WriteAt(10, 5, "Hallo Wiese", 14, 1);
   std::string frame = Frame();
-  EXPECT_EQ(CountSequences(frame, 'H'), 1) << ::testing::PrintToString(frame);
-  EXPECT_EQ(CountSequences(frame, 'm'), 1) << ::testing::PrintToString(frame);
+  EXPECT_EQ(CountSequences(frame, kMoves), 1) << ::testing::PrintToString(frame);
+  EXPECT_EQ(CountSequences(frame, "m"), 1) << ::testing::PrintToString(frame);
   // Two runs apart need a move each; the colour is remembered from the last frame.
   WriteAt(2, 7, "ab", 14, 1);
   WriteAt(30, 7, "cd", 14, 1);
   frame = Frame();
-  EXPECT_EQ(CountSequences(frame, 'H'), 2) << ::testing::PrintToString(frame);
-  EXPECT_EQ(CountSequences(frame, 'm'), 0) << ::testing::PrintToString(frame);
+  EXPECT_EQ(CountSequences(frame, kMoves), 2) << ::testing::PrintToString(frame);
+  EXPECT_EQ(CountSequences(frame, "m"), 0) << ::testing::PrintToString(frame);
+  ExpectTerminalShowsScreen();
+}
+
+// Moves take the shortest form: forward or to a column within the row, a row's
+// first column by the row alone; a short gap of unchanged cells in the colours in
+// force is written over instead of moved across.
+TEST_F(RendererTest, MovesTakeTheShortestFormAndShortGapsAreWrittenOver) {
+  screen.SetCursor(CursorShape::kHidden);
+  Frame();
+  WriteAt(10, 5, "a");
+  WriteAt(30, 5, "b");
+  EXPECT_EQ(Frame(), "\x1b[5;10Ha\x1b[19Cb");
+  WriteAt(40, 5, "x");
+  WriteAt(43, 5, "y");
+  EXPECT_EQ(Frame(), "\x1b[9Cx  y");
+  // A gap in other colours than those in force is moved across.
+  WriteAt(51, 6, "..", 7, 1);
+  Frame();
+  WriteAt(50, 6, "p");
+  WriteAt(53, 6, "q");
+  EXPECT_EQ(Frame(), "\x1b[50G\x1b[40mp\x1b[2Cq");
+  WriteAt(1, 9, "z");
+  EXPECT_EQ(Frame(), "\x1b[9Hz");
   ExpectTerminalShowsScreen();
 }
 
 struct ColourCase {
-  std::uint8_t attr;
+  std::uint8_t from;  // the colours in force, set by the cell before
+  std::uint8_t to;
   const char* sgr;
 };
 
-TEST_F(RendererTest, TextColoursMapToAnsiColoursAlwaysExplicit) {
+// Every colour is named explicitly (black as 40, never as the terminal's default),
+// from a reset when what the terminal shows is not known, and after that only the
+// part that changes.
+TEST_F(RendererTest, TextColoursMapToAnsiColoursAndOnlyTheChangeIsSent) {
   const ColourCase cases[] = {
-      {0x07, "\x1b[0;37;40m"},    // light grey on black: black stays black on a light theme
-      {0x17, "\x1b[0;37;44m"},    // on blue (text 1 is ANSI 4)
-      {0x47, "\x1b[0;37;41m"},    // on red (text 4 is ANSI 1)
-      {0x27, "\x1b[0;37;42m"},    // on green
-      {0x01, "\x1b[0;34;40m"},    // blue text
-      {0x04, "\x1b[0;31;40m"},    // red text
-      {0x36, "\x1b[0;33;46m"},    // brown on cyan
-      {0x5E, "\x1b[0;93;45m"},    // yellow (bright brown) on magenta
-      {0x09, "\x1b[0;94;40m"},    // light blue
-      {0x0C, "\x1b[0;91;40m"},    // light red
-      {0x0F, "\x1b[0;97;40m"},    // white
-      {0x08, "\x1b[0;90;40m"},    // dark grey
-      {0x8F, "\x1b[0;97;40;5m"},  // blinking white
-      {0xA7, "\x1b[0;37;42;5m"},  // blinking on green
+      {0x70, 0x07, "\x1b[37;40m"},    // light grey on black: black stays black on a light theme
+      {0x70, 0x17, "\x1b[37;44m"},    // on blue (text 1 is ANSI 4)
+      {0x70, 0x47, "\x1b[37;41m"},    // on red (text 4 is ANSI 1)
+      {0x70, 0x27, "\x1b[37;42m"},    // on green
+      {0x70, 0x01, "\x1b[34;40m"},    // blue text
+      {0x70, 0x04, "\x1b[31;40m"},    // red text
+      {0x70, 0x36, "\x1b[33;46m"},    // brown on cyan
+      {0x70, 0x5E, "\x1b[93;45m"},    // yellow (bright brown) on magenta
+      {0x70, 0x09, "\x1b[94;40m"},    // light blue
+      {0x70, 0x0C, "\x1b[91;40m"},    // light red
+      {0x70, 0x0F, "\x1b[97;40m"},    // white
+      {0x70, 0x08, "\x1b[90;40m"},    // dark grey
+      {0x70, 0x8F, "\x1b[97;40;5m"},  // blinking white
+      {0x70, 0xA7, "\x1b[37;42;5m"},  // blinking on green
+      {0x07, 0x27, "\x1b[42m"},       // only the background
+      {0x17, 0x1F, "\x1b[97m"},       // only the foreground
+      {0x8F, 0x0F, "\x1b[25m"},       // only the blinking, off
+      {0x07, 0x87, "\x1b[5m"},        // and on
   };
   for (const ColourCase& c : cases) {
     Screen s;
     s.SetCursor(CursorShape::kHidden);
     Renderer r;
+    TerminalModel model;
     std::string out;
     r.RenderText(s, out);
-    // A neighbour in another colour first, so that the colour must be sent.
+    const std::size_t firstColours = out.find('m');
+    ASSERT_NE(firstColours, std::string::npos);
+    const std::size_t start = out.rfind("\x1b[", firstColours);
+    EXPECT_EQ(out.substr(start, firstColours + 1 - start), "\x1b[0;37;40m") << "from a reset";
+    model.Apply(out);
     s.GotoXY(19, 3);
-    s.SetAttribute(0x70);
+    s.SetAttribute(c.from);
     s.WriteChar('Y');
-    s.SetAttribute(c.attr);
+    s.SetAttribute(c.to);
     s.WriteChar('X');
     out.clear();
     r.RenderText(s, out);
+    model.Apply(out);
     const std::string expected = std::string("Y") + c.sgr + "X";
     EXPECT_NE(out.find(expected), std::string::npos)
-        << "attr " << int{c.attr} << ": " << ::testing::PrintToString(out);
+        << "attr " << int{c.from} << " to " << int{c.to} << ": " << ::testing::PrintToString(out);
+    EXPECT_EQ(model.At(20, 3), Expected(Cell{'X', c.to})) << "attr " << int{c.to};
   }
 }
 

@@ -2,6 +2,7 @@
 #include "screen/renderer.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "screen/cp437.h"
@@ -15,6 +16,21 @@ namespace {
 constexpr int kAnsiOfTextColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 constexpr std::uint8_t kNoticeAttr = 0x07;
+
+int DecimalDigits(int n) {
+  int digits = 1;
+  for (; n >= 10; n /= 10) ++digits;
+  return digits;
+}
+
+int Utf8Length(char32_t cp) {
+  return cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
+}
+
+// Gaps of unchanged cells up to this long may be written over again instead of
+// moved across: no move along a row is shorter than three bytes, nor longer than
+// five within 80 columns.
+constexpr int kLongestRewrittenGap = 5;
 
 void AppendNumber(int n, std::string& out) {
   char digits[12];
@@ -134,13 +150,41 @@ void Renderer::Invalidate() {
   notice_.clear();
 }
 
+int Renderer::MoveCost(int column, int row) const {
+  if (column == cursorColumn_ && row == cursorRow_) return 0;
+  const int absolute =
+      column == 1 ? 3 + DecimalDigits(row) : 4 + DecimalDigits(row) + DecimalDigits(column);
+  if (row != cursorRow_ || cursorColumn_ <= 0) return absolute;
+  int along = 3 + DecimalDigits(column);
+  if (column > cursorColumn_) {
+    const int forward = column - cursorColumn_;
+    along = std::min(along, forward == 1 ? 3 : 3 + DecimalDigits(forward));
+  }
+  return std::min(absolute, along);
+}
+
 void Renderer::MoveTo(int column, int row, std::string& out) {
   if (column == cursorColumn_ && row == cursorRow_) return;
-  out += "\x1b[";  // cursor position
-  AppendNumber(row, out);
-  out += ';';
-  AppendNumber(column, out);
-  out += 'H';
+  const int cost = MoveCost(column, row);
+  const bool sameRow = row == cursorRow_ && cursorColumn_ > 0;
+  const int forward = column - cursorColumn_;
+  if (sameRow && forward > 0 && cost == (forward == 1 ? 3 : 3 + DecimalDigits(forward))) {
+    out += "\x1b[";  // cursor forward
+    if (forward > 1) AppendNumber(forward, out);
+    out += 'C';
+  } else if (sameRow && cost == 3 + DecimalDigits(column)) {
+    out += "\x1b[";  // cursor to a column of its row
+    AppendNumber(column, out);
+    out += 'G';
+  } else {
+    out += "\x1b[";  // cursor position; the column is 1 when left out
+    AppendNumber(row, out);
+    if (column != 1) {
+      out += ';';
+      AppendNumber(column, out);
+    }
+    out += 'H';
+  }
   cursorColumn_ = column;
   cursorRow_ = row;
 }
@@ -149,13 +193,32 @@ void Renderer::SetAttribute(std::uint8_t attr, std::string& out) {
   if (attr == attr_) return;
   const int foreground = attr & 0x0F;
   const int background = (attr >> 4) & 0x07;
-  // Every colour explicit, from a reset, so nothing of the terminal's own shows through.
-  out += "\x1b[0;";
-  AppendNumber((foreground < 8 ? 30 : 90) + kAnsiOfTextColour[foreground & 7], out);
-  out += ';';
-  AppendNumber(40 + kAnsiOfTextColour[background], out);
-  if (attr & 0x80) out += ";5";  // blink
-  out += 'm';
+  const int fgCode = (foreground < 8 ? 30 : 90) + kAnsiOfTextColour[foreground & 7];
+  const int bgCode = 40 + kAnsiOfTextColour[background];
+  const bool blink = (attr & 0x80) != 0;
+  if (attr_ < 0) {
+    // Every colour explicit, from a reset, so nothing of the terminal's own shows through.
+    out += "\x1b[0;";
+    AppendNumber(fgCode, out);
+    out += ';';
+    AppendNumber(bgCode, out);
+    if (blink) out += ";5";  // blink
+    out += 'm';
+  } else {
+    // From colours the terminal is known to show: only what differs.
+    const int shown = attr_;
+    out += "\x1b[";
+    bool first = true;
+    auto add = [&](int code) {
+      if (!first) out += ';';
+      AppendNumber(code, out);
+      first = false;
+    };
+    if ((shown & 0x0F) != foreground) add(fgCode);
+    if (((shown >> 4) & 0x07) != background) add(bgCode);
+    if (((shown & 0x80) != 0) != blink) add(blink ? 5 : 25);  // blink on, blink off
+    out += 'm';
+  }
   attr_ = attr;
 }
 
@@ -179,24 +242,45 @@ void Renderer::PlaceCursor(const CursorWanted& cursor, std::string& out) {
   }
 }
 
+void Renderer::RewriteShortGap(int column, int row, std::string& out) {
+  const int gap = column - cursorColumn_;
+  if (row != cursorRow_ || cursorColumn_ <= 0 || gap <= 0 || gap > kLongestRewrittenGap) return;
+  // The unchanged cells in between, written again as the terminal shows them, when
+  // they are in the colours in force and take no more bytes than the move would.
+  const int first = (row - 1) * kScreenColumns + (cursorColumn_ - 1);
+  int bytes = 0;
+  for (int i = first; i < first + gap; ++i) {
+    if (front_[i].attr != attr_) return;
+    bytes += Utf8Length(front_[i].glyph);
+  }
+  if (bytes > MoveCost(column, row)) return;
+  for (int i = first; i < first + gap; ++i) AppendUtf8(front_[i].glyph, out);
+  cursorColumn_ = column;
+}
+
 void Renderer::BeginFullRepaint(std::string& out) {
   HideCursor(out);
   SetAttribute(kNoticeAttr, out);
   out += "\x1b[2J";  // erase the whole display, beyond the 80 x 25 cells too
 }
 
-template <typename CellAt>
-void Renderer::RenderCells(CellAt cellAt, const CursorWanted& cursor, std::string& out) {
+template <typename CellAt, typename Unchanged>
+void Renderer::RenderCells(CellAt cellAt, Unchanged unchanged, const CursorWanted& cursor,
+                           std::string& out) {
   const bool full = !frontValid_;
   if (full) BeginFullRepaint(out);
   const int columns = std::min(kScreenColumns, terminalColumns_);
   const int rows = std::min(kScreenRows, terminalRows_);
   for (int row = 1; row <= rows; ++row) {
+    const int rowStart = (row - 1) * kScreenColumns;
+    if (!full && unchanged(rowStart, columns)) continue;
     for (int column = 1; column <= columns; ++column) {
-      const int index = (row - 1) * kScreenColumns + (column - 1);
+      const int index = rowStart + (column - 1);
+      if (!full && unchanged(index, 1)) continue;
       const Shown wanted = cellAt(index);
       if (!full && front_[index] == wanted) continue;
       HideCursor(out);  // no cursor flickering across the screen while cells change
+      if (!full) RewriteShortGap(column, row, out);
       MoveTo(column, row, out);
       SetAttribute(wanted.attr, out);
       AppendUtf8(wanted.glyph, out);
@@ -215,14 +299,25 @@ void Renderer::RenderText(const Screen& screen, std::string& out) {
   if (mode_ == Mode::kText && frontValid_ && screen.Version() == textVersion_) {
     PlaceCursor(cursor, out);
   } else {
-    mode_ = Mode::kText;
     const auto& cells = screen.Cells();
+    // A cell as the last text frame had it is shown already, as long as the terminal
+    // has shown nothing else since: no need to look it up and compare what is shown.
+    const bool sinceText = mode_ == Mode::kText;
+    mode_ = Mode::kText;
     RenderCells(
         [&cells](int index) {
           const Cell& cell = cells[index];
           return Shown{kCp437ToUnicode[cell.ch], cell.attr};
         },
+        [&cells, this, sinceText](int index, int count) {
+          if (!sinceText) return false;
+          if (count == 1) return cells[index] == lastText_[index];
+          // Cells are two bytes without padding, so equal cells are equal bytes.
+          static_assert(sizeof(Cell) == 2);
+          return std::memcmp(&cells[index], &lastText_[index], count * sizeof(Cell)) == 0;
+        },
         cursor, out);
+    lastText_ = cells;
     textVersion_ = screen.Version();
   }
   if (screen.BellCount() != bellsSounded_) {
@@ -238,7 +333,7 @@ void Renderer::RenderGraphics(const GlyphScreen& cells, std::string& out) {
         const GlyphCell& cell = cells[index];
         return Shown{SafeGlyph(cell.glyph), static_cast<std::uint8_t>(cell.color & 0x0F)};
       },
-      CursorWanted{}, out);
+      [](int, int) { return false; }, CursorWanted{}, out);
 }
 
 void Renderer::RenderNotice(std::string_view text, std::string& out) {

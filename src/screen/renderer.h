@@ -13,8 +13,10 @@ namespace grumbolt {
 
 // Keeps what the terminal shows (the front buffer) and produces, for the screen
 // the program wants shown, only the bytes for the cells that differ: cursor moves
-// only where a run of changed cells breaks off, colours only when they change,
-// every glyph in UTF-8 and never a control byte. It does no I/O.
+// only where a run of changed cells breaks off (the shortest: along the row, or
+// over a few unchanged cells written again), colours only when they change and
+// then only what changes, every glyph in UTF-8 and never a control byte. It does
+// no I/O.
 class Renderer {
  public:
   Renderer();
@@ -49,10 +51,20 @@ class Renderer {
     int row = 1;
   };
 
-  template <typename CellAt>
-  void RenderCells(CellAt cellAt, const CursorWanted& cursor, std::string& out);
+  // cellAt gives the cell wanted at an index; unchanged tells, where it can, that the
+  // terminal shows count cells from an index already, without a look at the front
+  // buffer.
+  template <typename CellAt, typename Unchanged>
+  void RenderCells(CellAt cellAt, Unchanged unchanged, const CursorWanted& cursor,
+                   std::string& out);
   void BeginFullRepaint(std::string& out);
+  // Bytes of the shortest move from where the cursor is to (column, row).
+  int MoveCost(int column, int row) const;
+  // The cursor there by the shortest of an absolute move and one along its row.
   void MoveTo(int column, int row, std::string& out);
+  // Crosses a few unchanged cells before (column, row) by writing them again, when
+  // that is shorter than moving.
+  void RewriteShortGap(int column, int row, std::string& out);
   void SetAttribute(std::uint8_t attr, std::string& out);
   void PlaceCursor(const CursorWanted& cursor, std::string& out);
   void HideCursor(std::string& out);
@@ -70,6 +82,8 @@ class Renderer {
   bool cursorShapeSent_ = false;
   // What the last text frame showed, to skip the cell comparison when nothing changed.
   std::uint64_t textVersion_ = 0;
+  // The text screen's cells as the last text frame showed them.
+  std::array<Cell, kScreenColumns * kScreenRows> lastText_{};
   std::uint64_t bellsSounded_ = 0;
   std::string notice_;
 };

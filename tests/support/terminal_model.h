@@ -21,9 +21,9 @@ struct ModelCell {
 };
 
 // Understands exactly what the renderer may send: printable UTF-8, CSI row;col H,
-// CSI 2 J, SGR with 0, 5, 25, 30-37, 40-47, 90-97, CSI ? 25 h/l, CSI n SP q and
-// BEL. Anything else (another sequence, a control byte, a C1 control, a glyph
-// past the last row, a move outside the terminal) is recorded in errors.
+// CSI n C and CSI n G (forward, and to a column, in the row), CSI 2 J, SGR with 0, 5, 25, 30-37,
+// 40-47, 90-97, CSI ? 25 h/l, CSI n SP q and BEL. Anything else (another sequence, a control byte,
+// a C1 control, a glyph past the last row, a move outside the terminal) is recorded in errors.
 class TerminalModel {
  public:
   TerminalModel(int columns = 80, int rows = 25)
@@ -171,6 +171,14 @@ class TerminalModel {
       const int column = n.size() > 1 && n[1] > 0 ? n[1] : 1;
       if (row > rows_ || column > columns_) Error("cursor moved outside the terminal");
       row_ = std::min(row, rows_);
+      column_ = std::min(column, columns_);
+      pendingWrap_ = false;
+    } else if (final == 'C' || final == 'G') {
+      // Forward n columns, or to column n, in the row; a missing n is 1.
+      const std::vector<int> n = Numbers(params);
+      const int count = n.size() == 1 && n[0] > 0 ? n[0] : 1;
+      const int column = final == 'C' ? column_ + count : count;
+      if (n.size() > 1 || column > columns_) Error("cursor moved outside the terminal");
       column_ = std::min(column, columns_);
       pendingWrap_ = false;
     } else if (final == 'J' && params == "2") {
