@@ -5,14 +5,15 @@
 #include <chrono>
 
 #include "bench_support.h"
+#include "control/run_loop.h"
 #include "history/graphics_device.h"
-#include "meadow/meadow.h"
 #include "screen/terminal_port.h"
 
 namespace grumbolt::bench {
 namespace {
 
-// The work of one pass of the run loop: an action and a look at the keyboard.
+// The run loop's passes, each an action and a look at the keyboard, as the
+// program makes them.
 void RealTerminal(benchmark::State& state) {
   DrainedTerminal terminal(80, 25);
   SignalWatch signals;
@@ -21,14 +22,8 @@ void RealTerminal(benchmark::State& state) {
   GraphicsDevice graphics(port);
   Program p(console, graphics);
   SetUpMeadow(p, 80, 24);
-  for (auto _ : state) {
-    ++p.roundCount;
-    StepMeadow(p);
-    if (console.KeyPressed()) {
-      state.SkipWithError("a key arrived that nobody typed");
-      break;
-    }
-  }
+  for (auto _ : state) RunPass(p);
+  if (p.lastKey != 'x') state.SkipWithError("a key arrived that nobody typed");
   port.Finish();
   state.counters["passes_per_s"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);

@@ -7,6 +7,15 @@
 
 namespace grumbolt {
 
+void RunPass(Program& p) {
+  ++p.roundCount;
+  StepMeadow(p);
+  if (p.console.KeyPressed()) {
+    p.lastKey = p.console.ReadKey();
+    RunPauseMenu(p, true);
+  }
+}
+
 void RunLoop(Program& p) {
   TextConsole& c = p.console;
   p.flags.quitRequested = false;
@@ -18,14 +27,7 @@ void RunLoop(Program& p) {
     IntroAndSettings(p);
     if (!p.flags.quitRequested) {
       c.CursorHidden();
-      while (!p.flags.resetRequested) {
-        ++p.roundCount;
-        StepMeadow(p);
-        if (c.KeyPressed()) {
-          p.lastKey = c.ReadKey();
-          RunPauseMenu(p, true);
-        }
-      }
+      while (!p.flags.resetRequested) RunPass(p);
     }
     c.CursorNormal();
   }
