@@ -32,6 +32,13 @@
 #   e2e_flags                    "#{alternate_on} #{cursor_flag}", e.g. "1 0".
 #   e2e_cells                    one line per cell: "row column char fg bg" (SGR numbers,
 #                                39/49 for the terminal's defaults).
+#   e2e_styled_cells             the same with a sixth field: 1 for a blinking cell, else 0.
+#   e2e_row ROW [FIRST [LAST]]   the text of screen row ROW (1-based), columns FIRST to LAST
+#                                (1 to the pane's width), trailing blanks kept.
+#   e2e_colours ROW FIRST LAST   the distinct "fg bg" pairs of those cells in order of first
+#                                appearance, joined by ",", e.g. "37 42" or "37 40,97 40".
+#   e2e_cursor                   the cursor's "column row", 1-based.
+#   e2e_format FORMAT            a tmux format of the pane, e.g. '#{pane_title}'.
 #   e2e_field_ok [COLUMNS ROWS]  true when the meadow field (60 x 25) shows only its glyphs
 #                                in their colours (G on green, K on blue, F on red, k, f and
 #                                blank on black, all light grey) and all of G, K and F.
@@ -40,6 +47,8 @@
 #   e2e_wait_for_words TEXT [S]  the same on the pane's lines trimmed and joined by one blank,
 #                                for text that wraps (such as a centred notice).
 #   e2e_wait_until CMD [S]       waits until the shell command CMD succeeds.
+#   e2e_poll CMD [S]             the same, but returns 1 on the timeout instead of failing,
+#                                for a check afterwards that says what is wrong.
 # Checks
 #   e2e_expect_eq WHAT EXPECTED ACTUAL
 #   e2e_fail MESSAGE             fails the script, showing the pane.
@@ -152,23 +161,65 @@ e2e_flags() {
 }
 
 e2e_cells() {
-  e2e_capture | perl -CS -ne '
-    BEGIN { $fg = 39; $bg = 49; $row = 0 }
-    $row++; chomp; my $col = 0;
-    while (length) {
-      if (s/^\e\[([0-9;]*)m//) {
-        for my $p (split /;/, ($1 eq "" ? "0" : $1)) {
-          if ($p == 0) { $fg = 39; $bg = 49 }
-          elsif (($p >= 30 && $p <= 37) || ($p >= 90 && $p <= 97) || $p == 39) { $fg = $p }
-          elsif (($p >= 40 && $p <= 47) || ($p >= 100 && $p <= 107) || $p == 49) { $bg = $p }
+  e2e_cells_parse 0
+}
+
+e2e_styled_cells() {
+  e2e_cells_parse 1
+}
+
+# The pane's cells from its SGR capture; with $1 = 1 each line gets the blink field too.
+e2e_cells_parse() {
+  e2e_capture | perl -CS -se '
+    BEGIN { $fg = 39; $bg = 49; $blink = 0; $row = 0 }
+    while (<STDIN>) {
+      $row++; chomp; my $col = 0;
+      while (length) {
+        if (s/^\e\[([0-9;]*)m//) {
+          for my $p (split /;/, ($1 eq "" ? "0" : $1)) {
+            if ($p == 0) { $fg = 39; $bg = 49; $blink = 0 }
+            elsif ($p == 5) { $blink = 1 }
+            elsif ($p == 25) { $blink = 0 }
+            elsif (($p >= 30 && $p <= 37) || ($p >= 90 && $p <= 97) || $p == 39) { $fg = $p }
+            elsif (($p >= 40 && $p <= 47) || ($p >= 100 && $p <= 107) || $p == 49) { $bg = $p }
+          }
+          next;
         }
-        next;
+        next if s/^\e\[[0-9;?]*[A-Za-z]//;
+        s/^(.)//s; $col++;
+        my $c = $1 eq " " ? "_" : $1;
+        print $styled ? "$row $col $c $fg $bg $blink\n" : "$row $col $c $fg $bg\n";
       }
-      next if s/^\e\[[0-9;?]*[A-Za-z]//;
-      s/^(.)//s; $col++;
-      my $c = $1 eq " " ? "_" : $1;
-      print "$row $col $c $fg $bg\n";
-    }'
+    }' -- -styled="$1"
+}
+
+e2e_row() {
+  e2e_tmux capture-pane -t main -p -N | perl -CS -se '
+    while (<STDIN>) {
+      next unless $. == $row;
+      chomp;
+      $last = length($_) if $last eq "";
+      $_ .= " " x ($last - length($_)) if length($_) < $last;
+      print substr($_, $first - 1, $last - $first + 1);
+      exit;
+    }' -- -row="$1" -first="${2:-1}" -last="${3:-}"
+}
+
+e2e_colours() {
+  e2e_cells | awk -v row="$1" -v first="$2" -v last="$3" '
+    $1 == row && $2 >= first && $2 <= last {
+      pair = $4 " " $5
+      if (!(pair in seen)) { seen[pair] = 1; out = out (out == "" ? "" : ",") pair }
+    }
+    END { print out }'
+}
+
+e2e_cursor() {
+  e2e_tmux display-message -t main -p '#{cursor_x} #{cursor_y}' | awk '{ print $1 + 1, $2 + 1 }'
+}
+
+e2e_format() {
+  e2e_tmux display-message -t main -p "$1"
 }
 
 e2e_field_ok() {
@@ -194,6 +245,15 @@ e2e_wait_until() {
   local deadline=$((SECONDS + seconds))
   until eval "$condition"; do
     if ((SECONDS >= deadline)); then e2e_fail "timed out waiting for: $condition"; fi
+    sleep 0.05
+  done
+}
+
+e2e_poll() {
+  local condition=$1 seconds=${2:-5}
+  local deadline=$((SECONDS + seconds))
+  until eval "$condition"; do
+    ((SECONDS >= deadline)) && return 1
     sleep 0.05
   done
 }
