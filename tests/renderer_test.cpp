@@ -183,6 +183,39 @@ TEST_F(RendererTest, TextColoursMapToAnsiColoursAlwaysExplicit) {
   }
 }
 
+TEST_F(RendererTest, WithDirectColourTheTextColoursAreTheExactHardwareValues) {
+  const ColourCase cases[] = {
+      {0x07, "\x1b[0;38;2;170;170;170;48;2;0;0;0m"},      // light grey on black
+      {0x06, "\x1b[0;38;2;170;85;0;48;2;0;0;0m"},         // brown, not a dark yellow
+      {0x60, "\x1b[0;38;2;0;0;0;48;2;170;85;0m"},         // on brown
+      {0x27, "\x1b[0;38;2;170;170;170;48;2;0;170;0m"},    // on green (grass)
+      {0x17, "\x1b[0;38;2;170;170;170;48;2;0;0;170m"},    // on blue (rabbits)
+      {0x47, "\x1b[0;38;2;170;170;170;48;2;170;0;0m"},    // on red (foxes)
+      {0x5F, "\x1b[0;38;2;255;255;255;48;2;170;0;170m"},  // white on magenta
+      {0x0E, "\x1b[0;38;2;255;255;85;48;2;0;0;0m"},       // yellow
+      {0x08, "\x1b[0;38;2;85;85;85;48;2;0;0;0m"},         // dark grey
+      {0x8F, "\x1b[0;38;2;255;255;255;48;2;0;0;0;5m"},    // blinking white
+  };
+  for (const ColourCase& c : cases) {
+    Screen s;
+    s.SetCursor(CursorShape::kHidden);
+    Renderer r;
+    r.SetDirectColor(true);
+    std::string out;
+    r.RenderText(s, out);
+    s.GotoXY(19, 3);
+    s.SetAttribute(0x70);
+    s.WriteChar('Y');
+    s.SetAttribute(c.attr);
+    s.WriteChar('X');
+    out.clear();
+    r.RenderText(s, out);
+    const std::string expected = std::string("Y") + c.sgr + "X";
+    EXPECT_NE(out.find(expected), std::string::npos)
+        << "attr " << int{c.attr} << ": " << ::testing::PrintToString(out);
+  }
+}
+
 TEST_F(RendererTest, EveryCodePageByteIsSentAsItsGlyphNeverAsAControl) {
   // Every byte the screen can hold (7, 8, 10 and 13 act when written), in changing colours.
   int written = 0;

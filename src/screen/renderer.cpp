@@ -5,14 +5,11 @@
 #include <vector>
 
 #include "screen/cp437.h"
+#include "screen/palette.h"
 
 namespace grumbolt {
 
 namespace {
-
-// Text-mode colour numbers count blue 1 and red 4; the terminal's ANSI colours
-// count red 1 and blue 4. Index: text-mode colour 0-7; value: ANSI colour.
-constexpr int kAnsiOfTextColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 constexpr std::uint8_t kNoticeAttr = 0x07;
 
@@ -134,6 +131,12 @@ void Renderer::Invalidate() {
   notice_.clear();
 }
 
+void Renderer::SetDirectColor(bool direct) {
+  if (direct == directColor_) return;
+  directColor_ = direct;
+  Invalidate();
+}
+
 void Renderer::MoveTo(int column, int row, std::string& out) {
   if (column == cursorColumn_ && row == cursorRow_) return;
   out += "\x1b[";  // cursor position
@@ -147,13 +150,13 @@ void Renderer::MoveTo(int column, int row, std::string& out) {
 
 void Renderer::SetAttribute(std::uint8_t attr, std::string& out) {
   if (attr == attr_) return;
-  const int foreground = attr & 0x0F;
-  const int background = (attr >> 4) & 0x07;
   // Every colour explicit, from a reset, so nothing of the terminal's own shows through.
   out += "\x1b[0;";
-  AppendNumber((foreground < 8 ? 30 : 90) + kAnsiOfTextColour[foreground & 7], out);
+  AppendSgrColor(out, static_cast<std::uint8_t>(attr & 0x0F), ColorLayer::kForeground,
+                 directColor_);
   out += ';';
-  AppendNumber(40 + kAnsiOfTextColour[background], out);
+  AppendSgrColor(out, static_cast<std::uint8_t>((attr >> 4) & 0x07), ColorLayer::kBackground,
+                 directColor_);
   if (attr & 0x80) out += ";5";  // blink
   out += 'm';
   attr_ = attr;

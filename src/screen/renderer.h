@@ -14,7 +14,9 @@ namespace grumbolt {
 // Keeps what the terminal shows (the front buffer) and produces, for the screen
 // the program wants shown, only the bytes for the cells that differ: cursor moves
 // only where a run of changed cells breaks off, colours only when they change,
-// every glyph in UTF-8 and never a control byte. It does no I/O.
+// every glyph in UTF-8 and never a control byte. Colours go out as the 16 ANSI
+// colours, or as the exact text-mode RGB values where the terminal takes direct
+// colour. It does no I/O.
 class Renderer {
  public:
   Renderer();
@@ -24,6 +26,8 @@ class Renderer {
   // Forgets what the terminal shows: the next frame repaints it whole (after a
   // resize, a resume, or when another picture took its place).
   void Invalidate();
+  // Whether colours are sent as exact RGB values (the terminal takes direct colour).
+  void SetDirectColor(bool direct);
 
   // Appends the bytes that make the terminal show the text screen, its cursor and
   // its bell. Nothing is appended when the terminal shows it already.
@@ -68,6 +72,7 @@ class Renderer {
   int attr_ = -1;
   int cursorVisible_ = -1;
   bool cursorShapeSent_ = false;
+  bool directColor_ = false;
   // What the last text frame showed, to skip the cell comparison when nothing changed.
   std::uint64_t textVersion_ = 0;
   std::uint64_t bellsSounded_ = 0;

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdlib>
 
+#include "screen/palette.h"
 #include "screen/size_notice.h"
 #include "screen/terminal_exit.h"
 #include "screen/terminal_io.h"
@@ -47,6 +48,9 @@ std::int64_t MonotonicNow() {
 TerminalPort::TerminalPort(int inFd, int outFd, SignalWatch& signals)
     : in_(inFd), out_(outFd), signals_(signals), mode_(inFd, outFd) {
   if (const char* term = std::getenv("TERM")) terminalType_ = term;
+  if (const char* colorTerm = std::getenv("COLORTERM")) {
+    renderer_.SetDirectColor(HasDirectColor(colorTerm));
+  }
   mode_.Enter();
   ReadSize();
   const std::int64_t now = MonotonicNow();

@@ -24,7 +24,8 @@ namespace grumbolt {
 // KeyAvailable reads the clock only every so many calls and looks at the terminal
 // about once a millisecond. While the terminal is smaller than 80 x 25 a notice
 // stands in place of the screen and the program waits; time spent so, or
-// suspended, does not count into a Delay.
+// suspended, does not count into a Delay. COLORTERM "truecolor" or "24bit" gives
+// the text colours as exact RGB values.
 class TerminalPort : public Port {
  public:
   TerminalPort(int inFd, int outFd, SignalWatch& signals);
