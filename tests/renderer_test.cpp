@@ -8,6 +8,7 @@
 
 #include "screen/cp437.h"
 #include "screen/size_notice.h"
+#include "support/sixel_decoder.h"
 #include "support/terminal_model.h"
 
 namespace grumbolt {
@@ -371,6 +372,86 @@ TEST(RendererGraphics, GlyphScreenIsDiffedInItsColoursOnBlack) {
   EXPECT_LE(out.size(), 24u);
   terminal.Apply(out);
   EXPECT_EQ(terminal.At(6, 1), (ModelCell{U'⡀', 11, 0, false}));  // yellow: ANSI 3 + 8
+}
+
+// The sixel image in a frame, decoded; the frame must hold exactly one.
+testing::DecodedSixel ImageIn(const std::string& frame) {
+  const std::size_t start = frame.find("\x1bP");
+  const std::size_t end = frame.find("\x1b\\", start);
+  if (start == std::string::npos || end == std::string::npos) {
+    throw std::runtime_error("no image in the frame");
+  }
+  if (frame.find("\x1bP", end) != std::string::npos) {
+    throw std::runtime_error("more than one image in the frame");
+  }
+  return testing::DecodeSixel(frame.substr(start, end + 2 - start));
+}
+
+// The frame without its image, for the terminal model.
+std::string WithoutImage(const std::string& frame) {
+  const std::size_t start = frame.find("\x1bP");
+  if (start == std::string::npos) return frame;
+  return frame.substr(0, start) + frame.substr(frame.find("\x1b\\", start) + 2);
+}
+
+TEST(RendererImage, AnImageReplacesTheScreenInOneSynchronizedUpdate) {
+  std::vector<std::uint8_t> pixels(48 * 12, 0);
+  pixels[5] = 2;
+  pixels[11 * 48 + 47] = 4;
+  const SixelFrame image{pixels, 48, 12};
+  Screen screen;
+  screen.WriteText("Wiese");  // cursor visible after the text
+  Renderer renderer;
+  TerminalModel terminal;
+  std::string out;
+  renderer.RenderText(screen, out);
+  terminal.Apply(out);
+  ASSERT_TRUE(terminal.CursorVisible());
+
+  out.clear();
+  renderer.RenderImage(image, 1, out);
+  ASSERT_TRUE(out.starts_with("\x1b[?2026h")) << ::testing::PrintToString(out.substr(0, 40));
+  ASSERT_TRUE(out.ends_with("\x1b[?2026l"));
+  terminal.Apply(WithoutImage(out.substr(8, out.size() - 16)));
+  EXPECT_TRUE(terminal.Errors().empty()) << ::testing::PrintToString(terminal.Errors());
+  EXPECT_EQ(terminal.Clears(), 2) << "the text is cleared away first";
+  EXPECT_EQ(terminal.RowText(1, 1, 5), "     ");
+  EXPECT_EQ(terminal.At(1, 1).background, 0);
+  EXPECT_FALSE(terminal.CursorVisible());
+  EXPECT_EQ(terminal.CursorColumn(), 1) << "the image starts at the top-left corner";
+  EXPECT_EQ(terminal.CursorRow(), 1);
+  const testing::DecodedSixel decoded = ImageIn(out);
+  ASSERT_EQ(decoded.width, 48);
+  ASSERT_EQ(decoded.height, 12);
+  for (int y = 0; y < 12; ++y) {
+    for (int x = 0; x < 48; ++x) {
+      ASSERT_EQ(decoded.RegisterAt(x, y), pixels[static_cast<std::size_t>(y) * 48 + x]);
+    }
+  }
+
+  // The same image again: nothing. The next one: drawn over the last, no clearing.
+  out.clear();
+  renderer.RenderImage(image, 1, out);
+  EXPECT_EQ(out, "");
+  pixels[6] = 1;
+  renderer.RenderImage(image, 2, out);
+  EXPECT_EQ(CountSequences(out, 'J'), 0) << ::testing::PrintToString(out.substr(0, 60));
+  EXPECT_EQ(ImageIn(out).RegisterAt(6, 0), 1);
+  // After the terminal was lost (a resize, a resume), the image is sent whole again.
+  renderer.Invalidate();
+  out.clear();
+  renderer.RenderImage(image, 2, out);
+  EXPECT_EQ(CountSequences(out, 'J'), 1);
+  EXPECT_EQ(ImageIn(out).RegisterAt(6, 0), 1);
+
+  // Back to text: repainted whole over the image.
+  out.clear();
+  renderer.RenderText(screen, out);
+  TerminalModel fresh;
+  fresh.Apply(out);
+  EXPECT_EQ(fresh.Clears(), 1);
+  EXPECT_EQ(fresh.RowText(1, 1, 5), "Wiese");
+  EXPECT_TRUE(fresh.CursorVisible());
 }
 
 TEST(RendererNotice, NoticeFitsAnyTerminalAndTheScreenComesBackWhole) {

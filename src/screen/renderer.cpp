@@ -128,6 +128,7 @@ void Renderer::Invalidate() {
   attr_ = -1;
   cursorVisible_ = -1;
   cursorShapeSent_ = false;
+  imageShown_ = false;
   notice_.clear();
 }
 
@@ -242,6 +243,24 @@ void Renderer::RenderGraphics(const GlyphScreen& cells, std::string& out) {
         return Shown{SafeGlyph(cell.glyph), static_cast<std::uint8_t>(cell.color & 0x0F)};
       },
       CursorWanted{}, out);
+}
+
+void Renderer::RenderImage(const SixelFrame& image, std::uint64_t version, std::string& out) {
+  if (mode_ == Mode::kImage && imageShown_ && version == imageVersion_) return;
+  out += "\x1b[?2026h";  // synchronized update begins: the image appears whole
+  if (mode_ != Mode::kImage || !imageShown_) BeginFullRepaint(out);
+  HideCursor(out);
+  cursorColumn_ = 0;  // forces the move: the image starts at the cursor
+  MoveTo(1, 1, out);
+  AppendSixelImage(out, image);
+  out += "\x1b[?2026l";  // synchronized update ends
+  // Where the image leaves the cursor is the terminal's own affair.
+  cursorColumn_ = 0;
+  cursorRow_ = 0;
+  mode_ = Mode::kImage;
+  imageShown_ = true;
+  imageVersion_ = version;
+  frontValid_ = false;  // the cells under the image are unknown
 }
 
 void Renderer::RenderNotice(std::string_view text, std::string& out) {

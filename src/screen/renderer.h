@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "history/sixel_encoder.h"
 #include "screen/port.h"
 #include "screen/screen.h"
 
@@ -34,6 +35,11 @@ class Renderer {
   void RenderText(const Screen& screen, std::string& out);
   // The same for a graphics screen of glyphs on black; the cursor is hidden.
   void RenderGraphics(const GlyphScreen& cells, std::string& out);
+  // A sixel image at the top-left corner in place of the screen, on black, the
+  // cursor hidden, as one synchronized update (terminals without it ignore the
+  // marks). version tells images apart: nothing is appended when the terminal
+  // shows this one already. The next text or glyph screen repaints whole.
+  void RenderImage(const SixelFrame& image, std::uint64_t version, std::string& out);
   // Clears the terminal and shows a notice (UTF-8) in place of the screen, centred
   // and wrapped at blanks (not at no-break spaces) to the terminal's width; the
   // next screen repaints whole.
@@ -46,7 +52,7 @@ class Renderer {
     std::uint8_t attr = 0;
     friend bool operator==(const Shown&, const Shown&) = default;
   };
-  enum class Mode : std::uint8_t { kNone, kText, kGraphics, kNotice };
+  enum class Mode : std::uint8_t { kNone, kText, kGraphics, kImage, kNotice };
   struct CursorWanted {
     bool visible = false;
     int column = 1;
@@ -73,6 +79,9 @@ class Renderer {
   int cursorVisible_ = -1;
   bool cursorShapeSent_ = false;
   bool directColor_ = false;
+  // The image the terminal shows, valid until the next Invalidate.
+  bool imageShown_ = false;
+  std::uint64_t imageVersion_ = 0;
   // What the last text frame showed, to skip the cell comparison when nothing changed.
   std::uint64_t textVersion_ = 0;
   std::uint64_t bellsSounded_ = 0;
