@@ -73,8 +73,6 @@ class HeadlessPort : public Port {
   // What the scripted terminal tells of itself (nothing by default).
   void SetTerminalFindings(const ProbeFindings& findings) { findings_ = findings; }
   void SetTerminalWindow(const WindowSize& window) { window_ = window; }
-  // How often the findings were asked for.
-  std::uint64_t FindingsAsked() const { return findingsAsked_; }
 
   void Attach(const Screen& screen) override { screen_ = &screen; }
   bool KeyAvailable() override;
@@ -86,10 +84,7 @@ class HeadlessPort : public Port {
   void ShowGraphics(const GlyphScreen& cells) override;
   void EndGraphics() override { inGraphics_ = false; }
   void ShowImage(const SixelFrame& image) override;
-  ProbeFindings TerminalFindings() override {
-    ++findingsAsked_;
-    return findings_;
-  }
+  ProbeFindings TerminalFindings() override { return findings_; }
   WindowSize TerminalWindow() override { return window_; }
 
  private:
@@ -118,7 +113,6 @@ class HeadlessPort : public Port {
   std::uint64_t imageFrames_ = 0;
   ProbeFindings findings_;
   WindowSize window_;
-  std::uint64_t findingsAsked_ = 0;
 };
 
 }  // namespace grumbolt
