@@ -8,6 +8,7 @@
 
 #include "screen/cp437.h"
 #include "screen/size_notice.h"
+#include "support/sixel_decoder.h"
 #include "support/terminal_model.h"
 
 namespace grumbolt {
@@ -183,6 +184,39 @@ TEST_F(RendererTest, TextColoursMapToAnsiColoursAlwaysExplicit) {
   }
 }
 
+TEST_F(RendererTest, WithDirectColourTheTextColoursAreTheExactHardwareValues) {
+  const ColourCase cases[] = {
+      {0x07, "\x1b[0;38;2;170;170;170;48;2;0;0;0m"},      // light grey on black
+      {0x06, "\x1b[0;38;2;170;85;0;48;2;0;0;0m"},         // brown, not a dark yellow
+      {0x60, "\x1b[0;38;2;0;0;0;48;2;170;85;0m"},         // on brown
+      {0x27, "\x1b[0;38;2;170;170;170;48;2;0;170;0m"},    // on green (grass)
+      {0x17, "\x1b[0;38;2;170;170;170;48;2;0;0;170m"},    // on blue (rabbits)
+      {0x47, "\x1b[0;38;2;170;170;170;48;2;170;0;0m"},    // on red (foxes)
+      {0x5F, "\x1b[0;38;2;255;255;255;48;2;170;0;170m"},  // white on magenta
+      {0x0E, "\x1b[0;38;2;255;255;85;48;2;0;0;0m"},       // yellow
+      {0x08, "\x1b[0;38;2;85;85;85;48;2;0;0;0m"},         // dark grey
+      {0x8F, "\x1b[0;38;2;255;255;255;48;2;0;0;0;5m"},    // blinking white
+  };
+  for (const ColourCase& c : cases) {
+    Screen s;
+    s.SetCursor(CursorShape::kHidden);
+    Renderer r;
+    r.SetDirectColor(true);
+    std::string out;
+    r.RenderText(s, out);
+    s.GotoXY(19, 3);
+    s.SetAttribute(0x70);
+    s.WriteChar('Y');
+    s.SetAttribute(c.attr);
+    s.WriteChar('X');
+    out.clear();
+    r.RenderText(s, out);
+    const std::string expected = std::string("Y") + c.sgr + "X";
+    EXPECT_NE(out.find(expected), std::string::npos)
+        << "attr " << int{c.attr} << ": " << ::testing::PrintToString(out);
+  }
+}
+
 TEST_F(RendererTest, EveryCodePageByteIsSentAsItsGlyphNeverAsAControl) {
   // Every byte the screen can hold (7, 8, 10 and 13 act when written), in changing colours.
   int written = 0;
@@ -338,6 +372,86 @@ TEST(RendererGraphics, GlyphScreenIsDiffedInItsColoursOnBlack) {
   EXPECT_LE(out.size(), 24u);
   terminal.Apply(out);
   EXPECT_EQ(terminal.At(6, 1), (ModelCell{U'⡀', 11, 0, false}));  // yellow: ANSI 3 + 8
+}
+
+// The sixel image in a frame, decoded; the frame must hold exactly one.
+testing::DecodedSixel ImageIn(const std::string& frame) {
+  const std::size_t start = frame.find("\x1bP");
+  const std::size_t end = frame.find("\x1b\\", start);
+  if (start == std::string::npos || end == std::string::npos) {
+    throw std::runtime_error("no image in the frame");
+  }
+  if (frame.find("\x1bP", end) != std::string::npos) {
+    throw std::runtime_error("more than one image in the frame");
+  }
+  return testing::DecodeSixel(frame.substr(start, end + 2 - start));
+}
+
+// The frame without its image, for the terminal model.
+std::string WithoutImage(const std::string& frame) {
+  const std::size_t start = frame.find("\x1bP");
+  if (start == std::string::npos) return frame;
+  return frame.substr(0, start) + frame.substr(frame.find("\x1b\\", start) + 2);
+}
+
+TEST(RendererImage, AnImageReplacesTheScreenInOneSynchronizedUpdate) {
+  std::vector<std::uint8_t> pixels(48 * 12, 0);
+  pixels[5] = 2;
+  pixels[11 * 48 + 47] = 4;
+  const SixelFrame image{pixels, 48, 12};
+  Screen screen;
+  screen.WriteText("Wiese");  // cursor visible after the text
+  Renderer renderer;
+  TerminalModel terminal;
+  std::string out;
+  renderer.RenderText(screen, out);
+  terminal.Apply(out);
+  ASSERT_TRUE(terminal.CursorVisible());
+
+  out.clear();
+  renderer.RenderImage(image, 1, out);
+  ASSERT_TRUE(out.starts_with("\x1b[?2026h")) << ::testing::PrintToString(out.substr(0, 40));
+  ASSERT_TRUE(out.ends_with("\x1b[?2026l"));
+  terminal.Apply(WithoutImage(out.substr(8, out.size() - 16)));
+  EXPECT_TRUE(terminal.Errors().empty()) << ::testing::PrintToString(terminal.Errors());
+  EXPECT_EQ(terminal.Clears(), 2) << "the text is cleared away first";
+  EXPECT_EQ(terminal.RowText(1, 1, 5), "     ");
+  EXPECT_EQ(terminal.At(1, 1).background, 0);
+  EXPECT_FALSE(terminal.CursorVisible());
+  EXPECT_EQ(terminal.CursorColumn(), 1) << "the image starts at the top-left corner";
+  EXPECT_EQ(terminal.CursorRow(), 1);
+  const testing::DecodedSixel decoded = ImageIn(out);
+  ASSERT_EQ(decoded.width, 48);
+  ASSERT_EQ(decoded.height, 12);
+  for (int y = 0; y < 12; ++y) {
+    for (int x = 0; x < 48; ++x) {
+      ASSERT_EQ(decoded.RegisterAt(x, y), pixels[static_cast<std::size_t>(y) * 48 + x]);
+    }
+  }
+
+  // The same image again: nothing. The next one: drawn over the last, no clearing.
+  out.clear();
+  renderer.RenderImage(image, 1, out);
+  EXPECT_EQ(out, "");
+  pixels[6] = 1;
+  renderer.RenderImage(image, 2, out);
+  EXPECT_EQ(CountSequences(out, 'J'), 0) << ::testing::PrintToString(out.substr(0, 60));
+  EXPECT_EQ(ImageIn(out).RegisterAt(6, 0), 1);
+  // After the terminal was lost (a resize, a resume), the image is sent whole again.
+  renderer.Invalidate();
+  out.clear();
+  renderer.RenderImage(image, 2, out);
+  EXPECT_EQ(CountSequences(out, 'J'), 1);
+  EXPECT_EQ(ImageIn(out).RegisterAt(6, 0), 1);
+
+  // Back to text: repainted whole over the image.
+  out.clear();
+  renderer.RenderText(screen, out);
+  TerminalModel fresh;
+  fresh.Apply(out);
+  EXPECT_EQ(fresh.Clears(), 1);
+  EXPECT_EQ(fresh.RowText(1, 1, 5), "Wiese");
+  EXPECT_TRUE(fresh.CursorVisible());
 }
 
 TEST(RendererNotice, NoticeFitsAnyTerminalAndTheScreenComesBackWhole) {

@@ -1,6 +1,7 @@
 // The scripted port of the tests: keys due on a virtual clock.
 #include "screen/headless_port.h"
 
+#include "history/sixel_encoder.h"
 #include "screen/cp437.h"
 #include "screen/screen.h"
 
@@ -68,6 +69,14 @@ void HeadlessPort::ShowGraphics(const GlyphScreen& cells) {
   inGraphics_ = true;
   lastGraphics_ = cells;
   ++graphicsFrames_;
+}
+
+void HeadlessPort::ShowImage(const SixelFrame& image) {
+  inGraphics_ = true;
+  lastImage_.pixels.assign(image.pixels.begin(), image.pixels.end());
+  lastImage_.width = image.width;
+  lastImage_.height = image.height;
+  ++imageFrames_;
 }
 
 }  // namespace grumbolt

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "screen/port.h"
 
@@ -60,6 +61,19 @@ class HeadlessPort : public Port {
   const GlyphScreen& LastGraphics() const { return lastGraphics_; }
   std::uint64_t GraphicsFrames() const { return graphicsFrames_; }
 
+  // Pixel graphics: the last image shown (its pixels copied), and how many were.
+  struct Image {
+    std::vector<std::uint8_t> pixels;
+    int width = 0;
+    int height = 0;
+  };
+  const Image& LastImage() const { return lastImage_; }
+  std::uint64_t ImageFrames() const { return imageFrames_; }
+
+  // What the scripted terminal tells of itself (nothing by default).
+  void SetTerminalFindings(const ProbeFindings& findings) { findings_ = findings; }
+  void SetTerminalWindow(const WindowSize& window) { window_ = window; }
+
   void Attach(const Screen& screen) override { screen_ = &screen; }
   bool KeyAvailable() override;
   std::uint8_t ReadKeyByte() override;
@@ -69,6 +83,9 @@ class HeadlessPort : public Port {
   std::string_view TerminalType() override { return terminalType_; }
   void ShowGraphics(const GlyphScreen& cells) override;
   void EndGraphics() override { inGraphics_ = false; }
+  void ShowImage(const SixelFrame& image) override;
+  ProbeFindings TerminalFindings() override { return findings_; }
+  WindowSize TerminalWindow() override { return window_; }
 
  private:
   struct ScriptedKey {
@@ -92,6 +109,10 @@ class HeadlessPort : public Port {
   bool inGraphics_ = false;
   GlyphScreen lastGraphics_{};
   std::uint64_t graphicsFrames_ = 0;
+  Image lastImage_;
+  std::uint64_t imageFrames_ = 0;
+  ProbeFindings findings_;
+  WindowSize window_;
 };
 
 }  // namespace grumbolt

@@ -5,14 +5,11 @@
 #include <vector>
 
 #include "screen/cp437.h"
+#include "screen/palette.h"
 
 namespace grumbolt {
 
 namespace {
-
-// Text-mode colour numbers count blue 1 and red 4; the terminal's ANSI colours
-// count red 1 and blue 4. Index: text-mode colour 0-7; value: ANSI colour.
-constexpr int kAnsiOfTextColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 constexpr std::uint8_t kNoticeAttr = 0x07;
 
@@ -131,7 +128,14 @@ void Renderer::Invalidate() {
   attr_ = -1;
   cursorVisible_ = -1;
   cursorShapeSent_ = false;
+  imageShown_ = false;
   notice_.clear();
+}
+
+void Renderer::SetDirectColor(bool direct) {
+  if (direct == directColor_) return;
+  directColor_ = direct;
+  Invalidate();
 }
 
 void Renderer::MoveTo(int column, int row, std::string& out) {
@@ -147,13 +151,13 @@ void Renderer::MoveTo(int column, int row, std::string& out) {
 
 void Renderer::SetAttribute(std::uint8_t attr, std::string& out) {
   if (attr == attr_) return;
-  const int foreground = attr & 0x0F;
-  const int background = (attr >> 4) & 0x07;
   // Every colour explicit, from a reset, so nothing of the terminal's own shows through.
   out += "\x1b[0;";
-  AppendNumber((foreground < 8 ? 30 : 90) + kAnsiOfTextColour[foreground & 7], out);
+  AppendSgrColor(out, static_cast<std::uint8_t>(attr & 0x0F), ColorLayer::kForeground,
+                 directColor_);
   out += ';';
-  AppendNumber(40 + kAnsiOfTextColour[background], out);
+  AppendSgrColor(out, static_cast<std::uint8_t>((attr >> 4) & 0x07), ColorLayer::kBackground,
+                 directColor_);
   if (attr & 0x80) out += ";5";  // blink
   out += 'm';
   attr_ = attr;
@@ -239,6 +243,24 @@ void Renderer::RenderGraphics(const GlyphScreen& cells, std::string& out) {
         return Shown{SafeGlyph(cell.glyph), static_cast<std::uint8_t>(cell.color & 0x0F)};
       },
       CursorWanted{}, out);
+}
+
+void Renderer::RenderImage(const SixelFrame& image, std::uint64_t version, std::string& out) {
+  if (mode_ == Mode::kImage && imageShown_ && version == imageVersion_) return;
+  out += "\x1b[?2026h";  // synchronized update begins: the image appears whole
+  if (mode_ != Mode::kImage || !imageShown_) BeginFullRepaint(out);
+  HideCursor(out);
+  cursorColumn_ = 0;  // forces the move: the image starts at the cursor
+  MoveTo(1, 1, out);
+  AppendSixelImage(out, image);
+  out += "\x1b[?2026l";  // synchronized update ends
+  // Where the image leaves the cursor is the terminal's own affair.
+  cursorColumn_ = 0;
+  cursorRow_ = 0;
+  mode_ = Mode::kImage;
+  imageShown_ = true;
+  imageVersion_ = version;
+  frontValid_ = false;  // the cells under the image are unknown
 }
 
 void Renderer::RenderNotice(std::string_view text, std::string& out) {

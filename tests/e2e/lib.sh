@@ -11,7 +11,8 @@
 #   e2e_init BIN SRC             E2E_BIN, E2E_SRC, E2E_TMP (scratch directory), a tmux
 #                                socket of its own (so scripts run in parallel).
 #   e2e_start_shell [W H]        a detached W x H session (80 x 25) running an interactive
-#                                bash without rc files, prompt "$ ", in $E2E_TMP/run.
+#                                bash without rc files, prompt "$ ", in $E2E_TMP/run, with
+#                                COLORTERM unset (the colours then come as ANSI numbers).
 #   e2e_run TEXT                 types TEXT into the pane and presses Enter.
 #   e2e_start_program [ARGS...]  runs the program as a job of the pane's shell, recording in
 #                                $E2E_TMP: stty.before and stty.after (stty -g around the
@@ -86,7 +87,7 @@ e2e_tmux() {
 e2e_start_shell() {
   local width=${1:-80} height=${2:-25}
   e2e_tmux new-session -d -x "$width" -y "$height" -s main \
-    "cd '$E2E_TMP/run' && exec env PS1='$ ' HISTFILE=/dev/null bash --norc --noprofile -i"
+    "cd '$E2E_TMP/run' && exec env -u COLORTERM PS1='$ ' HISTFILE=/dev/null bash --norc --noprofile -i"
   e2e_tmux set-option -g status off >/dev/null
   e2e_wait_for_text '$'
 }
