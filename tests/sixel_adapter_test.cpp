@@ -13,7 +13,7 @@
 #include "history/curve_plot.h"
 #include "history/driver_file.h"
 #include "history/graphics_device.h"
-#include "history/sixel_encoder.h"
+#include "screen/sixel_encoder.h"
 #include "meadow/meadow.h"
 #include "support/screen_helpers.h"
 #include "support/sixel_decoder.h"

@@ -21,7 +21,7 @@
 #include <string>
 #include <thread>
 
-#include "history/sixel_encoder.h"
+#include "screen/sixel_encoder.h"
 #include "screen/fatal_error.h"
 #include "screen/terminal_exit.h"
 #include "screen/text_console.h"

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "history/sixel_encoder.h"
+#include "screen/sixel_encoder.h"
 #include "screen/terminal_probe.h"
 
 namespace grumbolt {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "history/sixel_encoder.h"
+#include "screen/sixel_encoder.h"
 #include "screen/port.h"
 #include "screen/screen.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "history/sixel_encoder.h"
+#include "screen/sixel_encoder.h"
 #include "screen/key_decoder.h"
 #include "screen/port.h"
 #include "screen/renderer.h"
