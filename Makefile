@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # BUILD_ROOT lets several checkouts or helpers build side by side.
 BUILD_ROOT ?= build
 
-.PHONY: all run release debug test bench fuzz fuzz-build format clean
+.PHONY: all run release debug test bench fuzz fuzz-build soak format clean
 
 all: release
 
@@ -49,6 +49,13 @@ fuzz: fuzz-build
 	    -artifact_prefix=$(FUZZ_DIR)/crashes/$$target- $(FUZZ_FLAGS) \
 	    $(FUZZ_DIR)/corpus/$$target $(CURDIR)/fuzz/corpus/$$target) || exit 1; \
 	done
+
+# The program in tmux at delay 0, fed random keys and resizes for SOAK_SECONDS; `make
+# test` runs the same script for a few seconds.
+SOAK_SECONDS ?= 60
+
+soak: release
+	SOAK_SECONDS=$(SOAK_SECONDS) bash tests/e2e/soak_e2e.sh $(BUILD_ROOT)/release/grumbolt .
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
