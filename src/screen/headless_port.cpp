@@ -18,6 +18,7 @@ void HeadlessPort::AddExtendedKey(std::uint8_t scanCode, std::uint64_t atMs) {
 
 bool HeadlessPort::KeyAvailable() {
   ++polls_;
+  if (pollObserver_) pollObserver_();
   if (pollBudget_ && polls_ > *pollBudget_) {
     throw ScriptExhausted(
         ExhaustedMessage("poll budget of " + std::to_string(*pollBudget_) + " key polls used up"));

@@ -39,6 +39,10 @@ class HeadlessPort : public Port {
   void SetDelayObserver(std::function<void(std::uint16_t ms)> observer) {
     delayObserver_ = std::move(observer);
   }
+  // Called at every KeyAvailable, before anything else: the run loop polls after each
+  // action, so a test can check the program's records there. It may move the clock
+  // on or throw to end the run.
+  void SetPollObserver(std::function<void()> observer) { pollObserver_ = std::move(observer); }
   // Whether every scripted key has been read.
   bool ScriptDone() const { return keys_.empty(); }
   std::size_t KeysLeft() const { return keys_.size(); }
@@ -98,6 +102,7 @@ class HeadlessPort : public Port {
 
   const Screen* screen_ = nullptr;
   std::function<void(std::uint16_t)> delayObserver_;
+  std::function<void()> pollObserver_;
   std::uint64_t keysRead_ = 0;
   std::uint64_t nowMicros_ = 0;
   std::uint64_t polls_ = 0;

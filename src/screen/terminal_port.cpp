@@ -42,6 +42,10 @@ constexpr std::int64_t kDeadlineChainSlack = 5 * kMillisecond;
 // cannot see coming, is measured to within one slice.
 constexpr std::int64_t kWaitSlice = 10 * kMillisecond;
 constexpr std::size_t kMaxRepliesKept = 16;
+// Keys typed or pasted ahead of the program wait up to this many bytes; later ones
+// are dropped, whole, as a full keyboard buffer drops them, so that no input can
+// make the program's memory grow without bound.
+constexpr std::size_t kMaxKeysWaiting = 4096;
 
 std::int64_t MonotonicNow() {
   timespec now{};
@@ -286,7 +290,16 @@ void TerminalPort::ReadInput(bool keepKeys) {
     }
   }
   const std::string keys = decoder_.TakeKeys();
-  if (keepKeys) keys_.insert(keys_.end(), keys.begin(), keys.end());
+  if (keepKeys) {
+    for (std::size_t i = 0; i < keys.size();) {
+      // An extended key is 0 and its scan code, kept or dropped together.
+      const std::size_t length = keys[i] == 0 && i + 1 < keys.size() ? 2 : 1;
+      if (keys_.size() + length > kMaxKeysWaiting) break;
+      keys_.insert(keys_.end(), keys.begin() + static_cast<std::ptrdiff_t>(i),
+                   keys.begin() + static_cast<std::ptrdiff_t>(i + length));
+      i += length;
+    }
+  }
   for (const TerminalAnswer& answer : decoder_.TakeAnswers()) probe_.Take(answer);
   for (std::string& reply : decoder_.TakeReplies()) {
     if (replies_.size() == kMaxRepliesKept) replies_.erase(replies_.begin());

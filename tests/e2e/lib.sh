@@ -297,3 +297,83 @@ e2e_pass() {
   echo "PASS ($E2E_NAME)"
   exit 0
 }
+
+# More helpers, for the robustness cases
+#   e2e_start_program_redirected REDIRECTIONS [ARGS...]
+#                                e2e_start_program with shell redirections for the program
+#                                (such as "2>'$E2E_TMP/err'").
+#   e2e_start_bare [ARGS...]     a detached 80 x 25 session whose only job is the program,
+#                                under a shell without job control: a stop from outside is
+#                                a stop and nothing more. Records pid, status, stty.before
+#                                and stty.after as e2e_start_program does; the pane stays.
+#   e2e_dialog_to_go [DELAY]     Enter at the prompts of the settings dialog up to "Go!",
+#                                DELAY typed at the first one when given.
+#   e2e_blinking                 one line "row column char" per blinking cell.
+#   e2e_row_columns ROW FIRST LAST
+#                                the characters of columns FIRST to LAST of a pane row.
+#   e2e_rss PID                  the process's resident memory in kB.
+
+e2e_start_program_redirected() {
+  local t=$E2E_TMP redirections=$1
+  shift
+  rm -f "$t/pid" "$t/status" "$t/stty.before" "$t/stty.after"
+  local command="'$E2E_BIN'" argument
+  for argument in "$@"; do command+=" '$argument'"; done
+  e2e_run "stty -g >'$t/stty.before'; (echo \$BASHPID >'$t/pid'; exec $command $redirections); $(e2e_record_end)"
+  e2e_wait_until "[ -s '$t/pid' ]" 10
+}
+
+e2e_start_bare() {
+  local t=$E2E_TMP
+  rm -f "$t/pid" "$t/status" "$t/stty.before" "$t/stty.after"
+  {
+    printf 'cd %q || exit 1\n' "$t/run"
+    printf 'stty -g >%q\n' "$t/stty.before"
+    printf 'sh -c %q sh %q %q' 'echo $$ >"$1"; shift; exec "$@"' "$t/pid" "$E2E_BIN"
+    [ $# -gt 0 ] && printf ' %q' "$@"
+    printf '\necho $? >%q; stty -g >%q; mv %q %q\n' "$t/status.tmp" "$t/stty.after" \
+      "$t/status.tmp" "$t/status"
+    printf 'exec sleep 100000\n'
+  } >"$t/bare.sh"
+  e2e_tmux new-session -d -x 80 -y 25 -s main "bash '$t/bare.sh'"
+  e2e_tmux set-option -g status off >/dev/null
+  e2e_wait_until "[ -s '$t/pid' ]" 10
+}
+
+e2e_dialog_to_go() {
+  local prompt
+  e2e_wait_for_text 'Millisekunden' 10
+  [ -n "${1:-}" ] && e2e_tmux send-keys -t main -l "$1"
+  e2e_keys Enter
+  for prompt in 'breit soll' 'und wie hoch' 'Graswuchs(' 'Wieviele Kaninchen(' 'Jetzt noch die F'; do
+    e2e_wait_for_text "$prompt" 10
+    e2e_keys Enter
+  done
+  e2e_wait_for_text 'Go!' 10
+}
+
+e2e_blinking() {
+  e2e_capture | perl -CS -ne '
+    BEGIN { $blink = 0; $row = 0 }
+    $row++; chomp; my $col = 0;
+    while (length) {
+      if (s/^\e\[([0-9;]*)m//) {
+        for my $p (split /;/, ($1 eq "" ? "0" : $1)) {
+          $blink = 1 if $p == 5;
+          $blink = 0 if $p == 0 || $p == 25;
+        }
+        next;
+      }
+      next if s/^\e\[[0-9;?]*[A-Za-z]//;
+      s/^(.)//s; $col++;
+      print "$row $col $1\n" if $blink;
+    }'
+}
+
+e2e_row_columns() {
+  e2e_text | perl -CS -ne "if (\$. == $1) { chomp; print substr(\$_ . ' ' x 200, $2 - 1, $3 - $2 + 1) }"
+}
+
+e2e_rss() {
+  awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"
+}
