@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # BUILD_ROOT lets several checkouts or helpers build side by side.
 BUILD_ROOT ?= build
 
-.PHONY: all run release debug test bench format clean
+.PHONY: all run release debug test bench fuzz fuzz-build soak format clean
 
 all: release
 
@@ -25,6 +25,37 @@ bench:
 	cmake --preset bench -B $(BUILD_ROOT)/bench
 	cmake --build $(BUILD_ROOT)/bench -j $(JOBS)
 	$(BUILD_ROOT)/bench/bench/grumbolt_bench
+
+# The fuzz targets under libFuzzer (clang), each run for FUZZ_SECONDS. New inputs go to
+# $(BUILD_ROOT)/fuzz/corpus/<target>, crashes to $(BUILD_ROOT)/fuzz/crashes/; the
+# committed seeds in fuzz/corpus/ are read, never written.
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS ?= key_decoder readme_lines program
+FUZZ_FLAGS ?=
+
+fuzz-build:
+	CC=clang CXX=clang++ cmake -S . -B $(BUILD_ROOT)/fuzz -DCMAKE_BUILD_TYPE=Debug \
+	  -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DGRUMBOLT_FUZZ=ON -DGRUMBOLT_SANITIZE=ON -DGRUMBOLT_TESTS=OFF
+	cmake --build $(BUILD_ROOT)/fuzz -j $(JOBS)
+
+# They run in data/, where the program finds its readme and driver files.
+FUZZ_DIR = $(abspath $(BUILD_ROOT)/fuzz)
+
+fuzz: fuzz-build
+	mkdir -p $(FUZZ_DIR)/crashes
+	for target in $(FUZZ_TARGETS); do \
+	  mkdir -p $(FUZZ_DIR)/corpus/$$target && \
+	  (cd data && $(FUZZ_DIR)/fuzz/$${target}_fuzzer -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	    -artifact_prefix=$(FUZZ_DIR)/crashes/$$target- $(FUZZ_FLAGS) \
+	    $(FUZZ_DIR)/corpus/$$target $(CURDIR)/fuzz/corpus/$$target) || exit 1; \
+	done
+
+# The program in tmux at delay 0, fed random keys and resizes for SOAK_SECONDS; `make
+# test` runs the same script for a few seconds.
+SOAK_SECONDS ?= 60
+
+soak: release
+	SOAK_SECONDS=$(SOAK_SECONDS) bash tests/e2e/soak_e2e.sh $(BUILD_ROOT)/release/grumbolt .
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

@@ -114,6 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
         ContentCase{"a letter in a number", WithLine("height=100", "height=1O0"), -4},
         ContentCase{"an empty value", WithLine("height=100", "height="), -4},
         ContentCase{"cells of another size", WithLine("cell-width=2", "cell-width=3"), -4},
+        ContentCase{"cells sized by the font, which Braille dots never are",
+                    WithLine("cell-width=2", "cell-width=0"), -4},
         ContentCase{"cell size out of range", WithLine("cell-height=4", "cell-height=65"), -4},
         ContentCase{"a key missing", WithLine("cell-height=4\n", ""), -4},
         ContentCase{"a key twice", std::string(kValid) + "width=160\n", -4},

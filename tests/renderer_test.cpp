@@ -8,6 +8,7 @@
 
 #include "screen/cp437.h"
 #include "screen/size_notice.h"
+#include "support/sixel_decoder.h"
 #include "support/terminal_model.h"
 
 namespace grumbolt {
@@ -144,9 +145,9 @@ TEST_F(RendererTest, NeighbouringChangedCellsNeedOneMoveAndOneColour) {
   ExpectTerminalShowsScreen();
 }
 
-// Moves take the shortest form: forward or to a column within the row, a row's
-// first column by the row alone; a short gap of unchanged cells in the colours in
-// force is written over instead of moved across.
+// Moves take the shortest form: forward or to a column within the row, else to
+// the place; a short gap of unchanged cells in the colours in force is written over
+// instead of moved across.
 TEST_F(RendererTest, MovesTakeTheShortestFormAndShortGapsAreWrittenOver) {
   screen.SetCursor(CursorShape::kHidden);
   Frame();
@@ -163,7 +164,7 @@ TEST_F(RendererTest, MovesTakeTheShortestFormAndShortGapsAreWrittenOver) {
   WriteAt(53, 6, "q");
   EXPECT_EQ(Frame(), "\x1b[50G\x1b[40mp\x1b[2Cq");
   WriteAt(1, 9, "z");
-  EXPECT_EQ(Frame(), "\x1b[9Hz");
+  EXPECT_EQ(Frame(), "\x1b[9;1Hz");
   ExpectTerminalShowsScreen();
 }
 
@@ -221,6 +222,42 @@ TEST_F(RendererTest, TextColoursMapToAnsiColoursAndOnlyTheChangeIsSent) {
     EXPECT_NE(out.find(expected), std::string::npos)
         << "attr " << int{c.from} << " to " << int{c.to} << ": " << ::testing::PrintToString(out);
     EXPECT_EQ(model.At(20, 3), Expected(Cell{'X', c.to})) << "attr " << int{c.to};
+  }
+}
+
+TEST_F(RendererTest, WithDirectColourTheTextColoursAreTheExactHardwareValues) {
+  const ColourCase cases[] = {
+      {0x70, 0x07, "\x1b[38;2;170;170;170;48;2;0;0;0m"},      // light grey on black
+      {0x70, 0x06, "\x1b[38;2;170;85;0;48;2;0;0;0m"},         // brown, not a dark yellow
+      {0x70, 0x60, "\x1b[48;2;170;85;0m"},                    // on brown, black as before
+      {0x70, 0x27, "\x1b[38;2;170;170;170;48;2;0;170;0m"},    // on green (grass)
+      {0x70, 0x17, "\x1b[38;2;170;170;170;48;2;0;0;170m"},    // on blue (rabbits)
+      {0x70, 0x47, "\x1b[38;2;170;170;170;48;2;170;0;0m"},    // on red (foxes)
+      {0x70, 0x5F, "\x1b[38;2;255;255;255;48;2;170;0;170m"},  // white on magenta
+      {0x70, 0x0E, "\x1b[38;2;255;255;85;48;2;0;0;0m"},       // yellow
+      {0x70, 0x08, "\x1b[38;2;85;85;85;48;2;0;0;0m"},         // dark grey
+      {0x70, 0x8F, "\x1b[38;2;255;255;255;48;2;0;0;0;5m"},    // blinking white
+      {0x07, 0x17, "\x1b[48;2;0;0;170m"},                     // only the background
+  };
+  for (const ColourCase& c : cases) {
+    Screen s;
+    s.SetCursor(CursorShape::kHidden);
+    Renderer r;
+    r.SetDirectColor(true);
+    std::string out;
+    r.RenderText(s, out);
+    EXPECT_NE(out.find("\x1b[0;38;2;170;170;170;48;2;0;0;0m"), std::string::npos)
+        << "the first colours from a reset";
+    s.GotoXY(19, 3);
+    s.SetAttribute(c.from);
+    s.WriteChar('Y');
+    s.SetAttribute(c.to);
+    s.WriteChar('X');
+    out.clear();
+    r.RenderText(s, out);
+    const std::string expected = std::string("Y") + c.sgr + "X";
+    EXPECT_NE(out.find(expected), std::string::npos)
+        << "attr " << int{c.from} << " to " << int{c.to} << ": " << ::testing::PrintToString(out);
   }
 }
 
@@ -379,6 +416,86 @@ TEST(RendererGraphics, GlyphScreenIsDiffedInItsColoursOnBlack) {
   EXPECT_LE(out.size(), 24u);
   terminal.Apply(out);
   EXPECT_EQ(terminal.At(6, 1), (ModelCell{U'⡀', 11, 0, false}));  // yellow: ANSI 3 + 8
+}
+
+// The sixel image in a frame, decoded; the frame must hold exactly one.
+testing::DecodedSixel ImageIn(const std::string& frame) {
+  const std::size_t start = frame.find("\x1bP");
+  const std::size_t end = frame.find("\x1b\\", start);
+  if (start == std::string::npos || end == std::string::npos) {
+    throw std::runtime_error("no image in the frame");
+  }
+  if (frame.find("\x1bP", end) != std::string::npos) {
+    throw std::runtime_error("more than one image in the frame");
+  }
+  return testing::DecodeSixel(frame.substr(start, end + 2 - start));
+}
+
+// The frame without its image, for the terminal model.
+std::string WithoutImage(const std::string& frame) {
+  const std::size_t start = frame.find("\x1bP");
+  if (start == std::string::npos) return frame;
+  return frame.substr(0, start) + frame.substr(frame.find("\x1b\\", start) + 2);
+}
+
+TEST(RendererImage, AnImageReplacesTheScreenInOneSynchronizedUpdate) {
+  std::vector<std::uint8_t> pixels(48 * 12, 0);
+  pixels[5] = 2;
+  pixels[11 * 48 + 47] = 4;
+  const SixelFrame image{pixels, 48, 12};
+  Screen screen;
+  screen.WriteText("Wiese");  // cursor visible after the text
+  Renderer renderer;
+  TerminalModel terminal;
+  std::string out;
+  renderer.RenderText(screen, out);
+  terminal.Apply(out);
+  ASSERT_TRUE(terminal.CursorVisible());
+
+  out.clear();
+  renderer.RenderImage(image, 1, out);
+  ASSERT_TRUE(out.starts_with("\x1b[?2026h")) << ::testing::PrintToString(out.substr(0, 40));
+  ASSERT_TRUE(out.ends_with("\x1b[?2026l"));
+  terminal.Apply(WithoutImage(out.substr(8, out.size() - 16)));
+  EXPECT_TRUE(terminal.Errors().empty()) << ::testing::PrintToString(terminal.Errors());
+  EXPECT_EQ(terminal.Clears(), 2) << "the text is cleared away first";
+  EXPECT_EQ(terminal.RowText(1, 1, 5), "     ");
+  EXPECT_EQ(terminal.At(1, 1).background, 0);
+  EXPECT_FALSE(terminal.CursorVisible());
+  EXPECT_EQ(terminal.CursorColumn(), 1) << "the image starts at the top-left corner";
+  EXPECT_EQ(terminal.CursorRow(), 1);
+  const testing::DecodedSixel decoded = ImageIn(out);
+  ASSERT_EQ(decoded.width, 48);
+  ASSERT_EQ(decoded.height, 12);
+  for (int y = 0; y < 12; ++y) {
+    for (int x = 0; x < 48; ++x) {
+      ASSERT_EQ(decoded.RegisterAt(x, y), pixels[static_cast<std::size_t>(y) * 48 + x]);
+    }
+  }
+
+  // The same image again: nothing. The next one: drawn over the last, no clearing.
+  out.clear();
+  renderer.RenderImage(image, 1, out);
+  EXPECT_EQ(out, "");
+  pixels[6] = 1;
+  renderer.RenderImage(image, 2, out);
+  EXPECT_EQ(CountSequences(out, "J"), 0) << ::testing::PrintToString(out.substr(0, 60));
+  EXPECT_EQ(ImageIn(out).RegisterAt(6, 0), 1);
+  // After the terminal was lost (a resize, a resume), the image is sent whole again.
+  renderer.Invalidate();
+  out.clear();
+  renderer.RenderImage(image, 2, out);
+  EXPECT_EQ(CountSequences(out, "J"), 1);
+  EXPECT_EQ(ImageIn(out).RegisterAt(6, 0), 1);
+
+  // Back to text: repainted whole over the image.
+  out.clear();
+  renderer.RenderText(screen, out);
+  TerminalModel fresh;
+  fresh.Apply(out);
+  EXPECT_EQ(fresh.Clears(), 1);
+  EXPECT_EQ(fresh.RowText(1, 1, 5), "Wiese");
+  EXPECT_TRUE(fresh.CursorVisible());
 }
 
 TEST(RendererNotice, NoticeFitsAnyTerminalAndTheScreenComesBackWhole) {

@@ -21,9 +21,11 @@
 #include <string>
 #include <thread>
 
+#include "screen/sixel_encoder.h"
 #include "screen/fatal_error.h"
 #include "screen/terminal_exit.h"
 #include "screen/text_console.h"
+#include "support/sixel_decoder.h"
 #include "support/terminal_model.h"
 
 namespace grumbolt {
@@ -47,7 +49,8 @@ class PseudoTerminal {
     if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) {
       throw std::runtime_error("no pseudo-terminal");
     }
-    slave_ = ::open(::ptsname(master_), O_RDWR | O_NOCTTY);
+    slaveName_ = ::ptsname(master_);
+    slave_ = ::open(slaveName_.c_str(), O_RDWR | O_NOCTTY);
     if (slave_ < 0) throw std::runtime_error("no pseudo-terminal slave");
     Resize(80, 25);
     ::tcgetattr(slave_, &original_);
@@ -61,16 +64,19 @@ class PseudoTerminal {
   }
 
   int Slave() const { return slave_; }
+  const std::string& SlaveName() const { return slaveName_; }
   const termios& Original() const { return original_; }
   termios Current() const {
     termios now{};
     ::tcgetattr(slave_, &now);
     return now;
   }
-  void Resize(int columns, int rows) {
+  void Resize(int columns, int rows, int widthPixels = 0, int heightPixels = 0) {
     winsize size{};
     size.ws_col = static_cast<unsigned short>(columns);
     size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_xpixel = static_cast<unsigned short>(widthPixels);
+    size.ws_ypixel = static_cast<unsigned short>(heightPixels);
     ::ioctl(master_, TIOCSWINSZ, &size);
   }
   void Type(std::string_view bytes) {
@@ -125,6 +131,7 @@ class PseudoTerminal {
 
   int master_ = -1;
   int slave_ = -1;
+  std::string slaveName_;
   termios original_{};
   std::thread reader_;
   std::atomic<bool> stop_ = false;
@@ -353,6 +360,215 @@ TEST_F(TerminalPortTest, GraphicsReplaceTheTextScreenWhichReturnsWhole) {
   port.Present();
   ASSERT_TRUE(pty.WaitFor("Wiese"));
   EXPECT_NE(pty.Take().find("\x1b[2J"), std::string::npos);
+}
+
+// The one sixel image in output that holds the text `mark`.
+testing::DecodedSixel ImageHolding(const std::string& output, std::string_view mark) {
+  const std::size_t at = output.find(mark);
+  const std::size_t start = output.rfind("\x1bP", at);
+  const std::size_t end = output.find("\x1b\\", at);
+  if (at == std::string::npos || start == std::string::npos || end == std::string::npos) {
+    throw std::runtime_error("no image holds the mark");
+  }
+  return testing::DecodeSixel(output.substr(start, end + 2 - start));
+}
+
+TEST_F(TerminalPortTest, TheLatestImageGoesOutWholeBeforeAWaitForAKey) {
+  TerminalPort port(pty.Slave(), pty.Slave(), signals);
+  TextConsole console(port);
+  console.WriteText("Wiese");
+  port.Present();
+  ASSERT_TRUE(pty.WaitFor("Wiese"));
+  pty.Take();
+
+  std::vector<std::uint8_t> pixels(64 * 12, 0);
+  port.ShowImage(SixelFrame{pixels, 64, 12});
+  port.Delay(1);  // shows it or not, as its pace allows
+  pixels[3] = 4;  // red: only the second image holds it
+  port.ShowImage(SixelFrame{pixels, 64, 12});
+  constexpr std::string_view kRedRegister = "#4;2;67;0;0";
+  bool shownBeforeTheKey = false;
+  std::thread typist([this, kRedRegister, &shownBeforeTheKey] {
+    shownBeforeTheKey = pty.WaitFor(kRedRegister);
+    pty.Type("k");
+  });
+  EXPECT_EQ(port.ReadKeyByte(), 'k');
+  typist.join();
+  EXPECT_TRUE(shownBeforeTheKey) << "the program waits for a key behind an old image";
+  const std::string output = pty.Take();
+  const testing::DecodedSixel image = ImageHolding(output, kRedRegister);
+  EXPECT_EQ(image.RegisterAt(3, 0), 4);
+  EXPECT_EQ(image.RegisterAt(4, 0), 0);
+  const std::size_t start = output.rfind("\x1bP", output.find(kRedRegister));
+  EXPECT_NE(output.rfind("\x1b[?2026h\x1b[1;1H", start), std::string::npos)
+      << "the image at the top-left corner, in a synchronized update";
+  EXPECT_NE(output.find("\x1b\\\x1b[?2026l", start), std::string::npos);
+  EXPECT_NE(output.find("\x1b[?25l"), std::string::npos) << "no cursor over the image";
+  EXPECT_EQ(output.find("Wiese"), std::string::npos);
+
+  port.EndGraphics();
+  port.Present();
+  ASSERT_TRUE(pty.WaitFor("Wiese"));
+  const std::string text = pty.Take();
+  EXPECT_NE(text.find("\x1b[2J"), std::string::npos) << "the text screen repainted whole";
+  EXPECT_EQ(text.find("\x1bP"), std::string::npos);
+}
+
+// Runs body in a child process whose controlling terminal is the pseudo-terminal,
+// in the foreground there unless background is set; the child writes its findings
+// into a pipe, which this returns once the child has ended.
+std::string InChildOnTerminal(PseudoTerminal& pty, bool background,
+                              const std::function<std::string(int fd)>& body,
+                              const std::function<void()>& terminal) {
+  int pipeFds[2];
+  if (::pipe(pipeFds) != 0) throw std::runtime_error("no pipe");
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(pipeFds[0]);
+    ::setsid();
+    const int fd = ::open(pty.SlaveName().c_str(), O_RDWR);
+    ::ioctl(fd, TIOCSCTTY, 0);
+    if (background) {
+      // A process group of its own that the terminal does not have in front; it
+      // may still set the terminal up.
+      ::signal(SIGTTOU, SIG_IGN);
+      const pid_t worker = ::fork();
+      if (worker != 0) {
+        int status = 0;
+        ::waitpid(worker, &status, 0);
+        ::_exit(0);
+      }
+      ::setpgid(0, 0);
+    }
+    std::string result;
+    try {
+      result = body(fd);
+    } catch (const std::exception& error) {
+      result = std::string("exception: ") + error.what();
+    }
+    if (::write(pipeFds[1], result.data(), result.size()) < 0) ::_exit(2);
+    ::_exit(0);
+  }
+  ::close(pipeFds[1]);
+  terminal();
+  std::string result;
+  char buffer[256];
+  for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) {
+    result.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(pipeFds[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return result;
+}
+
+// What a port on the terminal finds: sixel, the screen it allows, and the keys
+// that were typed around the answers.
+std::string ProbeInChild(int fd) {
+  SignalWatch signals;
+  TerminalPort port(fd, fd, signals);
+  port.StartProbe();
+  const ProbeFindings findings = port.TerminalFindings();
+  std::string keys;
+  while (port.KeyAvailable()) keys += static_cast<char>(port.ReadKeyByte());
+  // Asked again: the same findings, and no second round of queries.
+  const ProbeFindings again = port.TerminalFindings();
+  port.Finish();
+  return std::string(findings.sixel ? "sixel" : "no sixel") + ", " +
+         DescribeSixelScreen(ChooseSixelScreen(findings, port.TerminalWindow())) + ", keys [" +
+         keys + "]" + (again.sixel == findings.sixel ? "" : ", changed");
+}
+
+TEST(TerminalPortProbe, TheAnswersGiveTheFindingsAndTheKeysAroundThemStay) {
+  const struct {
+    const char* label;
+    std::string typed;  // after the queries have come
+    int widthPixels, heightPixels;
+    const char* expected;
+  } cases[] = {
+      {"sixel among ten parameters, the sixel geometry",
+       "\x1b[?2;0;480;325S\x1b[?63;1;2;4;6;9;15;16;22;28c", 0, 0, "sixel, 480 x 312, keys []"},
+      {"a multiplexer's answer", "\x1b[?1;2c", 484, 329, "no sixel, none, keys []"},
+      {"4 after 12", "\x1b[?12;4c", 484, 329, "sixel, 480 x 312, keys []"},
+      {"24 is not 4", "\x1b[?1;24c", 484, 329, "no sixel, none, keys []"},
+      {"the cell report", "\x1b[6;16;8t\x1b[?62;4c", 0, 0, "sixel, 640 x 384, keys []"},
+      {"keys typed before and after the answer", "gx\x1b[?62;4cq", 484, 329,
+       "sixel, 480 x 312, keys [gxq]"},
+  };
+  for (const auto& c : cases) {
+    PseudoTerminal pty;
+    pty.Resize(80, 25, c.widthPixels, c.heightPixels);
+    const std::string result = InChildOnTerminal(pty, false, ProbeInChild, [&pty, &c] {
+      if (pty.WaitFor(kProbeQueries)) pty.Type(c.typed);
+    });
+    EXPECT_EQ(result, c.expected) << c.label;
+    EXPECT_TRUE(pty.WaitFor(kRestore)) << c.label;
+    const std::string output = pty.Take();
+    const std::size_t first = output.find(kProbeQueries);
+    EXPECT_NE(first, std::string::npos) << c.label;
+    EXPECT_EQ(output.find(kProbeQueries, first + 1), std::string::npos)
+        << c.label << ": the queries went out twice";
+  }
+}
+
+TEST(TerminalPortProbe, AProcessInTheBackgroundAsksNothing) {
+  PseudoTerminal pty;
+  pty.Resize(80, 25, 484, 329);
+  const std::string result = InChildOnTerminal(
+      pty, true,
+      [](int fd) {
+        const std::string findings = ProbeInChild(fd);
+        return findings;
+      },
+      [] {});
+  EXPECT_EQ(result, "no sixel, none, keys []");
+  EXPECT_TRUE(pty.WaitFor(kRestore));
+  EXPECT_EQ(pty.Take().find("\x1b[c"), std::string::npos) << "a query went out";
+}
+
+TEST(TerminalPortProbe, AnImageNeverReachesTheBottomRowOfAWindowThatShrank) {
+  PseudoTerminal pty;
+  pty.Resize(80, 25, 640, 400);
+  const std::string result = InChildOnTerminal(
+      pty, false,
+      [&pty](int fd) {
+        SignalWatch signals;
+        TerminalPort port(fd, fd, signals);
+        TextConsole console(port);
+        // Cells of 8 x 16: an image of 640 x 384 fills the rows above the last.
+        const ProbeFindings findings = port.TerminalFindings();
+        if (DescribeSixelScreen(ChooseSixelScreen(findings, port.TerminalWindow())) !=
+            "640 x 384") {
+          return std::string("no sixel screen of 640 x 384");
+        }
+        std::vector<std::uint8_t> pixels(640 * 384, 0);
+        pixels[383 * 640] = 4;
+        port.ShowImage(SixelFrame{pixels, 640, 384});
+        port.Present();
+        // A smaller font in a smaller window, the same 80 x 25 cells: cells of 8 x 12
+        // leave 288 pixels above the bottom row, so the image loses its bottom.
+        pty.Resize(80, 25, 640, 300);
+        ::raise(SIGWINCH);
+        port.Present();
+        port.Finish();
+        return std::string("done");
+      },
+      [&pty] {
+        if (pty.WaitFor(kProbeQueries)) pty.Type("\x1b[?62;4c");
+      });
+  ASSERT_EQ(result, "done");
+  ASSERT_TRUE(pty.WaitFor(kRestore));
+  const std::string output = pty.Take();
+  std::vector<int> heights;
+  for (std::size_t at = output.find("\x1bP"); at != std::string::npos;
+       at = output.find("\x1bP", at + 1)) {
+    const std::size_t end = output.find("\x1b\\", at);
+    ASSERT_NE(end, std::string::npos);
+    heights.push_back(testing::DecodeSixel(output.substr(at, end + 2 - at)).height);
+  }
+  ASSERT_EQ(heights.size(), 2u) << ::testing::PrintToString(heights);
+  EXPECT_EQ(heights[0], 384);
+  EXPECT_EQ(heights[1], 288);
 }
 
 TEST(SignalWatchTest, InheritedIgnoredSignalsStayIgnoredAndOthersComeBack) {

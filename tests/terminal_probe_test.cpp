@@ -1,11 +1,14 @@
-// Terminal answers: sixel detection, the sixel screen's geometry, and the scanner
-// that separates answers from typed keys.
+// Terminal answers: sixel detection, the sixel screen's geometry, the scanner
+// that separates answers from typed keys, and the probe's course in time.
 #include "screen/terminal_probe.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
+
+#include "screen/key_decoder.h"
 
 namespace grumbolt {
 namespace {
@@ -214,6 +217,219 @@ TEST(ProbeScanner, HeldBytesBecomeKeysWhenFlushed) {
 TEST(TerminalProbe, TheAttributesQueryGoesLastSoItsAnswerClosesTheProbe) {
   EXPECT_TRUE(kProbeQueries.ends_with("\x1b[c"));
   EXPECT_EQ(kProbeQueries.find("\x1b[c"), kProbeQueries.size() - 3);
+}
+
+// One read from the terminal, at a time counted from the moment the queries went out.
+struct Read {
+  std::int64_t atMs;
+  std::string bytes;
+};
+
+struct ProbeRun {
+  std::string keys;  // every key the program gets, the late ones included
+  ProbeFindings findings;
+  std::int64_t waitEndMs;  // when the program has its findings
+};
+
+// The probe as the terminal port runs it, on a virtual clock: the queries go out at
+// 0; every read goes through the key decoder, whose answers go to the course; the
+// program first needs the findings at lookAtMs and waits from then on, taking each
+// read as it comes, until the course is final. Reads after that still go through
+// the decoder, as everything the terminal sends does. A gap between reads ends an
+// unfinished sequence as the port's timeout does.
+ProbeRun RunProbe(const std::vector<Read>& reads, std::int64_t lookAtMs) {
+  KeyDecoder decoder;
+  ProbeCourse course;
+  ProbeRun run;
+  std::int64_t lastReadMs = 0;
+  auto take = [&](const Read& read) {
+    // A quiet gap ends an unfinished sequence, as the port tells the decoder.
+    const std::int64_t quiet = read.atMs - lastReadMs;
+    if (quiet >= KeyDecoder::kEscTimeoutMs) decoder.Timeout(static_cast<std::uint32_t>(quiet));
+    lastReadMs = read.atMs;
+    decoder.Add(read.bytes);
+    for (const TerminalAnswer& answer : decoder.TakeAnswers()) course.Take(answer);
+    run.keys += decoder.TakeKeys();
+  };
+  course.Sent(0);
+  std::size_t next = 0;
+  while (next < reads.size() && reads[next].atMs <= lookAtMs) take(reads[next++]);
+  std::int64_t now = lookAtMs;
+  while (!course.Settle(now)) {
+    const std::int64_t limit = now + course.MsLeft(now);
+    if (next < reads.size() && reads[next].atMs < limit) {
+      now = std::max(now, reads[next].atMs);
+      take(reads[next++]);
+    } else {
+      now = limit;
+    }
+  }
+  run.findings = course.Findings();
+  run.waitEndMs = now;
+  while (next < reads.size()) take(reads[next++]);
+  decoder.Timeout(KeyDecoder::kEscTimeoutMs);
+  run.keys += decoder.TakeKeys();
+  return run;
+}
+
+TEST(ProbeCourse, AnswersKeysAndTheTimeLimitOnTheWayToTheFindings) {
+  const WindowSize kCellsOnly{25, 80, 0, 0};
+  const WindowSize kWithPixels{25, 80, 484, 329};
+  const struct {
+    const char* label;
+    std::vector<Read> reads;
+    std::int64_t lookAtMs;
+    WindowSize window;
+    std::string keys;
+    bool sixel;
+    const char* screen;
+    std::int64_t waitEndMs;
+  } cases[] = {
+      {"sixel among ten parameters, the size from the sixel geometry",
+       {{4, "\x1b[?2;0;480;325S\x1b[?63;1;2;4;6;9;15;16;22;28c"}},
+       2000,
+       kCellsOnly,
+       "",
+       true,
+       "480 x 312",
+       2000},
+      {"sixel among seven, the sizes from the window reports",
+       {{3, "\x1b[4;384;640t\x1b[6;16;8t\x1b[?63;1;2;3;4;7;29c"}},
+       2000,
+       kCellsOnly,
+       "",
+       true,
+       "640 x 384",
+       2000},
+      {"sixel among five, the size from the window's pixels",
+       {{2, "\x1b[?65;4;6;18;22c"}},
+       2000,
+       WindowSize{25, 80, 800, 500},
+       "",
+       true,
+       "640 x 480",
+       2000},
+      {"a multiplexer's answer, without 4",
+       {{2, "\x1b[?1;2c"}},
+       2000,
+       kWithPixels,
+       "",
+       false,
+       "none",
+       2000},
+      {"a multiplexer's long answer, without 4",
+       {{2, "\x1b[?62;1;6;9;15;22;29c"}},
+       2000,
+       kWithPixels,
+       "",
+       false,
+       "none",
+       2000},
+      {"4 after 12", {{2, "\x1b[?12;4c"}}, 2000, kWithPixels, "", true, "480 x 312", 2000},
+      {"24 is not 4", {{2, "\x1b[?1;24c"}}, 2000, kWithPixels, "", false, "none", 2000},
+      {"sixel but no size anywhere: none",
+       {{2, "\x1b[?62;4c"}},
+       2000,
+       kCellsOnly,
+       "",
+       true,
+       "none",
+       2000},
+      {"no answer: the wait ends a second after the queries",
+       {},
+       100,
+       kWithPixels,
+       "",
+       false,
+       "none",
+       1000},
+      {"looked at only after the second: no wait at all",
+       {},
+       5000,
+       kWithPixels,
+       "",
+       false,
+       "none",
+       5000},
+      {"an answer after the second changes nothing and is no key",
+       {{1500, "\x1b[?2;0;480;325S\x1b[?62;4c"}},
+       100,
+       kWithPixels,
+       "",
+       false,
+       "none",
+       1000},
+      {"keys typed before the answer are kept",
+       {{10, "g"}, {20, "x\x1b[?62;4;22c"}},
+       0,
+       kWithPixels,
+       "gx",
+       true,
+       "480 x 312",
+       20},
+      {"keys typed while the program waits are kept",
+       {{300, "ab"}, {600, "\x1b[?62;4c"}, {700, "c"}},
+       0,
+       kWithPixels,
+       "abc",
+       true,
+       "480 x 312",
+       600},
+      {"an answer split across reads",
+       {{10, "\x1b[?62;"}, {12, "4;22c"}},
+       0,
+       kWithPixels,
+       "",
+       true,
+       "480 x 312",
+       12},
+      {"an arrow key beside the answers",
+       {{10, "\x1b[A\x1b[6;13;6t"}, {11, "\x1b[?62;4c\x1b[B"}},
+       0,
+       kCellsOnly,
+       std::string("\0H\0P", 4),
+       true,
+       "480 x 312",
+       11},
+      {"a lone Esc typed before the answer",
+       {{10, "\x1b"}, {200, "\x1b[?62;4c"}},
+       0,
+       kWithPixels,
+       "\x1b",
+       true,
+       "480 x 312",
+       200},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const ProbeRun run = RunProbe(c.reads, c.lookAtMs);
+    EXPECT_EQ(run.keys, c.keys);
+    EXPECT_EQ(run.findings.sixel, c.sixel);
+    EXPECT_EQ(DescribeSixelScreen(ChooseSixelScreen(run.findings, c.window)), c.screen);
+    EXPECT_EQ(run.waitEndMs, c.waitEndMs);
+  }
+}
+
+TEST(ProbeCourse, WithoutQueriesNothingIsAwaitedAndNothingCounts) {
+  ProbeCourse course;
+  course.Take(TerminalAnswer{Kind::kDeviceAttributes, "62;4"});
+  EXPECT_TRUE(course.Settle(0)) << "nothing was asked: nothing to wait for";
+  EXPECT_EQ(course.MsLeft(0), 0);
+  EXPECT_FALSE(course.Findings().sixel);
+  // Final for good: queries sent later are not waited for either.
+  course.Sent(10);
+  EXPECT_FALSE(course.WasSent());
+  EXPECT_TRUE(course.Settle(10));
+}
+
+TEST(ProbeCourse, TheQueriesCountOnceAndTheLimitRunsFromTheFirst) {
+  ProbeCourse course;
+  course.Sent(100);
+  course.Sent(900);
+  EXPECT_EQ(course.MsLeft(600), 500);
+  EXPECT_FALSE(course.Settle(1099));
+  EXPECT_TRUE(course.Settle(1100));
+  EXPECT_EQ(course.MsLeft(1100), 0);
 }
 
 }  // namespace

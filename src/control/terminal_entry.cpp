@@ -26,6 +26,7 @@ int RunInTerminal(std::optional<std::uint64_t> seed) {
     GraphicsDevice graphics(port);
     Program program(console, graphics);
     program.random.fixedSeed = seed;
+    port.StartProbe();  // the answers come in while the program runs
     RunLoop(program);
     port.Finish();
   } catch (const TerminalExit& exit) {

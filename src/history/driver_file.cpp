@@ -9,15 +9,17 @@
 //   adapter=BRAILLE                the adapter's name, the same as the file's name
 //   width=160                      the screen's width in dots, 1 to 4096
 //   height=100                     its height in dots, 1 to 4096
-//   cell-width=2                   dots across one text cell, 1 to 64
-//   cell-height=4                  dots down one text cell, 1 to 64
+//   cell-width=2                   dots across one text cell, 0 to 64
+//   cell-height=4                  dots down one text cell, 0 to 64 (0: the
+//                                  terminal's font sets it)
 //
 // The file is ASCII text (printable characters and tabs) of at most 4096 bytes, in
 // lines ended by LF, or CR LF; the last line needs no end. Each of the five keys
 // comes exactly once, in any order, and no other key is allowed; blanks around a key
 // or a value are ignored. Values are decimal digits only. The adapter named decides
 // whether it can show the geometry given (the Braille adapter takes 160 x 100 dots
-// in cells of 2 x 4 and nothing else).
+// in cells of 2 x 4 and nothing else; the sixel adapter 640 x 480, its largest
+// screen, in cells of 0 x 0, since the terminal's font sizes its pixels).
 #include "history/driver_file.h"
 
 #include <fcntl.h>
@@ -69,8 +71,8 @@ constexpr std::array<Key, 5> kKeys{{
     {"adapter", 0, 0, nullptr},
     {"width", 1, 4096, &DotGeometry::width},
     {"height", 1, 4096, &DotGeometry::height},
-    {"cell-width", 1, 64, &DotGeometry::cellWidth},
-    {"cell-height", 1, 64, &DotGeometry::cellHeight},
+    {"cell-width", 0, 64, &DotGeometry::cellWidth},
+    {"cell-height", 0, 64, &DotGeometry::cellHeight},
 }};
 
 // The file's lines, each without its end (LF, or CR LF).

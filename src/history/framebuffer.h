@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace grumbolt {
@@ -19,6 +20,8 @@ class Framebuffer {
 
   // The colour number of a dot on the screen (0 black).
   std::uint8_t At(int x, int y) const { return colors_[Index(x, y)]; }
+  // Every dot's colour number, row by row from the top-left corner.
+  std::span<const std::uint8_t> Colors() const { return colors_; }
   // When the dot was last drawn: 0 never, a larger number later than a smaller one.
   // Adapters that show several dots in one colour take the latest.
   std::uint64_t DrawnAt(int x, int y) const { return drawnAt_[Index(x, y)]; }

@@ -4,16 +4,18 @@
 #include <array>
 
 #include "history/braille_adapter.h"
+#include "history/sixel_adapter.h"
 
 namespace grumbolt {
 
 namespace {
 
+const SixelAdapter kSixel;
 const BrailleAdapter kBraille;
 
 // Detection takes the first adapter the terminal can show, so a finer adapter goes
 // before the Braille one, which every terminal showing UTF-8 can show.
-constexpr std::array<const GraphicsAdapter*, 1> kAdapters{&kBraille};
+constexpr std::array<const GraphicsAdapter*, 2> kAdapters{&kSixel, &kBraille};
 
 }  // namespace
 

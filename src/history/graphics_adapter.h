@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "history/framebuffer.h"
@@ -36,6 +37,13 @@ class GraphicsAdapter {
   virtual bool Detect(Port& port) const = 0;
   // Whether a driver file's geometry is one this adapter can show.
   virtual bool Supports(const DotGeometry& geometry) const = 0;
+  // The screen the adapter shows on the terminal behind the port, from its driver
+  // file's geometry; none when the terminal cannot show it now. Most adapters
+  // show just what the file gives.
+  virtual std::optional<DotGeometry> ScreenGeometry(const DotGeometry& driver,
+                                                    Port& /*port*/) const {
+    return driver;
+  }
   // Shows the framebuffer in place of the text screen.
   virtual void Present(const Framebuffer& framebuffer, Port& port) const = 0;
 };

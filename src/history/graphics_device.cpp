@@ -23,8 +23,14 @@ void GraphicsDevice::InitGraph(std::int16_t& driver, std::int16_t& mode, std::st
     result_ = check.code;
     return;
   }
+  // The terminal may have lost what detection saw (a smaller window, say).
+  const std::optional<DotGeometry> screen = adapter->ScreenGeometry(check.geometry, port_);
+  if (!screen) {
+    result_ = kGrNotDetected;
+    return;
+  }
   adapter_ = adapter;
-  framebuffer_ = Framebuffer(check.geometry.width, check.geometry.height);
+  framebuffer_ = Framebuffer(screen->width, screen->height);
   color_ = 15;
   currentX_ = 0;
   currentY_ = 0;

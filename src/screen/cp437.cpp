@@ -1,6 +1,8 @@
 // The CP437-to-Unicode table and its UTF-8 forms, built once.
 #include "screen/cp437.h"
 
+#include <algorithm>
+
 namespace grumbolt {
 
 namespace {
@@ -26,22 +28,12 @@ struct GlyphTable {
 
 GlyphTable BuildGlyphs() {
   GlyphTable g{};
+  std::string utf8;
   for (int i = 0; i < 256; ++i) {
-    char32_t cp = kCp437ToUnicode[i];
-    auto& b = g.bytes[i];
-    if (cp < 0x80) {
-      b[0] = static_cast<char>(cp);
-      g.length[i] = 1;
-    } else if (cp < 0x800) {
-      b[0] = static_cast<char>(0xC0 | (cp >> 6));
-      b[1] = static_cast<char>(0x80 | (cp & 0x3F));
-      g.length[i] = 2;
-    } else {
-      b[0] = static_cast<char>(0xE0 | (cp >> 12));
-      b[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      b[2] = static_cast<char>(0x80 | (cp & 0x3F));
-      g.length[i] = 3;
-    }
+    utf8.clear();
+    AppendUtf8(kCp437ToUnicode[i], utf8);
+    std::copy(utf8.begin(), utf8.end(), g.bytes[i].begin());
+    g.length[i] = static_cast<std::uint8_t>(utf8.size());
   }
   return g;
 }
@@ -58,6 +50,24 @@ const std::array<char32_t, 256> kCp437ToUnicode = BuildTable();
 std::string_view Cp437GlyphUtf8(std::uint8_t byte) {
   const GlyphTable& g = Glyphs();
   return std::string_view(g.bytes[byte].data(), g.length[byte]);
+}
+
+void AppendUtf8(char32_t cp, std::string& out) {
+  if (cp < 0x80) {
+    out.push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
 }
 
 std::string Cp437ToUtf8(std::string_view cp437) {

@@ -20,6 +20,9 @@ std::string_view Cp437GlyphUtf8(std::uint8_t byte);
 // CP437 text back to UTF-8, glyph by glyph (for tests and diagnostics).
 std::string Cp437ToUtf8(std::string_view cp437);
 
+// Appends the UTF-8 form of a code point.
+void AppendUtf8(char32_t cp, std::string& out);
+
 namespace detail {
 
 constexpr std::array<char32_t, 128> kUpperHalf = {

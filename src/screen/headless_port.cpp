@@ -1,6 +1,7 @@
 // The scripted port of the tests: keys due on a virtual clock.
 #include "screen/headless_port.h"
 
+#include "screen/sixel_encoder.h"
 #include "screen/cp437.h"
 #include "screen/screen.h"
 
@@ -17,6 +18,7 @@ void HeadlessPort::AddExtendedKey(std::uint8_t scanCode, std::uint64_t atMs) {
 
 bool HeadlessPort::KeyAvailable() {
   ++polls_;
+  if (pollObserver_) pollObserver_();
   if (pollBudget_ && polls_ > *pollBudget_) {
     throw ScriptExhausted(
         ExhaustedMessage("poll budget of " + std::to_string(*pollBudget_) + " key polls used up"));
@@ -68,6 +70,14 @@ void HeadlessPort::ShowGraphics(const GlyphScreen& cells) {
   inGraphics_ = true;
   lastGraphics_ = cells;
   ++graphicsFrames_;
+}
+
+void HeadlessPort::ShowImage(const SixelFrame& image) {
+  inGraphics_ = true;
+  lastImage_.pixels.assign(image.pixels.begin(), image.pixels.end());
+  lastImage_.width = image.width;
+  lastImage_.height = image.height;
+  ++imageFrames_;
 }
 
 }  // namespace grumbolt

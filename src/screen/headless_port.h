@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "screen/port.h"
 
@@ -38,6 +39,10 @@ class HeadlessPort : public Port {
   void SetDelayObserver(std::function<void(std::uint16_t ms)> observer) {
     delayObserver_ = std::move(observer);
   }
+  // Called at every KeyAvailable, before anything else: the run loop polls after each
+  // action, so a test can check the program's records there. It may move the clock
+  // on or throw to end the run.
+  void SetPollObserver(std::function<void()> observer) { pollObserver_ = std::move(observer); }
   // Whether every scripted key has been read.
   bool ScriptDone() const { return keys_.empty(); }
   std::size_t KeysLeft() const { return keys_.size(); }
@@ -60,6 +65,19 @@ class HeadlessPort : public Port {
   const GlyphScreen& LastGraphics() const { return lastGraphics_; }
   std::uint64_t GraphicsFrames() const { return graphicsFrames_; }
 
+  // Pixel graphics: the last image shown (its pixels copied), and how many were.
+  struct Image {
+    std::vector<std::uint8_t> pixels;
+    int width = 0;
+    int height = 0;
+  };
+  const Image& LastImage() const { return lastImage_; }
+  std::uint64_t ImageFrames() const { return imageFrames_; }
+
+  // What the scripted terminal tells of itself (nothing by default).
+  void SetTerminalFindings(const ProbeFindings& findings) { findings_ = findings; }
+  void SetTerminalWindow(const WindowSize& window) { window_ = window; }
+
   void Attach(const Screen& screen) override { screen_ = &screen; }
   bool KeyAvailable() override;
   std::uint8_t ReadKeyByte() override;
@@ -69,6 +87,9 @@ class HeadlessPort : public Port {
   std::string_view TerminalType() override { return terminalType_; }
   void ShowGraphics(const GlyphScreen& cells) override;
   void EndGraphics() override { inGraphics_ = false; }
+  void ShowImage(const SixelFrame& image) override;
+  ProbeFindings TerminalFindings() override { return findings_; }
+  WindowSize TerminalWindow() override { return window_; }
 
  private:
   struct ScriptedKey {
@@ -81,6 +102,7 @@ class HeadlessPort : public Port {
 
   const Screen* screen_ = nullptr;
   std::function<void(std::uint16_t)> delayObserver_;
+  std::function<void()> pollObserver_;
   std::uint64_t keysRead_ = 0;
   std::uint64_t nowMicros_ = 0;
   std::uint64_t polls_ = 0;
@@ -92,6 +114,10 @@ class HeadlessPort : public Port {
   bool inGraphics_ = false;
   GlyphScreen lastGraphics_{};
   std::uint64_t graphicsFrames_ = 0;
+  Image lastImage_;
+  std::uint64_t imageFrames_ = 0;
+  ProbeFindings findings_;
+  WindowSize window_;
 };
 
 }  // namespace grumbolt

@@ -192,6 +192,12 @@ std::vector<std::string> KeyDecoder::TakeReplies() {
   return replies;
 }
 
+std::vector<TerminalAnswer> KeyDecoder::TakeAnswers() {
+  std::vector<TerminalAnswer> answers;
+  answers.swap(answers_);
+  return answers;
+}
+
 void KeyDecoder::Feed(std::uint8_t byte) {
   switch (state_) {
     case State::kGround:
@@ -386,7 +392,11 @@ void KeyDecoder::DispatchCsi(std::uint8_t final) {
   const std::string_view body = std::string_view(sequence_).substr(2);
   const SequenceParts parts = SplitSequence(body);
   if (IsReply(parts, final)) {
-    replies_.push_back(sequence_ + static_cast<char>(final));
+    std::string reply = sequence_ + static_cast<char>(final);
+    // The probe's own reading of a whole reply: an answer to it, or nothing.
+    ProbeScanner::Result parsed = ProbeScanner().Feed(reply);
+    answers_.insert(answers_.end(), parsed.answers.begin(), parsed.answers.end());
+    replies_.push_back(std::move(reply));
     return Reset();
   }
   Reset();

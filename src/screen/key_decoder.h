@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "screen/terminal_probe.h"
+
 namespace grumbolt {
 
 // A pure decoder: it is fed the bytes read from the terminal (Add) and the time
@@ -13,7 +15,8 @@ namespace grumbolt {
 // extended key as 0 followed by its scan code. Every escape sequence that is no
 // known key is swallowed whole; the terminal's answers to queries (device
 // attributes, window reports, graphics attributes, control strings) are kept
-// apart as replies, so they never reach the program as keys.
+// apart as replies, so they never reach the program as keys, however late they
+// come; those that answer the graphics probe are also parsed into answers.
 class KeyDecoder {
  public:
   // How long a lone Esc waits for the rest of a sequence before it counts as the key.
@@ -30,6 +33,9 @@ class KeyDecoder {
   std::string TakeKeys();
   // The terminal's answers received so far (each a whole sequence), taken out.
   std::vector<std::string> TakeReplies();
+  // The same replies where they answer the graphics probe (device attributes,
+  // graphics attributes, window reports), parsed; taken out.
+  std::vector<TerminalAnswer> TakeAnswers();
 
  private:
   enum class State : std::uint8_t {
@@ -74,6 +80,7 @@ class KeyDecoder {
   int continuationBytes_ = 0;
   std::string keys_;
   std::vector<std::string> replies_;
+  std::vector<TerminalAnswer> answers_;
 };
 
 }  // namespace grumbolt

@@ -7,9 +7,12 @@
 #include <cstdint>
 #include <string_view>
 
+#include "screen/terminal_probe.h"
+
 namespace grumbolt {
 
 class Screen;
+struct SixelFrame;
 
 // One cell of a graphics screen shown in place of the text screen: a Unicode glyph
 // (a Braille pattern, say) in one of the 16 text-mode colours, on black.
@@ -48,6 +51,18 @@ class Port {
   // EndGraphics; the text screen is then shown again in full.
   virtual void ShowGraphics(const GlyphScreen& cells) = 0;
   virtual void EndGraphics() = 0;
+
+  // Pixel graphics: the image takes the place of the text screen, at its top-left
+  // corner on black, until EndGraphics; the pixels are copied. Frames follow one
+  // another at a pace the terminal can take, and the latest is always shown before
+  // a wait for a key. A port that cannot show pixels ignores it.
+  virtual void ShowImage(const SixelFrame& /*image*/) {}
+
+  // What the terminal told of itself when asked at the program's start; the first
+  // call waits for its answers, a second at most. Nothing is known by default.
+  virtual ProbeFindings TerminalFindings() { return {}; }
+  // The terminal's window as the system tells it now; 0 where unknown.
+  virtual WindowSize TerminalWindow() { return {}; }
 };
 
 }  // namespace grumbolt

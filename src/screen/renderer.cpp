@@ -6,14 +6,11 @@
 #include <vector>
 
 #include "screen/cp437.h"
+#include "screen/palette.h"
 
 namespace grumbolt {
 
 namespace {
-
-// Text-mode colour numbers count blue 1 and red 4; the terminal's ANSI colours
-// count red 1 and blue 4. Index: text-mode colour 0-7; value: ANSI colour.
-constexpr int kAnsiOfTextColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 constexpr std::uint8_t kNoticeAttr = 0x07;
 
@@ -40,24 +37,6 @@ void AppendNumber(int n, std::string& out) {
     n /= 10;
   } while (n > 0);
   while (count > 0) out.push_back(digits[--count]);
-}
-
-void AppendUtf8(char32_t cp, std::string& out) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
 }
 
 // A graphics glyph that the terminal shows and never acts on: control codes as
@@ -147,13 +126,19 @@ void Renderer::Invalidate() {
   attr_ = -1;
   cursorVisible_ = -1;
   cursorShapeSent_ = false;
+  imageShown_ = false;
   notice_.clear();
+}
+
+void Renderer::SetDirectColor(bool direct) {
+  if (direct == directColor_) return;
+  directColor_ = direct;
+  Invalidate();
 }
 
 int Renderer::MoveCost(int column, int row) const {
   if (column == cursorColumn_ && row == cursorRow_) return 0;
-  const int absolute =
-      column == 1 ? 3 + DecimalDigits(row) : 4 + DecimalDigits(row) + DecimalDigits(column);
+  const int absolute = 4 + DecimalDigits(row) + DecimalDigits(column);
   if (row != cursorRow_ || cursorColumn_ <= 0) return absolute;
   int along = 3 + DecimalDigits(column);
   if (column > cursorColumn_) {
@@ -177,12 +162,10 @@ void Renderer::MoveTo(int column, int row, std::string& out) {
     AppendNumber(column, out);
     out += 'G';
   } else {
-    out += "\x1b[";  // cursor position; the column is 1 when left out
+    out += "\x1b[";  // cursor position
     AppendNumber(row, out);
-    if (column != 1) {
-      out += ';';
-      AppendNumber(column, out);
-    }
+    out += ';';
+    AppendNumber(column, out);
     out += 'H';
   }
   cursorColumn_ = column;
@@ -191,17 +174,15 @@ void Renderer::MoveTo(int column, int row, std::string& out) {
 
 void Renderer::SetAttribute(std::uint8_t attr, std::string& out) {
   if (attr == attr_) return;
-  const int foreground = attr & 0x0F;
-  const int background = (attr >> 4) & 0x07;
-  const int fgCode = (foreground < 8 ? 30 : 90) + kAnsiOfTextColour[foreground & 7];
-  const int bgCode = 40 + kAnsiOfTextColour[background];
+  const auto foreground = static_cast<std::uint8_t>(attr & 0x0F);
+  const auto background = static_cast<std::uint8_t>((attr >> 4) & 0x07);
   const bool blink = (attr & 0x80) != 0;
   if (attr_ < 0) {
     // Every colour explicit, from a reset, so nothing of the terminal's own shows through.
     out += "\x1b[0;";
-    AppendNumber(fgCode, out);
+    AppendSgrColor(out, foreground, ColorLayer::kForeground, directColor_);
     out += ';';
-    AppendNumber(bgCode, out);
+    AppendSgrColor(out, background, ColorLayer::kBackground, directColor_);
     if (blink) out += ";5";  // blink
     out += 'm';
   } else {
@@ -209,14 +190,22 @@ void Renderer::SetAttribute(std::uint8_t attr, std::string& out) {
     const int shown = attr_;
     out += "\x1b[";
     bool first = true;
-    auto add = [&](int code) {
+    auto separate = [&] {
       if (!first) out += ';';
-      AppendNumber(code, out);
       first = false;
     };
-    if ((shown & 0x0F) != foreground) add(fgCode);
-    if (((shown >> 4) & 0x07) != background) add(bgCode);
-    if (((shown & 0x80) != 0) != blink) add(blink ? 5 : 25);  // blink on, blink off
+    if ((shown & 0x0F) != foreground) {
+      separate();
+      AppendSgrColor(out, foreground, ColorLayer::kForeground, directColor_);
+    }
+    if (((shown >> 4) & 0x07) != background) {
+      separate();
+      AppendSgrColor(out, background, ColorLayer::kBackground, directColor_);
+    }
+    if (((shown & 0x80) != 0) != blink) {
+      separate();
+      out += blink ? "5" : "25";  // blink on, blink off
+    }
     out += 'm';
   }
   attr_ = attr;
@@ -334,6 +323,24 @@ void Renderer::RenderGraphics(const GlyphScreen& cells, std::string& out) {
         return Shown{SafeGlyph(cell.glyph), static_cast<std::uint8_t>(cell.color & 0x0F)};
       },
       [](int, int) { return false; }, CursorWanted{}, out);
+}
+
+void Renderer::RenderImage(const SixelFrame& image, std::uint64_t version, std::string& out) {
+  if (mode_ == Mode::kImage && imageShown_ && version == imageVersion_) return;
+  out += "\x1b[?2026h";  // synchronized update begins: the image appears whole
+  if (mode_ != Mode::kImage || !imageShown_) BeginFullRepaint(out);
+  HideCursor(out);
+  cursorColumn_ = 0;  // forces the move: the image starts at the cursor
+  MoveTo(1, 1, out);
+  AppendSixelImage(out, image);
+  out += "\x1b[?2026l";  // synchronized update ends
+  // Where the image leaves the cursor is the terminal's own affair.
+  cursorColumn_ = 0;
+  cursorRow_ = 0;
+  mode_ = Mode::kImage;
+  imageShown_ = true;
+  imageVersion_ = version;
+  frontValid_ = false;  // the cells under the image are unknown
 }
 
 void Renderer::RenderNotice(std::string_view text, std::string& out) {

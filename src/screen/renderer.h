@@ -8,6 +8,7 @@
 
 #include "screen/port.h"
 #include "screen/screen.h"
+#include "screen/sixel_encoder.h"
 
 namespace grumbolt {
 
@@ -15,8 +16,9 @@ namespace grumbolt {
 // the program wants shown, only the bytes for the cells that differ: cursor moves
 // only where a run of changed cells breaks off (the shortest: along the row, or
 // over a few unchanged cells written again), colours only when they change and
-// then only what changes, every glyph in UTF-8 and never a control byte. It does
-// no I/O.
+// then only what changes, every glyph in UTF-8 and never a control byte. Colours
+// go out as the 16 ANSI colours, or as the exact text-mode RGB values where the
+// terminal takes direct colour. It does no I/O.
 class Renderer {
  public:
   Renderer();
@@ -26,12 +28,19 @@ class Renderer {
   // Forgets what the terminal shows: the next frame repaints it whole (after a
   // resize, a resume, or when another picture took its place).
   void Invalidate();
+  // Whether colours are sent as exact RGB values (the terminal takes direct colour).
+  void SetDirectColor(bool direct);
 
   // Appends the bytes that make the terminal show the text screen, its cursor and
   // its bell. Nothing is appended when the terminal shows it already.
   void RenderText(const Screen& screen, std::string& out);
   // The same for a graphics screen of glyphs on black; the cursor is hidden.
   void RenderGraphics(const GlyphScreen& cells, std::string& out);
+  // A sixel image at the top-left corner in place of the screen, on black, the
+  // cursor hidden, as one synchronized update (terminals without it ignore the
+  // marks). version tells images apart: nothing is appended when the terminal
+  // shows this one already. The next text or glyph screen repaints whole.
+  void RenderImage(const SixelFrame& image, std::uint64_t version, std::string& out);
   // Clears the terminal and shows a notice (UTF-8) in place of the screen, centred
   // and wrapped at blanks (not at no-break spaces) to the terminal's width; the
   // next screen repaints whole.
@@ -44,7 +53,7 @@ class Renderer {
     std::uint8_t attr = 0;
     friend bool operator==(const Shown&, const Shown&) = default;
   };
-  enum class Mode : std::uint8_t { kNone, kText, kGraphics, kNotice };
+  enum class Mode : std::uint8_t { kNone, kText, kGraphics, kImage, kNotice };
   struct CursorWanted {
     bool visible = false;
     int column = 1;
@@ -80,6 +89,10 @@ class Renderer {
   int attr_ = -1;
   int cursorVisible_ = -1;
   bool cursorShapeSent_ = false;
+  bool directColor_ = false;
+  // The image the terminal shows, valid until the next Invalidate.
+  bool imageShown_ = false;
+  std::uint64_t imageVersion_ = 0;
   // What the last text frame showed, to skip the cell comparison when nothing changed.
   std::uint64_t textVersion_ = 0;
   // The text screen's cells as the last text frame showed them.

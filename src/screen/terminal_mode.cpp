@@ -75,7 +75,7 @@ void TerminalMode::Leave() noexcept {
 TerminalSize TerminalMode::Size() const {
   winsize size{};
   if (::ioctl(out_, TIOCGWINSZ, &size) != 0 && ::ioctl(in_, TIOCGWINSZ, &size) != 0) return {};
-  return {size.ws_col, size.ws_row};
+  return {size.ws_col, size.ws_row, size.ws_xpixel, size.ws_ypixel};
 }
 
 }  // namespace grumbolt

@@ -9,6 +9,8 @@ namespace grumbolt {
 struct TerminalSize {
   int columns = 0;  // 0 when the terminal cannot tell
   int rows = 0;
+  int widthPixels = 0;  // the window's inside in pixels, where the terminal tells it
+  int heightPixels = 0;
 };
 
 class TerminalMode {

@@ -3,11 +3,15 @@
 
 #include <poll.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <optional>
+#include <span>
 
+#include "screen/palette.h"
 #include "screen/size_notice.h"
 #include "screen/terminal_exit.h"
 #include "screen/terminal_io.h"
@@ -22,6 +26,9 @@ constexpr std::int64_t kMillisecond = 1000 * kMicrosecond;
 // How often KeyAvailable looks at the terminal, and how often it shows a frame.
 constexpr std::int64_t kLookInterval = kMillisecond;
 constexpr std::int64_t kFrameInterval = 16667 * kMicrosecond;
+// A sixel frame of the whole graphics screen is large and slow for a terminal to
+// draw: new images follow one another no faster than this.
+constexpr std::int64_t kImageInterval = 40 * kMillisecond;
 // KeyAvailable aims to read the clock about this often, by the number of calls
 // it lets pass in between.
 constexpr std::int64_t kClockReadMin = 100 * kMicrosecond;
@@ -35,6 +42,10 @@ constexpr std::int64_t kDeadlineChainSlack = 5 * kMillisecond;
 // cannot see coming, is measured to within one slice.
 constexpr std::int64_t kWaitSlice = 10 * kMillisecond;
 constexpr std::size_t kMaxRepliesKept = 16;
+// Keys typed or pasted ahead of the program wait up to this many bytes; later ones
+// are dropped, whole, as a full keyboard buffer drops them, so that no input can
+// make the program's memory grow without bound.
+constexpr std::size_t kMaxKeysWaiting = 4096;
 
 std::int64_t MonotonicNow() {
   timespec now{};
@@ -47,6 +58,9 @@ std::int64_t MonotonicNow() {
 TerminalPort::TerminalPort(int inFd, int outFd, SignalWatch& signals)
     : in_(inFd), out_(outFd), signals_(signals), mode_(inFd, outFd) {
   if (const char* term = std::getenv("TERM")) terminalType_ = term;
+  if (const char* colorTerm = std::getenv("COLORTERM")) {
+    renderer_.SetDirectColor(HasDirectColor(colorTerm));
+  }
   mode_.Enter();
   ReadSize();
   const std::int64_t now = MonotonicNow();
@@ -55,7 +69,9 @@ TerminalPort::TerminalPort(int inFd, int outFd, SignalWatch& signals)
 
 void TerminalPort::Finish() {
   Service();
-  Draw();
+  // Answers still on their way would otherwise reach whatever reads the terminal next.
+  SettleProbe();
+  Draw(false);
   mode_.Leave();
 }
 
@@ -63,6 +79,36 @@ std::vector<std::string> TerminalPort::TakeReplies() {
   std::vector<std::string> replies;
   replies.swap(replies_);
   return replies;
+}
+
+void TerminalPort::StartProbe() {
+  if (probe_.WasSent() || probe_.Final()) return;
+  // A process in the background would be stopped reading the answers, or would
+  // take them from the process in the foreground.
+  if (::tcgetpgrp(in_) != ::getpgrp()) return;
+  WriteAll(out_, kProbeQueries);
+  probe_.Sent(MonotonicNow() / kMillisecond);
+}
+
+ProbeFindings TerminalPort::TerminalFindings() {
+  StartProbe();
+  SettleProbe();
+  return probe_.Findings();
+}
+
+void TerminalPort::SettleProbe() {
+  if (probe_.Final()) return;
+  Service();
+  while (!probe_.Settle(MonotonicNow() / kMillisecond)) {
+    const std::int64_t left = probe_.MsLeft(MonotonicNow() / kMillisecond) * kMillisecond;
+    WaitForEvent(std::min(std::max<std::int64_t>(left, kMillisecond), kWaitSlice));
+    Service();  // the answers come in here, and keys typed meanwhile are kept
+  }
+  pollCountdown_ = 1;
+}
+
+WindowSize TerminalPort::TerminalWindow() {
+  return WindowSize{size_.rows, size_.columns, size_.widthPixels, size_.heightPixels};
 }
 
 bool TerminalPort::PollNow() {
@@ -78,14 +124,14 @@ bool TerminalPort::PollNow() {
   }
   pollCountdown_ = pollStride_;
   if (now - lastLook_ >= kLookInterval) Service();
-  if (now - lastPresent_ >= kFrameInterval) Draw();
+  if (now - lastPresent_ >= kFrameInterval) Draw(true);
   return !keys_.empty();
 }
 
 std::uint8_t TerminalPort::ReadKeyByte() {
   if (keys_.empty()) {
     Service();
-    Draw();
+    Draw(false);
     while (keys_.empty()) {
       std::int64_t timeout = -1;
       if (decoder_.Pending()) {
@@ -94,7 +140,7 @@ std::uint8_t TerminalPort::ReadKeyByte() {
       }
       WaitForEvent(timeout);
       Service();
-      Draw();  // after a resume or a resize: the screen again
+      Draw(false);  // after a resume or a resize: the screen again
     }
   }
   const std::uint8_t key = keys_.front();
@@ -111,13 +157,13 @@ void TerminalPort::Delay(std::uint16_t ms) {
                               ? lastDeadline_ + length
                               : now + length;
   deadline += Service();
-  Draw();
+  Draw(true);
   for (;;) {
     now = MonotonicNow();
     if (now >= deadline) break;
     WaitForEvent(std::min(deadline - now, kWaitSlice));
     deadline += Service();
-    Draw();
+    Draw(true);
   }
   lastDeadline_ = deadline;
   deadlineSet_ = true;
@@ -126,7 +172,7 @@ void TerminalPort::Delay(std::uint16_t ms) {
 
 void TerminalPort::Present() {
   Service();
-  Draw();
+  Draw(false);
 }
 
 std::uint64_t TerminalPort::ClockNanos() {
@@ -138,12 +184,29 @@ std::uint64_t TerminalPort::ClockNanos() {
 
 void TerminalPort::ShowGraphics(const GlyphScreen& cells) {
   graphicsCells_ = cells;
-  graphics_ = true;
+  shown_ = Shown::kGlyphs;
+}
+
+void TerminalPort::ShowImage(const SixelFrame& image) {
+  image_.assign(image.pixels.begin(), image.pixels.end());
+  imageWidth_ = image.width;
+  imageHeight_ = image.height;
+  ++imageVersion_;
+  shown_ = Shown::kImage;
 }
 
 void TerminalPort::EndGraphics() {
-  graphics_ = false;
+  shown_ = Shown::kText;
+  image_.clear();
   renderer_.Invalidate();
+}
+
+SixelFrame TerminalPort::VisibleImage() {
+  int rows = imageHeight_;
+  const std::optional<PixelSize> room = ChooseSixelScreen(probe_.Findings(), TerminalWindow());
+  if (room && room->height < rows) rows = room->height;
+  const auto pixels = static_cast<std::size_t>(rows) * static_cast<std::size_t>(imageWidth_);
+  return SixelFrame{std::span<const std::uint8_t>(image_).first(pixels), imageWidth_, rows};
 }
 
 std::int64_t TerminalPort::Service() {
@@ -227,7 +290,17 @@ void TerminalPort::ReadInput(bool keepKeys) {
     }
   }
   const std::string keys = decoder_.TakeKeys();
-  if (keepKeys) keys_.insert(keys_.end(), keys.begin(), keys.end());
+  if (keepKeys) {
+    for (std::size_t i = 0; i < keys.size();) {
+      // An extended key is 0 and its scan code, kept or dropped together.
+      const std::size_t length = keys[i] == 0 && i + 1 < keys.size() ? 2 : 1;
+      if (keys_.size() + length > kMaxKeysWaiting) break;
+      keys_.insert(keys_.end(), keys.begin() + static_cast<std::ptrdiff_t>(i),
+                   keys.begin() + static_cast<std::ptrdiff_t>(i + length));
+      i += length;
+    }
+  }
+  for (const TerminalAnswer& answer : decoder_.TakeAnswers()) probe_.Take(answer);
   for (std::string& reply : decoder_.TakeReplies()) {
     if (replies_.size() == kMaxRepliesKept) replies_.erase(replies_.begin());
     replies_.push_back(std::move(reply));
@@ -248,22 +321,37 @@ void TerminalPort::WaitForEvent(std::int64_t timeoutNs) {
 }
 
 void TerminalPort::ReadSize() {
+  const TerminalSize before = size_;
   size_ = mode_.Size();
   if (size_.columns <= 0 || size_.rows <= 0) size_ = {kNeededColumns, kNeededRows};
+  // Pixels alone may change (another font): an image is then sized anew.
+  if (size_.widthPixels != before.widthPixels || size_.heightPixels != before.heightPixels) {
+    renderer_.Invalidate();
+  }
   renderer_.SetTerminalSize(size_.columns, size_.rows);
   tooSmall_ = !TerminalLargeEnough(size_.columns, size_.rows);
 }
 
-void TerminalPort::Draw() {
+void TerminalPort::Draw(bool paced) {
   if (tooSmall_ || screen_ == nullptr || !mode_.Entered()) return;
   frame_.clear();
-  if (graphics_) {
-    renderer_.RenderGraphics(graphicsCells_, frame_);
-  } else {
-    renderer_.RenderText(*screen_, frame_);
+  const std::int64_t now = MonotonicNow();
+  switch (shown_) {
+    case Shown::kText:
+      renderer_.RenderText(*screen_, frame_);
+      break;
+    case Shown::kGlyphs:
+      renderer_.RenderGraphics(graphicsCells_, frame_);
+      break;
+    case Shown::kImage:
+      if (paced && now - lastImage_ < kImageInterval) return;
+      renderer_.RenderImage(VisibleImage(), imageVersion_, frame_);
+      if (!frame_.empty()) lastImage_ = now;
+      break;
   }
+  // One write a frame: a terminal never shows half of one.
   if (!frame_.empty()) WriteAll(out_, frame_);
-  lastPresent_ = MonotonicNow();
+  lastPresent_ = now;
 }
 
 }  // namespace grumbolt

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "screen/sixel_encoder.h"
 #include "screen/key_decoder.h"
 #include "screen/port.h"
 #include "screen/renderer.h"
@@ -25,6 +26,11 @@ namespace grumbolt {
 // about once a millisecond. While the terminal is smaller than 80 x 25 a notice
 // stands in place of the screen and the program waits; time spent so, or
 // suspended, does not count into a Delay.
+//
+// Graphics: a glyph screen is diffed like the text screen; a pixel image goes out
+// as one sixel frame, at most about every 40 ms from a Delay or a poll, and at
+// once before a wait for a key or at Present. COLORTERM "truecolor" or "24bit"
+// gives the text colours as exact RGB values.
 class TerminalPort : public Port {
  public:
   TerminalPort(int inFd, int outFd, SignalWatch& signals);
@@ -37,6 +43,12 @@ class TerminalPort : public Port {
 
   // The terminal's answers to queries, kept apart from the keys (for a later use).
   std::vector<std::string> TakeReplies();
+
+  // Asks the terminal about its graphics (sixel, the sizes in pixels), unless the
+  // process is in the background of the terminal: the answers are taken out of
+  // the input as they come, whenever they come, and never become keys. The queries
+  // go out once; TerminalFindings asks first if this was not called.
+  void StartProbe();
 
   void Attach(const Screen& screen) override { screen_ = &screen; }
   bool KeyAvailable() override {
@@ -51,8 +63,19 @@ class TerminalPort : public Port {
   std::string_view TerminalType() override { return terminalType_; }
   void ShowGraphics(const GlyphScreen& cells) override;
   void EndGraphics() override;
+  void ShowImage(const SixelFrame& image) override;
+  // Waits, the first time, until the terminal has answered or a second has passed
+  // since the queries went out; keys typed meanwhile are kept.
+  ProbeFindings TerminalFindings() override;
+  WindowSize TerminalWindow() override;
 
  private:
+  enum class Shown : std::uint8_t { kText, kGlyphs, kImage };
+
+  void SettleProbe();
+  // The image as it may be shown now: cut off at the bottom where the window has
+  // shrunk since it was sized, so that it never reaches the bottom row.
+  SixelFrame VisibleImage();
   bool PollNow();
   // Acts on recorded signals, waits out a too small terminal, reads the input that
   // waits. Returns the time spent stopped or waiting for a larger terminal.
@@ -66,7 +89,9 @@ class TerminalPort : public Port {
   // Sleeps until input or a signal arrives, or timeoutNs passes (negative: no limit).
   void WaitForEvent(std::int64_t timeoutNs);
   void ReadSize();
-  void Draw();
+  // Writes the frame the terminal lacks. paced: a new image waits until its time
+  // (the waits of a Delay and the polls); otherwise it goes out at once.
+  void Draw(bool paced);
 
   int in_;
   int out_;
@@ -77,8 +102,13 @@ class TerminalPort : public Port {
   const Screen* screen_ = nullptr;
   std::deque<std::uint8_t> keys_;
   std::vector<std::string> replies_;
-  bool graphics_ = false;
+  Shown shown_ = Shown::kText;
   GlyphScreen graphicsCells_{};
+  std::vector<std::uint8_t> image_;
+  int imageWidth_ = 0;
+  int imageHeight_ = 0;
+  std::uint64_t imageVersion_ = 0;
+  ProbeCourse probe_;
   std::string frame_;
   std::string input_;
   TerminalSize size_;
@@ -89,6 +119,7 @@ class TerminalPort : public Port {
   std::int64_t lastClockRead_ = 0;
   std::int64_t lastLook_ = 0;
   std::int64_t lastPresent_ = 0;
+  std::int64_t lastImage_ = 0;
   std::int64_t lastInput_ = 0;
   std::int64_t lastAwake_ = 0;
   std::int64_t lastDeadline_ = 0;

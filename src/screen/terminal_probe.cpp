@@ -135,6 +135,28 @@ std::optional<PixelSize> ChooseSixelScreen(const ProbeFindings& findings,
   return PixelSize{static_cast<int>(width), static_cast<int>(height)};
 }
 
+void ProbeCourse::Sent(std::int64_t nowMs) {
+  if (sent_ || final_) return;
+  sent_ = true;
+  sentAtMs_ = nowMs;
+}
+
+void ProbeCourse::Take(const TerminalAnswer& answer) {
+  if (sent_ && !final_) findings_.Take(answer);
+}
+
+bool ProbeCourse::Settle(std::int64_t nowMs) {
+  if (!final_) {
+    final_ = !sent_ || findings_.attributesAnswered || nowMs - sentAtMs_ >= kAnswerWaitMs;
+  }
+  return final_;
+}
+
+std::int64_t ProbeCourse::MsLeft(std::int64_t nowMs) const {
+  if (final_ || !sent_) return 0;
+  return std::max<std::int64_t>(0, sentAtMs_ + kAnswerWaitMs - nowMs);
+}
+
 std::string DescribeSixelScreen(const std::optional<PixelSize>& screen) {
   if (!screen) return "none";
   return std::to_string(screen->width) + " x " + std::to_string(screen->height);

@@ -85,11 +85,41 @@ inline constexpr int kSixelMinHeight = 100;
 // come from the window size, else from the text area and cell reports together.
 std::optional<PixelSize> ChooseSixelScreen(const ProbeFindings& findings, const WindowSize& window);
 
+// The course of the probe at the program's start: the queries go out once, the
+// answers count as they come in, and the findings become final at the first look
+// once the device attributes are in (the last answer a terminal gives) or a second
+// has passed since the queries went out; answers after that change nothing. Pure:
+// the caller tells the time, in milliseconds of any steady clock.
+class ProbeCourse {
+ public:
+  static constexpr std::int64_t kAnswerWaitMs = 1000;
+
+  // The queries went out at nowMs; only the first call counts.
+  void Sent(std::int64_t nowMs);
+  bool WasSent() const { return sent_; }
+  // An answer, taken out of the input; counts only while the course waits for it.
+  void Take(const TerminalAnswer& answer);
+  // Whether the findings are final at nowMs, which they become for good when the
+  // attributes are in, the time is up, or no query was ever sent.
+  bool Settle(std::int64_t nowMs);
+  bool Final() const { return final_; }
+  // How long at most to wait for further answers from nowMs (0 once final).
+  std::int64_t MsLeft(std::int64_t nowMs) const;
+  const ProbeFindings& Findings() const { return findings_; }
+
+ private:
+  bool sent_ = false;
+  bool final_ = false;
+  std::int64_t sentAtMs_ = 0;
+  ProbeFindings findings_;
+};
+
 // "640 x 480", or "none".
 std::string DescribeSixelScreen(const std::optional<PixelSize>& screen);
 
 // Takes the answers out of raw terminal input, in whatever pieces it arrives, and
-// passes every other byte on, in order, to the key decoder. A sequence that might
+// passes every other byte on, in order, to the key decoder. (The program's key
+// decoder frames every reply itself and has this read the whole replies.) A sequence that might
 // still become an answer is held until it is complete: the key decoder calls Flush
 // when its lone-Esc wait runs out (HasPending tells whether anything is held), so
 // a lone Esc still arrives as a key. A sequence framed like an answer but far too

@@ -11,7 +11,8 @@
 #   e2e_init BIN SRC             E2E_BIN, E2E_SRC, E2E_TMP (scratch directory), a tmux
 #                                socket of its own (so scripts run in parallel).
 #   e2e_start_shell [W H]        a detached W x H session (80 x 25) running an interactive
-#                                bash without rc files, prompt "$ ", in $E2E_TMP/run.
+#                                bash without rc files, prompt "$ ", in $E2E_TMP/run, with
+#                                COLORTERM unset (the colours then come as ANSI numbers).
 #   e2e_run TEXT                 types TEXT into the pane and presses Enter.
 #   e2e_start_program [ARGS...]  runs the program as a job of the pane's shell, recording in
 #                                $E2E_TMP: stty.before and stty.after (stty -g around the
@@ -32,6 +33,13 @@
 #   e2e_flags                    "#{alternate_on} #{cursor_flag}", e.g. "1 0".
 #   e2e_cells                    one line per cell: "row column char fg bg" (SGR numbers,
 #                                39/49 for the terminal's defaults).
+#   e2e_styled_cells             the same with a sixth field: 1 for a blinking cell, else 0.
+#   e2e_row ROW [FIRST [LAST]]   the text of screen row ROW (1-based), columns FIRST to LAST
+#                                (1 to the pane's width), trailing blanks kept.
+#   e2e_colours ROW FIRST LAST   the distinct "fg bg" pairs of those cells in order of first
+#                                appearance, joined by ",", e.g. "37 42" or "37 40,97 40".
+#   e2e_cursor                   the cursor's "column row", 1-based.
+#   e2e_format FORMAT            a tmux format of the pane, e.g. '#{pane_title}'.
 #   e2e_field_ok [COLUMNS ROWS]  true when the meadow field (60 x 25) shows only its glyphs
 #                                in their colours (G on green, K on blue, F on red, k, f and
 #                                blank on black, all light grey) and all of G, K and F.
@@ -40,6 +48,8 @@
 #   e2e_wait_for_words TEXT [S]  the same on the pane's lines trimmed and joined by one blank,
 #                                for text that wraps (such as a centred notice).
 #   e2e_wait_until CMD [S]       waits until the shell command CMD succeeds.
+#   e2e_poll CMD [S]             the same, but returns 1 on the timeout instead of failing,
+#                                for a check afterwards that says what is wrong.
 # Checks
 #   e2e_expect_eq WHAT EXPECTED ACTUAL
 #   e2e_fail MESSAGE             fails the script, showing the pane.
@@ -77,7 +87,7 @@ e2e_tmux() {
 e2e_start_shell() {
   local width=${1:-80} height=${2:-25}
   e2e_tmux new-session -d -x "$width" -y "$height" -s main \
-    "cd '$E2E_TMP/run' && exec env PS1='$ ' HISTFILE=/dev/null bash --norc --noprofile -i"
+    "cd '$E2E_TMP/run' && exec env -u COLORTERM PS1='$ ' HISTFILE=/dev/null bash --norc --noprofile -i"
   e2e_tmux set-option -g status off >/dev/null
   e2e_wait_for_text '$'
 }
@@ -152,23 +162,65 @@ e2e_flags() {
 }
 
 e2e_cells() {
-  e2e_capture | perl -CS -ne '
-    BEGIN { $fg = 39; $bg = 49; $row = 0 }
-    $row++; chomp; my $col = 0;
-    while (length) {
-      if (s/^\e\[([0-9;]*)m//) {
-        for my $p (split /;/, ($1 eq "" ? "0" : $1)) {
-          if ($p == 0) { $fg = 39; $bg = 49 }
-          elsif (($p >= 30 && $p <= 37) || ($p >= 90 && $p <= 97) || $p == 39) { $fg = $p }
-          elsif (($p >= 40 && $p <= 47) || ($p >= 100 && $p <= 107) || $p == 49) { $bg = $p }
+  e2e_cells_parse 0
+}
+
+e2e_styled_cells() {
+  e2e_cells_parse 1
+}
+
+# The pane's cells from its SGR capture; with $1 = 1 each line gets the blink field too.
+e2e_cells_parse() {
+  e2e_capture | perl -CS -se '
+    BEGIN { $fg = 39; $bg = 49; $blink = 0; $row = 0 }
+    while (<STDIN>) {
+      $row++; chomp; my $col = 0;
+      while (length) {
+        if (s/^\e\[([0-9;]*)m//) {
+          for my $p (split /;/, ($1 eq "" ? "0" : $1)) {
+            if ($p == 0) { $fg = 39; $bg = 49; $blink = 0 }
+            elsif ($p == 5) { $blink = 1 }
+            elsif ($p == 25) { $blink = 0 }
+            elsif (($p >= 30 && $p <= 37) || ($p >= 90 && $p <= 97) || $p == 39) { $fg = $p }
+            elsif (($p >= 40 && $p <= 47) || ($p >= 100 && $p <= 107) || $p == 49) { $bg = $p }
+          }
+          next;
         }
-        next;
+        next if s/^\e\[[0-9;?]*[A-Za-z]//;
+        s/^(.)//s; $col++;
+        my $c = $1 eq " " ? "_" : $1;
+        print $styled ? "$row $col $c $fg $bg $blink\n" : "$row $col $c $fg $bg\n";
       }
-      next if s/^\e\[[0-9;?]*[A-Za-z]//;
-      s/^(.)//s; $col++;
-      my $c = $1 eq " " ? "_" : $1;
-      print "$row $col $c $fg $bg\n";
-    }'
+    }' -- -styled="$1"
+}
+
+e2e_row() {
+  e2e_tmux capture-pane -t main -p -N | perl -CS -se '
+    while (<STDIN>) {
+      next unless $. == $row;
+      chomp;
+      $last = length($_) if $last eq "";
+      $_ .= " " x ($last - length($_)) if length($_) < $last;
+      print substr($_, $first - 1, $last - $first + 1);
+      exit;
+    }' -- -row="$1" -first="${2:-1}" -last="${3:-}"
+}
+
+e2e_colours() {
+  e2e_cells | awk -v row="$1" -v first="$2" -v last="$3" '
+    $1 == row && $2 >= first && $2 <= last {
+      pair = $4 " " $5
+      if (!(pair in seen)) { seen[pair] = 1; out = out (out == "" ? "" : ",") pair }
+    }
+    END { print out }'
+}
+
+e2e_cursor() {
+  e2e_tmux display-message -t main -p '#{cursor_x} #{cursor_y}' | awk '{ print $1 + 1, $2 + 1 }'
+}
+
+e2e_format() {
+  e2e_tmux display-message -t main -p "$1"
 }
 
 e2e_field_ok() {
@@ -194,6 +246,15 @@ e2e_wait_until() {
   local deadline=$((SECONDS + seconds))
   until eval "$condition"; do
     if ((SECONDS >= deadline)); then e2e_fail "timed out waiting for: $condition"; fi
+    sleep 0.05
+  done
+}
+
+e2e_poll() {
+  local condition=$1 seconds=${2:-5}
+  local deadline=$((SECONDS + seconds))
+  until eval "$condition"; do
+    ((SECONDS >= deadline)) && return 1
     sleep 0.05
   done
 }
@@ -235,4 +296,84 @@ e2e_fail() {
 e2e_pass() {
   echo "PASS ($E2E_NAME)"
   exit 0
+}
+
+# More helpers, for the robustness cases
+#   e2e_start_program_redirected REDIRECTIONS [ARGS...]
+#                                e2e_start_program with shell redirections for the program
+#                                (such as "2>'$E2E_TMP/err'").
+#   e2e_start_bare [ARGS...]     a detached 80 x 25 session whose only job is the program,
+#                                under a shell without job control: a stop from outside is
+#                                a stop and nothing more. Records pid, status, stty.before
+#                                and stty.after as e2e_start_program does; the pane stays.
+#   e2e_dialog_to_go [DELAY]     Enter at the prompts of the settings dialog up to "Go!",
+#                                DELAY typed at the first one when given.
+#   e2e_blinking                 one line "row column char" per blinking cell.
+#   e2e_row_columns ROW FIRST LAST
+#                                the characters of columns FIRST to LAST of a pane row.
+#   e2e_rss PID                  the process's resident memory in kB.
+
+e2e_start_program_redirected() {
+  local t=$E2E_TMP redirections=$1
+  shift
+  rm -f "$t/pid" "$t/status" "$t/stty.before" "$t/stty.after"
+  local command="'$E2E_BIN'" argument
+  for argument in "$@"; do command+=" '$argument'"; done
+  e2e_run "stty -g >'$t/stty.before'; (echo \$BASHPID >'$t/pid'; exec $command $redirections); $(e2e_record_end)"
+  e2e_wait_until "[ -s '$t/pid' ]" 10
+}
+
+e2e_start_bare() {
+  local t=$E2E_TMP
+  rm -f "$t/pid" "$t/status" "$t/stty.before" "$t/stty.after"
+  {
+    printf 'cd %q || exit 1\n' "$t/run"
+    printf 'stty -g >%q\n' "$t/stty.before"
+    printf 'sh -c %q sh %q %q' 'echo $$ >"$1"; shift; exec "$@"' "$t/pid" "$E2E_BIN"
+    [ $# -gt 0 ] && printf ' %q' "$@"
+    printf '\necho $? >%q; stty -g >%q; mv %q %q\n' "$t/status.tmp" "$t/stty.after" \
+      "$t/status.tmp" "$t/status"
+    printf 'exec sleep 100000\n'
+  } >"$t/bare.sh"
+  e2e_tmux new-session -d -x 80 -y 25 -s main "bash '$t/bare.sh'"
+  e2e_tmux set-option -g status off >/dev/null
+  e2e_wait_until "[ -s '$t/pid' ]" 10
+}
+
+e2e_dialog_to_go() {
+  local prompt
+  e2e_wait_for_text 'Millisekunden' 10
+  [ -n "${1:-}" ] && e2e_tmux send-keys -t main -l "$1"
+  e2e_keys Enter
+  for prompt in 'breit soll' 'und wie hoch' 'Graswuchs(' 'Wieviele Kaninchen(' 'Jetzt noch die F'; do
+    e2e_wait_for_text "$prompt" 10
+    e2e_keys Enter
+  done
+  e2e_wait_for_text 'Go!' 10
+}
+
+e2e_blinking() {
+  e2e_capture | perl -CS -ne '
+    BEGIN { $blink = 0; $row = 0 }
+    $row++; chomp; my $col = 0;
+    while (length) {
+      if (s/^\e\[([0-9;]*)m//) {
+        for my $p (split /;/, ($1 eq "" ? "0" : $1)) {
+          $blink = 1 if $p == 5;
+          $blink = 0 if $p == 0 || $p == 25;
+        }
+        next;
+      }
+      next if s/^\e\[[0-9;?]*[A-Za-z]//;
+      s/^(.)//s; $col++;
+      print "$row $col $1\n" if $blink;
+    }'
+}
+
+e2e_row_columns() {
+  e2e_text | perl -CS -ne "if (\$. == $1) { chomp; print substr(\$_ . ' ' x 200, $2 - 1, $3 - $2 + 1) }"
+}
+
+e2e_rss() {
+  awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"
 }

@@ -4,17 +4,29 @@ source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 e2e_start_shell
 
-# signal, exit status as the shell reports it
-cases="INT 130
-TERM 143
-HUP 129
-QUIT 131
-SEGV 139
-ABRT 134"
+# signal, exit status as the shell reports it, where the program is: in a run, or
+# waiting for a key at the first prompt
+cases="INT 130 run
+TERM 143 run
+HUP 129 run
+QUIT 131 run
+INT 130 prompt
+TERM 143 prompt
+SEGV 139 run
+BUS 135 run
+FPE 136 run
+ILL 132 run
+ABRT 134 run
+SEGV 139 prompt"
 
-while read -r signal status; do
-  e2e_start_run
-  e2e_wait_until "e2e_field_ok 2>/dev/null" 5
+while read -r signal status where; do
+  if [ "$where" = run ]; then
+    e2e_start_run
+    e2e_wait_until "e2e_field_ok 2>/dev/null" 5
+  else
+    e2e_start_program
+    e2e_wait_for_text "Millisekunden" 10
+  fi
   kill -s "$signal" "$(e2e_pid)"
   e2e_expect_exit "$status"
   e2e_expect_clean_terminal

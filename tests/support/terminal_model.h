@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "screen/cp437.h"
+
 namespace grumbolt::testing {
 
 // What a terminal cell shows, in the terminal's own terms: ANSI colour numbers
@@ -53,24 +55,6 @@ class TerminalModel {
   }
 
  private:
-  static void AppendUtf8(char32_t cp, std::string& out) {
-    if (cp < 0x80) {
-      out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-  }
-
   void Error(std::string what) { errors_.push_back(std::move(what)); }
 
   std::size_t Step(std::string_view b, std::size_t i) {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "history/sixel_encoder.h"
+#include "screen/sixel_encoder.h"
 
 namespace {
 

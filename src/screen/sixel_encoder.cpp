@@ -1,5 +1,5 @@
 // Sixel encoding of a framebuffer, band by band, with run-length compression.
-#include "history/sixel_encoder.h"
+#include "screen/sixel_encoder.h"
 
 #include <algorithm>
 #include <array>

@@ -1,0 +1,56 @@
+# The failures the program reports in one line on standard error, ending non-zero with
+# the terminal given back: a console write that fails, a readme.txt that opens but
+# cannot be read; and a terminal that goes away while the hang-up signal is ignored.
+source "$(dirname "$0")/lib.sh"
+e2e_init "$@"
+e2e_start_shell
+
+# A console write that fails. The program reads the keys of this pane but draws on the
+# terminal of a second window; that window is closed, so the next frame's write fails
+# with an input/output error, while this pane, the controlling terminal, stays.
+e2e_tmux new-window -d -n sink "exec sleep 100000"
+sink=$(e2e_tmux display-message -p -t sink '#{pane_tty}')
+e2e_start_program_redirected ">'$sink' 2>'$E2E_TMP/err'"
+e2e_wait_until "e2e_tmux capture-pane -p -t sink | grep -q Millisekunden" 10
+e2e_tmux kill-window -t sink
+e2e_keys 1  # echoed: a frame to write
+e2e_expect_exit 1
+e2e_expect_eq "lines on stderr after a failed write" 1 "$(wc -l <"$E2E_TMP/err")"
+grep -q "^grumbolt: Ausgabe auf das Terminal fehlgeschlagen: " "$E2E_TMP/err" ||
+  e2e_fail "stderr after a failed write: $(cat "$E2E_TMP/err")"
+e2e_expect_clean_terminal
+
+# A readme.txt that opens but cannot be read: the process's own memory, whose first
+# page is not mapped, reads as a regular file that fails with an input/output error.
+e2e_run clear
+ln -s /proc/self/mem "$E2E_TMP/run/readme.txt"
+e2e_start_program_redirected "2>'$E2E_TMP/err'"
+e2e_dialog_to_go
+e2e_keys Enter
+e2e_wait_until "e2e_field_ok 2>/dev/null" 5
+e2e_keys x
+e2e_wait_for_text "readme lesen" 5
+e2e_keys l
+e2e_expect_exit 1
+e2e_expect_clean_terminal
+e2e_expect_eq "lines on stderr after a failed read" 1 "$(wc -l <"$E2E_TMP/err")"
+grep -q "^grumbolt: readme.txt: read failed: " "$E2E_TMP/err" ||
+  e2e_fail "stderr after a failed read: $(cat "$E2E_TMP/err")"
+rm "$E2E_TMP/run/readme.txt"
+
+# The terminal goes away with the hang-up signal inherited as ignored: no signal tells
+# the program, the failing reads and writes do, and it ends within a second or two
+# instead of spinning.
+e2e_run "clear; trap '' HUP"
+e2e_start_run
+e2e_wait_until "e2e_field_ok 2>/dev/null" 5
+pid=$(e2e_pid)
+e2e_tmux kill-pane -t main
+e2e_wait_until "! ps -o stat= -p $pid | grep -qv '^Z'" 2
+e2e_wait_until "[ -s '$E2E_TMP/status' ]" 5
+status=$(cat "$E2E_TMP/status")
+case $status in
+  129 | 1) ;;  # the read that found the terminal gone, or the write that failed first
+  *) e2e_fail "exit status after the terminal went away: $status" ;;
+esac
+e2e_pass

@@ -1,0 +1,234 @@
+# The curve plot in pixels: a terminal emulator in its sixel mode, on a virtual X
+# display, runs the program from a copy of data/; the settings dialog on its
+# defaults, a key for the pause menu and "g" plot; a screenshot then shows the
+# curves in the exact green, blue and red of the text mode on black, and nothing
+# but those. A key returns to the text screen, repainted whole with no pixel of
+# the image left. Then, with COLORTERM=truecolor, the text in the exact text-mode
+# grey. Skips (exit 0) where the emulator, the X server or xwd is missing.
+set -u
+
+program=$(realpath "$1")
+source_dir=$(realpath "$2")
+for tool in xterm Xvfb xwd perl; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "skipped: sixel end-to-end test needs $tool (packages xterm, xvfb, x11-apps)"
+    exit 0
+  fi
+done
+compiler=
+for candidate in "${CXX:-}" c++ g++ clang++; do
+  if [ -n "$candidate" ] && command -v "$candidate" >/dev/null; then
+    compiler=$candidate
+    break
+  fi
+done
+if [ -z "$compiler" ]; then
+  echo "skipped: sixel end-to-end test needs a C++ compiler for its key relay"
+  exit 0
+fi
+
+# The terminal's own colours must not turn into exact ones here (see palette.h).
+unset COLORTERM
+# GRUMBOLT_SCREENSHOTS=DIR keeps the screenshots (as PNG, where convert is at hand)
+# and the program's output there, to look at.
+work=$(mktemp -d "${TMPDIR:-/tmp}/grumbolt-sixel_e2e.XXXXXX")
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL (sixel_e2e): $1" >&2
+  if [ -s "$work/log" ]; then
+    echo "--- the program's output, last bytes:" >&2
+    tail -c 600 "$work/log" | cat -v >&2
+    echo >&2
+  fi
+  exit 1
+}
+
+# Waits until the shell command succeeds, for up to $2 seconds.
+wait_until() {
+  local deadline=$((SECONDS + ${2:-10}))
+  until eval "$1"; do
+    ((SECONDS >= deadline)) && fail "timed out waiting for: $1"
+    sleep 0.05
+  done
+}
+
+# The number of bytes the program has written so far, and a wait until text has
+# appeared after a given byte count.
+log_size() { stat -c %s "$work/log"; }
+wait_for_output() {
+  local text=$1 after=${2:-0}
+  wait_until "tail -c +$((after + 1)) '$work/log' | grep -aqF -- '$text'" "${3:-10}"
+}
+# Waits until the program has written nothing for half a second.
+wait_for_quiet() {
+  local before=-1 now
+  local deadline=$((SECONDS + 20))
+  while now=$(log_size) && [ "$now" != "$before" ]; do
+    ((SECONDS >= deadline)) && fail "the program never stopped writing"
+    before=$now
+    sleep 0.5
+  done
+}
+type_keys() { printf '%b' "$1" >"$work/keys"; }
+
+"$compiler" -std=c++20 -O1 "$source_dir/tests/e2e/pty_relay.cpp" -o "$work/pty_relay" ||
+  fail "the key relay did not build"
+mkfifo "$work/keys"
+: >"$work/log"
+mkdir "$work/run"
+cp "$source_dir"/data/* "$work/run/"
+
+# A display number of the server's own choosing, so tests can run side by side.
+Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+wait_until "[ -s '$work/display' ]" 10
+display=$(head -n 1 "$work/display")
+export DISPLAY=":$display"
+
+# The program in a new terminal window, with a fresh log; arguments are settings of
+# the environment (NAME=VALUE) for the program.
+start_in_terminal() {
+  : >"$work/log"
+  rm -f "$work/status"
+  # Set inside the window: the terminal emulator does not hand COLORTERM on.
+  (cd "$work/run" && exec xterm -ti vt340 -geometry 80x25+0+0 -e env "$@" "$work/pty_relay" \
+    "$work/keys" "$work/log" "$work/status" "$program" --seed 1) >"$work/xterm.log" 2>&1 &
+  pids+=($!)
+}
+expect_exit_zero() {
+  wait_until "[ -s '$work/status' ]" 10
+  [ "$(cat "$work/status")" = 0 ] || fail "exit status $(cat "$work/status")"
+}
+
+start_in_terminal
+
+# The program asks the terminal about its graphics as it starts.
+wait_for_output $'\e[c' 0 15
+# Enter at each prompt of the settings dialog and at "Go!": a run on the defaults.
+# Each prompt is looked for after the key before it, by a word of its own (the
+# frames leave out the blanks a cleared screen shows already).
+mark=0
+for prompt in 'Millisekunden' 'breit' '...und' 'Graswuchs(' 'Kaninchen(' 'chse(0-' 'Go!'; do
+  wait_for_output "$prompt" "$mark" 15
+  mark=$(log_size)
+  type_keys '\r'
+done
+# Let the history gather a good many samples, then the pause menu and the plot.
+sleep 1
+mark=$(log_size)
+type_keys 'x'
+wait_for_output 'g=Graph' "$mark"
+mark=$(log_size)
+type_keys 'g'
+wait_for_output $'\eP0;1q' "$mark"
+# At delay 0 the whole plot is drawn at once; its last frame goes out before the
+# wait for a key.
+wait_for_quiet
+
+# The colours in the screenshot's top-left 640 x 480 pixels (where the terminal's
+# window and the image lie), as "r g b count" lines, parsed from the X dump.
+histogram() {
+  perl -e '
+    local $/; my $d = <STDIN>;
+    my @h = unpack("N25", $d);
+    my ($hsize, $width, $height, $order, $bpp, $bpl) = @h[0, 4, 5, 7, 11, 12];
+    my ($rm, $gm, $bm, $ncolors) = @h[14, 15, 16, 19];
+    die "unexpected dump: $bpp bits a pixel\n" unless $bpp == 32;
+    my $shift = sub { my $m = shift; my $s = 0; $s++ until ($m >> $s) & 1; $s };
+    my ($rs, $gs, $bs) = map { $shift->($_) } $rm, $gm, $bm;
+    my $base = $hsize + 12 * $ncolors;
+    my %count;
+    for my $y (0 .. ($height < 480 ? $height : 480) - 1) {
+      my @row = unpack(($order ? "N" : "V") . "640", substr($d, $base + $y * $bpl, 4 * 640));
+      for my $v (@row[0 .. ($width < 640 ? $width : 640) - 1]) {
+        $count{join " ", ($v & $rm) >> $rs, ($v & $gm) >> $gs, ($v & $bm) >> $bs}++;
+      }
+    }
+    print "$_ $count{$_}\n" for sort { $count{$b} <=> $count{$a} } keys %count;
+  ' <"$1"
+}
+# The pixels within two steps of an exact colour (67 % comes back as 171, say).
+count_near() {
+  awk -v r="$2" -v g="$3" -v b="$4" '
+    function near(a, w) { return a - w <= 2 && w - a <= 2 }
+    near($1, r) && near($2, g) && near($3, b) { n += $4 }
+    END { print n + 0 }' "$1"
+}
+
+xwd -root -silent >"$work/plot.xwd" || fail "no screenshot"
+histogram "$work/plot.xwd" >"$work/plot.colours" || fail "the screenshot could not be read"
+if command -v convert >/dev/null && [ -n "${GRUMBOLT_SCREENSHOTS:-}" ]; then
+  mkdir -p "$GRUMBOLT_SCREENSHOTS"
+  convert "xwd:$work/plot.xwd" "png:$GRUMBOLT_SCREENSHOTS/sixel-plot.png"
+fi
+echo "== colours of the plot screenshot"
+head -8 "$work/plot.colours"
+for colour in "green 0 170 0" "blue 0 0 170" "red 170 0 0"; do
+  set -- $colour
+  n=$(count_near "$work/plot.colours" "$2" "$3" "$4")
+  ((n >= 200)) || fail "the plot shows $n $1 pixels"
+done
+black=$(count_near "$work/plot.colours" 0 0 0)
+((black >= 640 * 480 * 9 / 10)) || fail "the plot is not on black ($black black pixels)"
+# Nothing else: no text, no glyphs, no colour of the terminal's own palette; only
+# the window's border is white on the root's black.
+other=$(awk '
+  function near(a, w) { return a - w <= 2 && w - a <= 2 }
+  function exact(r, g, b) { return near($1, r) && near($2, g) && near($3, b) }
+  !(exact(0, 0, 0) || exact(0, 170, 0) || exact(0, 0, 170) || exact(170, 0, 0) ||
+    exact(255, 255, 255)) { n += $4 }
+  END { print n + 0 }' "$work/plot.colours")
+((other == 0)) || fail "the plot shows $other pixels of other colours"
+border=$(count_near "$work/plot.colours" 255 255 255)
+((border <= 4 * (640 + 480))) || fail "the plot shows $border white pixels, more than a border"
+log_tail=$(tail -c +$((mark + 1)) "$work/log" | cat -v)
+for register in '#2;2;0;67;0' '#1;2;0;0;67' '#4;2;67;0;0'; do
+  [[ $log_tail == *"$register"* ]] || fail "no colour register $register in the image"
+done
+
+# A key leaves the plot: the text screen comes back whole and the image is gone.
+mark=$(log_size)
+type_keys 'q'
+wait_for_output 'g=Graph' "$mark"
+wait_for_quiet
+xwd -root -silent >"$work/text.xwd" || fail "no screenshot"
+histogram "$work/text.xwd" >"$work/text.colours" || fail "the screenshot could not be read"
+if command -v convert >/dev/null && [ -n "${GRUMBOLT_SCREENSHOTS:-}" ]; then
+  convert "xwd:$work/text.xwd" "png:$GRUMBOLT_SCREENSHOTS/sixel-text.png"
+fi
+for colour in "green 0 170 0" "blue 0 0 170" "red 170 0 0"; do
+  set -- $colour
+  n=$(count_near "$work/text.colours" "$2" "$3" "$4")
+  ((n == 0)) || fail "$n $1 pixels of the image stayed on the text screen"
+done
+text_colours=$(wc -l <"$work/text.colours")
+((text_colours >= 4)) || fail "the text screen shows only $text_colours colours"
+
+type_keys '\e'
+expect_exit_zero
+[ -n "${GRUMBOLT_SCREENSHOTS:-}" ] && cp "$work/log" "$GRUMBOLT_SCREENSHOTS/sixel-output.log"
+
+# With COLORTERM promising direct colour, the text is the text mode's own light
+# grey (170, 170, 170), not the terminal's grey for its colour 7.
+start_in_terminal COLORTERM=truecolor
+wait_for_output 'Millisekunden' 0 15
+wait_for_quiet
+xwd -root -silent >"$work/direct.xwd" || fail "no screenshot"
+histogram "$work/direct.xwd" >"$work/direct.colours" || fail "the screenshot could not be read"
+if command -v convert >/dev/null && [ -n "${GRUMBOLT_SCREENSHOTS:-}" ]; then
+  convert "xwd:$work/direct.xwd" "png:$GRUMBOLT_SCREENSHOTS/direct-colour.png"
+fi
+grey=$(count_near "$work/direct.colours" 170 170 170)
+((grey >= 500)) || fail "the text shows $grey pixels of the exact light grey"
+[[ $(tail -c +1 "$work/log" | cat -v) == *'38;2;170;170;170;48;2;0;0;0m'* ]] ||
+  fail "the colours were not sent as RGB values"
+type_keys '\e'
+expect_exit_zero
+echo "PASS (sixel_e2e)"

@@ -1,0 +1,72 @@
+# Stopped from outside (SIGSTOP, which cannot be caught) and continued: the terminal is
+# set up again and the screen repainted whole, and the time spent stopped counts into
+# neither the pause menu's countdown nor a highlight. The program runs as the pane's
+# only job, so nothing but the two signals happens to it.
+source "$(dirname "$0")/lib.sh"
+e2e_init "$@"
+
+stop_for() {
+  kill -s STOP "$(e2e_pid)"
+  e2e_wait_until "ps -o stat= -p $(e2e_pid) | grep -q '^T'" 5
+  sleep "$1"
+  kill -s CONT "$(e2e_pid)"
+}
+
+new_bare_session() {
+  e2e_tmux kill-server 2>/dev/null
+  e2e_start_bare "$@"
+}
+
+# Repainted whole: what was written while stopped is gone, also where the program
+# itself never draws (below the status panel), so only a whole repaint can clear it.
+new_bare_session
+e2e_dialog_to_go 0
+e2e_keys Enter
+e2e_wait_until "e2e_field_ok 2>/dev/null" 5
+kill -s STOP "$(e2e_pid)"
+e2e_wait_until "ps -o stat= -p $(e2e_pid) | grep -q '^T'" 5
+tty=$(e2e_tmux display-message -p -t main '#{pane_tty}')
+printf '\033[18;65HXXXXXXXX\033[0m' >"$tty"
+e2e_wait_for_text "XXXXXXXX" 5
+kill -s CONT "$(e2e_pid)"
+e2e_wait_until "e2e_field_ok 2>/dev/null && ! e2e_text | grep -q XXXXXXXX" 5
+e2e_expect_eq "flags after the continue" "1 0" "$(e2e_flags)"
+e2e_keys x
+e2e_wait_for_text "Runde" 5
+e2e_keys Escape
+e2e_expect_exit 0
+e2e_expect_clean_terminal
+
+# The countdown goes on from where it stood: stopped for five seconds at 37, it shows
+# 36 or 35 soon after the continue, not 32 or less.
+new_bare_session
+e2e_dialog_to_go
+e2e_keys Enter
+e2e_wait_until "e2e_field_ok 2>/dev/null" 5
+e2e_keys x
+e2e_wait_until '[ "$(e2e_row_columns 13 30 31)" = "37" ]' 10
+stop_for 5
+sleep 0.5
+after=$(e2e_row_columns 13 30 31)
+case $after in
+  37 | 36 | 35) ;;
+  *) e2e_fail "the countdown stood at 37 before a stop of 5 s and at [$after] after it" ;;
+esac
+e2e_wait_until '[ "$(e2e_row_columns 13 30 31)" = "34" ]' 5  # and it counts on
+e2e_keys Escape
+e2e_expect_exit 0
+
+# A highlight of 3 s stopped for four seconds: the same cell still blinks after the
+# continue, the rest of its 3 s still to come.
+new_bare_session
+e2e_dialog_to_go 3000
+e2e_keys Enter
+e2e_wait_until '[ -n "$(e2e_blinking)" ]' 10
+before=$(e2e_blinking)
+stop_for 4
+sleep 0.5
+e2e_expect_eq "the blinking cell half a second after the continue" "$before" "$(e2e_blinking)"
+e2e_keys C-c
+e2e_expect_exit 130
+e2e_expect_clean_terminal
+e2e_pass
