@@ -77,6 +77,9 @@ write("program", "small-fields", keys((0, "0\r80\r24\r"), (0, "1919\r0\r0\r\r"),
                                       (100, ESC)))
 write("program", "switches-and-tips", keys((0, "apsqz"), (0, "\b\b12345\r"), (0, "\r\r\r\r\r\r"),
                                            (100, "\x00H"), (0, "\x00"), (100, ESC)))
+# A seed with the top bit set: the frames go to a terminal larger than the screen.
+write("program", "large-terminal", keys((0, "0\r"), *defaults[1:], (100, "x"), (10, "g"), (100, "q"),
+                                        (10, "x"), (10, "l"), (100, "q"), (30, ESC), seed=0x8001))
 write("program", "typed-delays", keys((0, "0\r"), *defaults[1:], (20, "\r"), (0, "1500 60\r"), (20, "\r"),
                                       (20, "\r"), (0, "-5\r"), (20, "\r\r\r"), (0, "7\r"), (30, "r"),
                                       (0, "3000\r\r\r\r\r\r\r"), (255, ESC)))
