@@ -49,6 +49,16 @@ write("readme_lines", "line-feeds", readme(b"a\nb\nc\n\r\r\n\n\r"))
 write("readme_lines", "all-bytes", readme(bytes(range(256)), (13, 14, 200)))
 
 
+# Driver files: the text of the file.
+write("driver_file", "braille", open(os.path.join(HERE, "..", "data", "BRAILLE.BGI"), "rb").read())
+write("driver_file", "any-order-crlf", b"GRUMBOLT GRAPHICS DRIVER 1\r\n# note\r\n\r\n cell-height = 4 \r\n"
+      b"height=100\r\nadapter=\tBRAILLE\r\nwidth=160\r\ncell-width=2")
+write("driver_file", "duplicate-key", b"GRUMBOLT GRAPHICS DRIVER 1\nadapter=X\nadapter=Y\nwidth=1\nheight=1\n"
+      b"cell-width=1\ncell-height=1\n")
+write("driver_file", "limits", b"GRUMBOLT GRAPHICS DRIVER 1\nadapter=a=b\nwidth=4096\nheight=00001\n"
+      b"cell-width=64\ncell-height=65\n")
+
+
 # The program: two bytes of seed, then (pause, key) pairs; a pause below 200 is in
 # milliseconds, from 200 on in seconds (pause - 199).
 def keys(*pairs, seed=1):
