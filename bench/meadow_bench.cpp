@@ -18,11 +18,25 @@ void BareRules(benchmark::State& state, int width, int height) {
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+// StepMeadow side by side with the bare rules on the same field. Where the field
+// leaves room for the panel, the rounds are counted too, as the run loop counts
+// them, since the panel shows the round of every update.
 void StepAgainstBareRules(benchmark::State& state, int width, int height) {
   HeadlessMeadow step(width, height);
   BareMeadow bare(step.program);
-  SideBySide(
-      state, [&step] { StepMeadow(step.program); }, [&bare] { bare.Pass(); });
+  Program& p = step.program;
+  if (width <= 60) {
+    SideBySide(
+        state,
+        [&p] {
+          ++p.roundCount;
+          StepMeadow(p);
+        },
+        [&bare] { bare.Pass(); });
+  } else {
+    SideBySide(
+        state, [&p] { StepMeadow(p); }, [&bare] { bare.Pass(); });
+  }
   benchmark::DoNotOptimize(bare);
 }
 
