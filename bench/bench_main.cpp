@@ -52,61 +52,30 @@ class CollectingReporter : public benchmark::ConsoleReporter {
   std::vector<std::string> failed_;
 };
 
-struct Figure {
-  const char* benchmark;
-  const char* counter;
-};
-
+// A goal on the median of one counter of one benchmark.
 struct Goal {
   const char* name;
-  Figure value;
-  Figure reference;  // divides the value when it names a benchmark
+  const char* benchmark;
+  const char* counter;
   enum class Op { kAtLeast, kAtMost, kWithin } op;
   double low;
-  double high;
+  double high = 0;
 };
 
+// The ratios of speed are measured side by side in one benchmark each (see
+// SideBySide), so that a burst of load on the machine meets both figures alike.
 constexpr Goal kGoals[] = {
-    {"Step80/BareRules",
-     {"Step80", "passes_per_s"},
-     {"BareRules/80x24", "passes_per_s"},
-     Goal::Op::kAtLeast,
-     0.6,
-     0},
-    {"Step60/BareRules",
-     {"Step60", "passes_per_s"},
-     {"BareRules/60x25", "passes_per_s"},
-     Goal::Op::kAtLeast,
-     0.15,
-     0},
-    {"RealTerminal/Step80",
-     {"RealTerminal", "passes_per_s"},
-     {"Step80", "passes_per_s"},
-     Goal::Op::kAtLeast,
-     0.9,
-     0},
-    {"Present/0/bytes_per_frame", {"Present/0", "bytes_per_frame"}, {}, Goal::Op::kAtMost, 0, 0},
-    {"Present/100/bytes_per_cell", {"Present/100", "bytes_per_cell"}, {}, Goal::Op::kAtMost, 12, 0},
-    {"Present/2000/bytes_per_cell",
-     {"Present/2000", "bytes_per_cell"},
-     {},
-     Goal::Op::kAtMost,
-     12,
-     0},
-    {"PresentRuns/moves_per_run", {"PresentRuns", "moves_per_run"}, {}, Goal::Op::kAtMost, 1, 0},
-    {"Timing/4000xDelay1",
-     {"Timing/4000xDelay1", "real_per_expected"},
-     {},
-     Goal::Op::kWithin,
-     0.99,
+    {"Step80/BareRules", "Step80", "ratio", Goal::Op::kAtLeast, 0.6},
+    {"Step60/BareRules", "Step60", "ratio", Goal::Op::kAtLeast, 0.15},
+    {"RealTerminal/Step80", "RealTerminal", "ratio", Goal::Op::kAtLeast, 0.9},
+    {"Present/0/bytes_per_frame", "Present/0", "bytes_per_frame", Goal::Op::kAtMost, 0},
+    {"Present/100/bytes_per_cell", "Present/100", "bytes_per_cell", Goal::Op::kAtMost, 12},
+    {"Present/2000/bytes_per_cell", "Present/2000", "bytes_per_cell", Goal::Op::kAtMost, 12},
+    {"PresentRuns/moves_per_run", "PresentRuns", "moves_per_run", Goal::Op::kAtMost, 1},
+    {"Timing/4000xDelay1", "Timing/4000xDelay1", "real_per_expected", Goal::Op::kWithin, 0.99,
      1.01},
-    {"Timing/20xDelay89",
-     {"Timing/20xDelay89", "real_per_expected"},
-     {},
-     Goal::Op::kWithin,
-     0.99,
-     1.01},
-    {"Memory/peak_rss_MiB", {"Memory", "peak_rss_MiB"}, {}, Goal::Op::kAtMost, 8, 0},
+    {"Timing/20xDelay89", "Timing/20xDelay89", "real_per_expected", Goal::Op::kWithin, 0.99, 1.01},
+    {"Memory/peak_rss_MiB", "Memory", "peak_rss_MiB", Goal::Op::kAtMost, 8},
 };
 
 std::string Limit(const Goal& goal) {
@@ -164,17 +133,13 @@ int main(int argc, char** argv) {
   }
   for (const Goal& goal : kGoals) {
     double value = 0;
-    double reference = 1;
-    if (!reporter.Median(goal.value.benchmark, goal.value.counter, value) ||
-        (goal.reference.benchmark != nullptr &&
-         !reporter.Median(goal.reference.benchmark, goal.reference.counter, reference))) {
+    if (!reporter.Median(goal.benchmark, goal.counter, value)) {
       std::printf("ratio %s not-measured goal %s\n", goal.name, Limit(goal).c_str());
       continue;
     }
-    const double ratio = value / reference;
-    const bool met = Met(goal, ratio);
+    const bool met = Met(goal, value);
     allMet = allMet && met;
-    std::printf("ratio %s %.4g goal %s%s\n", goal.name, ratio, Limit(goal).c_str(),
+    std::printf("ratio %s %.4g goal %s%s\n", goal.name, value, Limit(goal).c_str(),
                 met ? "" : "  MISSED");
   }
   return allMet ? 0 : 1;

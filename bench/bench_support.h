@@ -3,14 +3,19 @@
 // as it is written.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <thread>
 #include <vector>
 
 #include "control/program.h"
+#include "history/graphics_device.h"
 #include "meadow/meadow_grid.h"
 #include "meadow/random.h"
+#include "screen/headless_port.h"
 
 namespace grumbolt::bench {
 
@@ -22,6 +27,48 @@ inline constexpr std::uint64_t kMeadowSeed = 20240607;
 // the default numbers of grass, rabbits and foxes placed at random, the panel
 // written once, the cursor hidden, delay 0.
 void SetUpMeadow(Program& p, int width, int height);
+
+// A program on the headless console with its meadow set up.
+struct HeadlessMeadow {
+  HeadlessMeadow(int width, int height) { SetUpMeadow(program, width, height); }
+  HeadlessPort port;
+  TextConsole console{port};
+  GraphicsDevice graphics{port};
+  Program program{console, graphics};
+};
+
+// A figure measured side by side with its reference: the two take turns of kTurn
+// passes each, every turn timed on its own, so that both meet the same load of a
+// noisy machine. Counters: passes_per_s of each and ratio, the measured rate over
+// the reference's.
+inline constexpr int kTurn = 8192;
+template <typename Measured, typename Reference>
+void SideBySide(benchmark::State& state, Measured measured, Reference reference) {
+  using Clock = std::chrono::steady_clock;
+  Clock::duration measuredTime{};
+  Clock::duration referenceTime{};
+  bool referenceFirst = true;
+  for (auto _ : state) {
+    // Each goes first every other turn, so that neither gains by its place.
+    for (int side = 0; side < 2; ++side) {
+      const auto start = Clock::now();
+      if (referenceFirst == (side == 0)) {
+        for (int i = 0; i < kTurn; ++i) reference();
+        referenceTime += Clock::now() - start;
+      } else {
+        for (int i = 0; i < kTurn; ++i) measured();
+        measuredTime += Clock::now() - start;
+      }
+    }
+    referenceFirst = !referenceFirst;
+  }
+  const double passes = static_cast<double>(state.iterations()) * kTurn;
+  const double measuredSeconds = std::chrono::duration<double>(measuredTime).count();
+  const double referenceSeconds = std::chrono::duration<double>(referenceTime).count();
+  state.counters["passes_per_s"] = passes / measuredSeconds;
+  state.counters["reference_per_s"] = passes / referenceSeconds;
+  state.counters["ratio"] = referenceSeconds / measuredSeconds;
+}
 
 // The four rules of the meadow on a plain array with a border of empty cells,
 // drawn by the program's own random generator and nothing else: no counters,

@@ -7,13 +7,14 @@
 #include "bench_support.h"
 #include "control/run_loop.h"
 #include "history/graphics_device.h"
+#include "meadow/meadow.h"
 #include "screen/terminal_port.h"
 
 namespace grumbolt::bench {
 namespace {
 
 // The run loop's passes, each an action and a look at the keyboard, as the
-// program makes them.
+// program makes them, side by side with StepMeadow alone on the headless console.
 void RealTerminal(benchmark::State& state) {
   DrainedTerminal terminal(80, 25);
   SignalWatch signals;
@@ -22,13 +23,15 @@ void RealTerminal(benchmark::State& state) {
   GraphicsDevice graphics(port);
   Program p(console, graphics);
   SetUpMeadow(p, 80, 24);
-  for (auto _ : state) RunPass(p);
+  HeadlessMeadow headless(80, 24);
+  const auto start = std::chrono::steady_clock::now();
+  SideBySide(
+      state, [&p] { RunPass(p); }, [&headless] { StepMeadow(headless.program); });
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
   if (p.lastKey != 'x') state.SkipWithError("a key arrived that nobody typed");
   port.Finish();
-  state.counters["passes_per_s"] =
-      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-  state.counters["terminal_MiB_per_s"] = benchmark::Counter(
-      static_cast<double>(terminal.BytesRead()) / (1024.0 * 1024.0), benchmark::Counter::kIsRate);
+  state.counters["terminal_MiB_per_s"] =
+      static_cast<double>(terminal.BytesRead()) / (1024.0 * 1024.0) / took.count();
 }
 
 // Real time of count waits of ms each, a look at the keyboard after every one,

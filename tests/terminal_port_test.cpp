@@ -21,8 +21,8 @@
 #include <string>
 #include <thread>
 
-#include "screen/sixel_encoder.h"
 #include "screen/fatal_error.h"
+#include "screen/sixel_encoder.h"
 #include "screen/terminal_exit.h"
 #include "screen/text_console.h"
 #include "support/sixel_decoder.h"
@@ -228,6 +228,20 @@ TEST_F(TerminalPortTest, KeysAreDecodedAndALoneEscArrivesAfterItsTimeout) {
   const std::vector<std::string> replies = port.TakeReplies();
   ASSERT_EQ(replies.size(), 1u);
   EXPECT_EQ(replies[0], "\x1b[?1;2c");
+}
+
+// A tight loop of polls makes the port look only once in many calls; a key that a
+// frame took in meanwhile must not wait for the next of those looks.
+TEST_F(TerminalPortTest, AKeyTakenInByAFrameIsSeenByTheVeryNextPoll) {
+  TerminalPort port(pty.Slave(), pty.Slave(), signals);
+  TextConsole console(port);
+  for (int i = 0; i < 100000; ++i) ASSERT_FALSE(console.KeyPressed());
+  pty.Type("x");
+  pollfd typed{pty.Slave(), POLLIN, 0};
+  ASSERT_EQ(::poll(&typed, 1, 2000), 1) << "the key never reached the terminal";
+  port.Present();
+  EXPECT_TRUE(console.KeyPressed());
+  EXPECT_EQ(console.ReadKey(), 'x');
 }
 
 TEST_F(TerminalPortTest, KeyAvailableSeesATypedKeyWhilePolledInATightLoop) {

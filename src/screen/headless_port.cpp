@@ -1,9 +1,9 @@
 // The scripted port of the tests: keys due on a virtual clock.
 #include "screen/headless_port.h"
 
-#include "screen/sixel_encoder.h"
 #include "screen/cp437.h"
 #include "screen/screen.h"
+#include "screen/sixel_encoder.h"
 
 namespace grumbolt {
 
@@ -16,7 +16,7 @@ void HeadlessPort::AddExtendedKey(std::uint8_t scanCode, std::uint64_t atMs) {
   keys_.push_back({scanCode, atMs * 1000});
 }
 
-bool HeadlessPort::KeyAvailable() {
+bool HeadlessPort::LookForKey() {
   ++polls_;
   if (pollObserver_) pollObserver_();
   if (pollBudget_ && polls_ > *pollBudget_) {

@@ -79,7 +79,6 @@ class HeadlessPort : public Port {
   void SetTerminalWindow(const WindowSize& window) { window_ = window; }
 
   void Attach(const Screen& screen) override { screen_ = &screen; }
-  bool KeyAvailable() override;
   std::uint8_t ReadKeyByte() override;
   void Delay(std::uint16_t ms) override;
   void Present() override { ++presents_; }
@@ -90,6 +89,10 @@ class HeadlessPort : public Port {
   void ShowImage(const SixelFrame& image) override;
   ProbeFindings TerminalFindings() override { return findings_; }
   WindowSize TerminalWindow() override { return window_; }
+
+ protected:
+  // Every poll looks, and counts against the poll budget.
+  bool LookForKey() override;
 
  private:
   struct ScriptedKey {

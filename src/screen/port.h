@@ -31,8 +31,16 @@ class Port {
   virtual void Attach(const Screen& screen) = 0;
 
   // Keys arrive as PC key bytes: an extended key is 0 followed by its scan code.
-  // True while a key byte waits; never blocks.
-  virtual bool KeyAvailable() = 0;
+  // True while a key byte waits; never blocks. Cheap enough for every pass of a
+  // loop: a port may let a number of calls answer false without a look of its own
+  // (SetQuietPolls), never while a key it has taken in waits.
+  bool KeyAvailable() {
+    if (quietPolls_ != 0) {
+      --quietPolls_;
+      return false;
+    }
+    return LookForKey();
+  }
   // Waits for the next key byte; the screen is shown first when none waits.
   virtual std::uint8_t ReadKeyByte() = 0;
 
@@ -63,6 +71,15 @@ class Port {
   virtual ProbeFindings TerminalFindings() { return {}; }
   // The terminal's window as the system tells it now; 0 where unknown.
   virtual WindowSize TerminalWindow() { return {}; }
+
+ protected:
+  // The port's own look behind KeyAvailable: true while a key byte waits.
+  virtual bool LookForKey() = 0;
+  // The next n calls of KeyAvailable answer false without a look; 0: the next one looks.
+  void SetQuietPolls(std::uint32_t n) { quietPolls_ = n; }
+
+ private:
+  std::uint32_t quietPolls_ = 0;
 };
 
 }  // namespace grumbolt

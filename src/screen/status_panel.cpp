@@ -71,7 +71,7 @@ constexpr std::int64_t kPowersOfTen[] = {1,
                                          1000000000000000000};
 
 // Whether n in decimal, its sign included, takes at most length characters.
-bool FitsIn(std::int64_t n, int length) {
+[[gnu::always_inline]] inline bool FitsIn(std::int64_t n, int length) {
   if (length <= 0) return false;
   if (length >= 20) return true;  // 19 digits and a sign hold every 64-bit number
   if (n >= 0) return length >= 19 || n < kPowersOfTen[length];
@@ -130,7 +130,7 @@ void WriteCellLine(TextConsole& c, const CurrentCell& cell) {
 }
 
 // Whether the number's field and the label end before the last column.
-bool CounterKeepable(const CounterLine& line, std::int64_t n) {
+[[gnu::always_inline]] inline bool CounterKeepable(const CounterLine& line, std::int64_t n) {
   const int room = kLastKeptColumn - line.column + 1 - static_cast<int>(line.label.size());
   return line.width <= room && FitsIn(n, room);
 }
@@ -158,8 +158,12 @@ void Remember(ShownPanel::Figure& figure, std::uint8_t attr, std::int64_t value,
 }
 
 bool SameMessage(const ShownPanel& shown, std::string_view message) {
-  return message.size() == shown.messageLength &&
-         std::memcmp(shown.message.data(), message.data(), message.size()) == 0;
+  if (message.size() != shown.messageLength) return false;
+  // The events' messages are all this long: a comparison of known length goes in line.
+  if (message.size() == ShownPanel::kMessageLength) {
+    return std::memcmp(shown.message.data(), message.data(), ShownPanel::kMessageLength) == 0;
+  }
+  return std::memcmp(shown.message.data(), message.data(), message.size()) == 0;
 }
 
 void RememberMessage(ShownPanel& shown, std::string_view message, std::uint8_t attr) {
@@ -168,10 +172,20 @@ void RememberMessage(ShownPanel& shown, std::string_view message, std::uint8_t a
   shown.messageAttr = attr;
 }
 
+// The places n takes in a field of width: the field's, or its own when longer; 9
+// stands for any number beyond 8 digits or below 0.
+[[gnu::always_inline]] inline int Places(std::int64_t n, int width) {
+  if (n < 0 || n >= kPowersOfTen[8]) return 9;
+  int digits = 1;
+  for (int k = 1; k < 8; ++k) digits += n >= kPowersOfTen[k];
+  return std::max(digits, width);
+}
+
 // The characters of u right-aligned in width columns (at most 8, and u at most
 // that many digits), built in a register without a branch: the first character in
-// the lowest byte.
-inline std::uint64_t FieldWord(std::uint32_t u, int width) {
+// the lowest byte. In line where it is called, so that the width is a constant and
+// the loop unrolled.
+[[gnu::always_inline]] inline std::uint64_t FieldWord(std::uint32_t u, int width) {
   std::uint64_t word = 0;
   for (int i = width - 1; i >= 0; --i) {
     const std::uint32_t q = u / 10;
@@ -184,7 +198,8 @@ inline std::uint64_t FieldWord(std::uint32_t u, int width) {
 }
 
 // Writes the number's field, straight into the screen.
-inline void PutField(Screen& screen, int column, int row, std::uint32_t n, int width) {
+[[gnu::always_inline]] inline void PutField(Screen& screen, int column, int row, std::uint32_t n,
+                                            int width) {
   const std::uint64_t word = FieldWord(n, width);
   char field[8];
   if constexpr (std::endian::native == std::endian::little) {
@@ -195,25 +210,38 @@ inline void PutField(Screen& screen, int column, int row, std::uint32_t n, int w
   screen.PutGlyphs(column, row, std::string_view(field, static_cast<std::size_t>(width)));
 }
 
-// A counter's line against what it showed: nothing when the same, only the number's
-// field when both numbers fill it without pushing the label on, else the whole line.
-void UpdateCounterLine(Screen& screen, const CounterLine& line, std::int64_t n,
-                       ShownPanel::Figure& shown) {
-  const std::uint8_t attr = screen.Attribute();
-  if (shown.known && shown.attr == attr) {
-    if (shown.value == n) return;
-    const std::int64_t limit = kPowersOfTen[line.width];
-    if (n >= 0 && n < limit && shown.value >= 0 && shown.value < limit) {
-      PutField(screen, line.column, line.row, static_cast<std::uint32_t>(n), line.width);
-      shown.value = n;
-      return;
-    }
-  }
+void PutCounterLine(Screen& screen, const CounterLine& line, std::int64_t n,
+                    ShownPanel::Figure& shown) {
   char text[48];
   const char* const end = PutText(PutNumber(text, n, line.width), line.label);
   screen.PutGlyphs(line.column, line.row,
                    std::string_view(text, static_cast<std::size_t>(end - text)));
-  Remember(shown, attr, n, true);
+  Remember(shown, screen.Attribute(), n, true);
+}
+
+// A counter's line against what it showed: nothing when the same, only the number's
+// field when both numbers fill it without pushing the label on, else the whole line.
+[[gnu::always_inline]] inline void UpdateCounterLine(Screen& screen, const CounterLine& line,
+                                                     std::int64_t n, ShownPanel::Figure& shown) {
+  if (shown.known && shown.attr == screen.Attribute()) {
+    if (shown.value == n) return;
+    // As many places as the number shown (its field, or more): the label stays put.
+    const int places = Places(n, line.width);
+    if (places <= 8 && places == Places(shown.value, line.width)) {
+      if (n >= 100 && n / 100 == shown.value / 100) {
+        // The same hundreds: only the last two places differ, both digits.
+        const auto tens = static_cast<std::uint32_t>(n % 100);
+        const char last[2] = {static_cast<char>('0' + tens / 10),
+                              static_cast<char>('0' + tens % 10)};
+        screen.PutGlyphs(line.column + places - 2, line.row, std::string_view(last, 2));
+      } else {
+        PutField(screen, line.column, line.row, static_cast<std::uint32_t>(n), places);
+      }
+      shown.value = n;
+      return;
+    }
+  }
+  PutCounterLine(screen, line, n, shown);
 }
 
 // The panel against what it showed, every line known and keepable: only the cells

@@ -104,7 +104,7 @@ void TerminalPort::SettleProbe() {
     WaitForEvent(std::min(std::max<std::int64_t>(left, kMillisecond), kWaitSlice));
     Service();  // the answers come in here, and keys typed meanwhile are kept
   }
-  pollCountdown_ = 1;
+  SetQuietPolls(0);
 }
 
 WindowSize TerminalPort::TerminalWindow() {
@@ -122,7 +122,7 @@ bool TerminalPort::PollNow() {
     pollStride_ = static_cast<std::uint32_t>(std::max<std::int64_t>(
         1, pollStride_ * kClockReadAim / std::max<std::int64_t>(sinceClockRead, 1)));
   }
-  pollCountdown_ = pollStride_;
+  SetQuietPolls(pollStride_ - 1);
   if (now - lastLook_ >= kLookInterval) Service();
   if (now - lastPresent_ >= kFrameInterval) Draw(true);
   return !keys_.empty();
@@ -145,7 +145,7 @@ std::uint8_t TerminalPort::ReadKeyByte() {
   }
   const std::uint8_t key = keys_.front();
   keys_.pop_front();
-  pollCountdown_ = 1;
+  SetQuietPolls(0);
   return key;
 }
 
@@ -167,7 +167,7 @@ void TerminalPort::Delay(std::uint16_t ms) {
   }
   lastDeadline_ = deadline;
   deadlineSet_ = true;
-  pollCountdown_ = 1;  // the next KeyAvailable looks at once
+  SetQuietPolls(0);  // the next KeyAvailable looks at once
 }
 
 void TerminalPort::Present() {
@@ -299,6 +299,7 @@ void TerminalPort::ReadInput(bool keepKeys) {
                    keys.begin() + static_cast<std::ptrdiff_t>(i + length));
       i += length;
     }
+    if (!keys_.empty()) SetQuietPolls(0);  // a waiting key is seen by the next poll
   }
   for (const TerminalAnswer& answer : decoder_.TakeAnswers()) probe_.Take(answer);
   for (std::string& reply : decoder_.TakeReplies()) {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "screen/sixel_encoder.h"
 #include "screen/key_decoder.h"
 #include "screen/port.h"
 #include "screen/renderer.h"
+#include "screen/sixel_encoder.h"
 #include "screen/terminal_mode.h"
 #include "screen/terminal_signals.h"
 
@@ -51,11 +51,6 @@ class TerminalPort : public Port {
   void StartProbe();
 
   void Attach(const Screen& screen) override { screen_ = &screen; }
-  bool KeyAvailable() override {
-    if (!keys_.empty()) return true;
-    if (--pollCountdown_ != 0) return false;
-    return PollNow();
-  }
   std::uint8_t ReadKeyByte() override;
   void Delay(std::uint16_t ms) override;
   void Present() override;
@@ -68,6 +63,9 @@ class TerminalPort : public Port {
   // since the queries went out; keys typed meanwhile are kept.
   ProbeFindings TerminalFindings() override;
   WindowSize TerminalWindow() override;
+
+ protected:
+  bool LookForKey() override { return !keys_.empty() || PollNow(); }
 
  private:
   enum class Shown : std::uint8_t { kText, kGlyphs, kImage };
@@ -124,9 +122,10 @@ class TerminalPort : public Port {
   std::int64_t lastAwake_ = 0;
   std::int64_t lastDeadline_ = 0;
   bool deadlineSet_ = false;
-  // KeyAvailable reads the clock once in pollStride_ calls.
+  // KeyAvailable reads the clock once in pollStride_ calls; the calls in between
+  // answer false without a look (the quiet polls of the port's interface), unless
+  // a key waits.
   std::uint32_t pollStride_ = 1;
-  std::uint32_t pollCountdown_ = 1;
 };
 
 }  // namespace grumbolt
