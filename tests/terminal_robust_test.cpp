@@ -162,6 +162,44 @@ TEST(TerminalReads, EachOutcomeOfARead) {
   ::close(directory);
 }
 
+// A signal inherited as ignored stays ignored while the program runs and afterwards,
+// but for the window change and the continue, whose default action leaves a program
+// be anyway: they are always watched, or a resize or a resume would go unnoticed.
+TEST(TerminalSignals, InheritedIgnoredSignalsStayIgnoredButResizeAndResumeAreAlwaysSeen) {
+  struct Case {
+    const char* name;
+    int signal;
+    bool watched;
+  };
+  const Case cases[] = {
+      {"SIGINT", SIGINT, false},   {"SIGTERM", SIGTERM, false}, {"SIGHUP", SIGHUP, false},
+      {"SIGQUIT", SIGQUIT, false}, {"SIGTSTP", SIGTSTP, false}, {"SIGWINCH", SIGWINCH, true},
+      {"SIGCONT", SIGCONT, true},
+  };
+  for (const Case& c : cases) {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    struct sigaction before {};
+    ::sigaction(c.signal, &ignore, &before);
+    {
+      SignalWatch watch;
+      struct sigaction now {};
+      ::sigaction(c.signal, nullptr, &now);
+      EXPECT_EQ(now.sa_handler != SIG_IGN, c.watched) << c.name;
+      if (c.watched) {
+        watch.Take();
+        ::raise(c.signal);
+        const PendingSignals taken = watch.Take();
+        EXPECT_TRUE(taken.resized || taken.continued) << c.name << " not recorded";
+      }
+    }
+    struct sigaction after {};
+    ::sigaction(c.signal, nullptr, &after);
+    EXPECT_EQ(after.sa_handler, SIG_IGN) << c.name << ": ignored again afterwards";
+    ::sigaction(c.signal, &before, nullptr);
+  }
+}
+
 // Keys typed (or pasted) far faster than the program takes them: what waits is
 // bounded, the oldest keys are kept, and the terminal stays responsive.
 TEST(TerminalInput, KeysTypedAheadAreBoundedAndTheFirstOnesKept) {

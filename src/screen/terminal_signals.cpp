@@ -131,7 +131,11 @@ SignalWatch::SignalWatch() {
     Replaced& r = replaced_[replacedCount_++];
     r.signal = signal;
     ::sigaction(signal, nullptr, &r.previous);
-    if (r.previous.sa_handler == SIG_IGN) return;  // inherited as ignored: stays so
+    // Inherited as ignored: stays so. Not so the window change and the continue,
+    // whose default action leaves the program be: "ignored" adds nothing there, and
+    // without them a resize or a resume would go unnoticed.
+    const bool alwaysWatched = signal == SIGWINCH || signal == SIGCONT;
+    if (r.previous.sa_handler == SIG_IGN && !alwaysWatched) return;
     struct sigaction action {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);

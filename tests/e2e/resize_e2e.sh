@@ -50,4 +50,18 @@ e2e_wait_for_text "Bitte vergrößern" 5
 e2e_keys C-c
 e2e_expect_exit 130
 e2e_expect_clean_terminal
+
+# The window-change signal inherited as ignored: resizes are still seen.
+e2e_resize 80 25
+e2e_wait_until '[ "$(e2e_tmux display-message -p -t main "#{pane_height}")" = 25 ]' 5
+e2e_run "clear; trap '' WINCH"
+e2e_start_run
+e2e_wait_until "e2e_field_ok 2>/dev/null" 5
+e2e_resize 80 24
+e2e_wait_for_text "Bitte vergrößern" 5
+e2e_resize 80 25
+e2e_wait_until "e2e_field_ok 2>/dev/null && ! e2e_text | grep -q 'Terminal'" 5
+e2e_keys C-c
+e2e_expect_exit 130
+e2e_expect_clean_terminal
 e2e_pass
