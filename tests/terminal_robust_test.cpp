@@ -200,6 +200,27 @@ TEST(TerminalSignals, InheritedIgnoredSignalsStayIgnoredButResizeAndResumeAreAlw
   }
 }
 
+// Signals inherited as blocked would never reach their handlers: the watch unblocks
+// the ones it watches while it lives and blocks them again when it goes.
+TEST(TerminalSignals, WatchedSignalsInheritedAsBlockedAreUnblockedWhileWatched) {
+  sigset_t blocked, before;
+  sigemptyset(&blocked);
+  for (int signal : {SIGINT, SIGTERM, SIGWINCH, SIGTSTP}) sigaddset(&blocked, signal);
+  ::pthread_sigmask(SIG_BLOCK, &blocked, &before);
+  {
+    SignalWatch watch;
+    ::raise(SIGWINCH);
+    EXPECT_TRUE(watch.Take().resized) << "a resize while the window change was blocked";
+    ::raise(SIGTERM);
+    EXPECT_EQ(watch.Take().exitSignal, SIGTERM);
+  }
+  sigset_t after;
+  ::pthread_sigmask(SIG_SETMASK, &before, &after);
+  for (int signal : {SIGINT, SIGTERM, SIGWINCH, SIGTSTP}) {
+    EXPECT_TRUE(sigismember(&after, signal)) << signal << " blocked again afterwards";
+  }
+}
+
 // Keys typed (or pasted) far faster than the program takes them: what waits is
 // bounded, the oldest keys are kept, and the terminal stays responsive.
 TEST(TerminalInput, KeysTypedAheadAreBoundedAndTheFirstOnesKept) {
