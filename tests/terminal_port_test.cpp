@@ -94,12 +94,29 @@ class PseudoTerminal {
     reader_ = std::thread([] {});
   }
 
-  // Everything written since the last Take.
+  // Everything written since the last Take, once the output has settled: a frame
+  // goes out in one write but may reach the reader in pieces, and what WaitFor saw
+  // may be only its first part.
   std::string Take() {
+    Settle();
     std::lock_guard lock(mutex_);
     std::string out;
     out.swap(output_);
     return out;
+  }
+  // Waits until nothing more has arrived for 20 ms (a second at most).
+  void Settle() {
+    std::size_t seen = std::string::npos;
+    for (int i = 0; i < 50; ++i) {
+      std::size_t now = 0;
+      {
+        std::lock_guard lock(mutex_);
+        now = output_.size();
+      }
+      if (now == seen) return;
+      seen = now;
+      std::this_thread::sleep_for(20ms);
+    }
   }
   // Waits until the output written since the last Take holds text (up to a second).
   bool WaitFor(std::string_view text) {

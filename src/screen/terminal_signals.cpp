@@ -131,7 +131,11 @@ SignalWatch::SignalWatch() {
     Replaced& r = replaced_[replacedCount_++];
     r.signal = signal;
     ::sigaction(signal, nullptr, &r.previous);
-    if (r.previous.sa_handler == SIG_IGN) return;  // inherited as ignored: stays so
+    // Inherited as ignored: stays so. Not so the window change and the continue,
+    // whose default action leaves the program be: "ignored" adds nothing there, and
+    // without them a resize or a resume would go unnoticed.
+    const bool alwaysWatched = signal == SIGWINCH || signal == SIGCONT;
+    if (r.previous.sa_handler == SIG_IGN && !alwaysWatched) return;
     struct sigaction action {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
@@ -139,6 +143,14 @@ SignalWatch::SignalWatch() {
     r.installed = ::sigaction(signal, &action, nullptr) == 0;
   };
   for (int signal : kRecordedSignals) install(signal, RecordSignal, SA_RESTART);
+  // A watched signal that the program inherited as blocked would never reach its
+  // handler: unblocked for as long as the watch lives.
+  sigset_t watched;
+  sigemptyset(&watched);
+  for (int i = 0; i < replacedCount_; ++i) {
+    if (replaced_[i].installed) sigaddset(&watched, replaced_[i].signal);
+  }
+  ::pthread_sigmask(SIG_UNBLOCK, &watched, &previousMask_);
   for (int signal : kCrashSignals) install(signal, CrashSignal, SA_RESETHAND | SA_NODEFER);
   install(SIGPIPE, SIG_IGN, 0);
   gPreviousTerminate = std::set_terminate(OnTerminate);
@@ -148,6 +160,7 @@ SignalWatch::SignalWatch() {
 SignalWatch::~SignalWatch() {
   std::set_terminate(previousTerminate_);
   gPreviousTerminate = nullptr;
+  ::pthread_sigmask(SIG_SETMASK, &previousMask_, nullptr);
   for (int i = replacedCount_ - 1; i >= 0; --i) {
     if (replaced_[i].installed) ::sigaction(replaced_[i].signal, &replaced_[i].previous, nullptr);
   }

@@ -20,10 +20,12 @@ struct PendingSignals {
 
 // Installs the handlers for as long as it lives (one at a time) and puts the
 // previous ones back when it goes. A signal the program inherited as ignored stays
-// ignored. SIGPIPE is ignored, so a write to a vanished terminal fails instead of
-// killing the program mid-frame. The crash signals (SIGSEGV, SIGBUS, SIGFPE,
-// SIGILL, SIGABRT) and std::terminate run the emergency restore once and then
-// end the program by the same signal.
+// ignored, except SIGWINCH and SIGCONT: their default action leaves the program be,
+// and without them a resize or a resume would go unnoticed. A watched signal
+// inherited as blocked is unblocked while the watch lives. SIGPIPE is ignored, so a
+// write to a vanished terminal fails instead of killing the program mid-frame. The
+// crash signals (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) and std::terminate run
+// the emergency restore once and then end the program by the same signal.
 class SignalWatch {
  public:
   SignalWatch();
@@ -51,6 +53,7 @@ class SignalWatch {
   };
   Replaced replaced_[13];
   int replacedCount_ = 0;
+  sigset_t previousMask_{};
   std::terminate_handler previousTerminate_ = nullptr;
 };
 

@@ -50,4 +50,44 @@ e2e_wait_for_text "Bitte vergrößern" 5
 e2e_keys C-c
 e2e_expect_exit 130
 e2e_expect_clean_terminal
+
+# The window-change signal inherited as ignored: resizes are still seen.
+e2e_resize 80 25
+e2e_wait_until '[ "$(e2e_tmux display-message -p -t main "#{pane_height}")" = 25 ]' 5
+e2e_run "clear; trap '' WINCH"
+e2e_start_run
+e2e_wait_until "e2e_field_ok 2>/dev/null" 5
+e2e_resize 80 24
+e2e_wait_for_text "Bitte vergrößern" 5
+e2e_resize 80 25
+e2e_wait_until "e2e_field_ok 2>/dev/null && ! e2e_text | grep -q 'Terminal'" 5
+e2e_keys C-c
+e2e_expect_exit 130
+e2e_expect_clean_terminal
+
+# Started with the window-change and interrupt signals blocked (a parent's mask is
+# inherited): resizes are still seen and Ctrl-C still ends the program.
+e2e_run "clear; trap - WINCH"
+cat >"$E2E_TMP/blocked.pl" <<'PERL'
+use POSIX;
+use Config;
+my %number;
+@number{split ' ', $Config{sig_name}} = split ' ', $Config{sig_num};
+sigprocmask(SIG_BLOCK, POSIX::SigSet->new(@number{qw(WINCH INT)})) or die "sigprocmask: $!";
+exec @ARGV or die "exec: $!";
+PERL
+program=$E2E_BIN
+E2E_BIN=perl
+e2e_start_run "$E2E_TMP/blocked.pl" "$program"
+E2E_BIN=$program
+e2e_wait_until "e2e_field_ok 2>/dev/null" 5
+mask=$(perl "$E2E_TMP/blocked.pl" awk '/^SigBlk:/ { print $2 }' /proc/self/status)
+(((16#$mask & 16#8000002) == 16#8000002)) || e2e_fail "the wrapper blocks no signals: $mask"
+e2e_resize 80 24
+e2e_wait_for_text "Bitte vergrößern" 5
+e2e_resize 80 25
+e2e_wait_until "e2e_field_ok 2>/dev/null && ! e2e_text | grep -q 'Terminal'" 5
+e2e_keys C-c
+e2e_expect_exit 130
+e2e_expect_clean_terminal
 e2e_pass
