@@ -32,7 +32,7 @@ bench:
 # $(BUILD_ROOT)/fuzz/corpus/<target>, crashes to $(BUILD_ROOT)/fuzz/crashes/; the
 # committed seeds in fuzz/corpus/ are read, never written.
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS ?= key_decoder readme_lines program
+FUZZ_TARGETS ?= key_decoder readme_lines driver_file program
 FUZZ_FLAGS ?=
 
 fuzz-build:

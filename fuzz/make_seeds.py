@@ -49,6 +49,16 @@ write("readme_lines", "line-feeds", readme(b"a\nb\nc\n\r\r\n\n\r"))
 write("readme_lines", "all-bytes", readme(bytes(range(256)), (13, 14, 200)))
 
 
+# Driver files: the text of the file.
+write("driver_file", "braille", open(os.path.join(HERE, "..", "data", "BRAILLE.BGI"), "rb").read())
+write("driver_file", "any-order-crlf", b"GRUMBOLT GRAPHICS DRIVER 1\r\n# note\r\n\r\n cell-height = 4 \r\n"
+      b"height=100\r\nadapter=\tBRAILLE\r\nwidth=160\r\ncell-width=2")
+write("driver_file", "duplicate-key", b"GRUMBOLT GRAPHICS DRIVER 1\nadapter=X\nadapter=Y\nwidth=1\nheight=1\n"
+      b"cell-width=1\ncell-height=1\n")
+write("driver_file", "limits", b"GRUMBOLT GRAPHICS DRIVER 1\nadapter=a=b\nwidth=4096\nheight=00001\n"
+      b"cell-width=64\ncell-height=65\n")
+
+
 # The program: two bytes of seed, then (pause, key) pairs; a pause below 200 is in
 # milliseconds, from 200 on in seconds (pause - 199).
 def keys(*pairs, seed=1):
@@ -77,6 +87,9 @@ write("program", "small-fields", keys((0, "0\r80\r24\r"), (0, "1919\r0\r0\r\r"),
                                       (100, ESC)))
 write("program", "switches-and-tips", keys((0, "apsqz"), (0, "\b\b12345\r"), (0, "\r\r\r\r\r\r"),
                                            (100, "\x00H"), (0, "\x00"), (100, ESC)))
+# A seed with the top bit set: the frames go to a terminal larger than the screen.
+write("program", "large-terminal", keys((0, "0\r"), *defaults[1:], (100, "x"), (10, "g"), (100, "q"),
+                                        (10, "x"), (10, "l"), (100, "q"), (30, ESC), seed=0x8001))
 write("program", "typed-delays", keys((0, "0\r"), *defaults[1:], (20, "\r"), (0, "1500 60\r"), (20, "\r"),
                                       (20, "\r"), (0, "-5\r"), (20, "\r\r\r"), (0, "7\r"), (30, "r"),
                                       (0, "3000\r\r\r\r\r\r\r"), (255, ESC)))

@@ -10,7 +10,13 @@
 // - the population counters equal the field's cells of each kind, and no cell holds
 //   anything but a cell code;
 // - column 0 and every cell outside the field stay empty;
-// - the cursor stands inside the console's active window.
+// - the cursor stands inside the console's active window;
+// - the frames of the terminal's renderer, applied to a strict model of a terminal,
+//   send nothing a terminal could act on unexpectedly and make it show exactly the
+//   screen (or the graphics screen), its colours and its cursor. A frame is rendered
+//   at a wait or a poll once 1/60 s of the virtual clock has passed since the last
+//   (the terminal port shows one before every wait too: rendering fewer keeps a run
+//   cheap and makes each frame's diff larger).
 // The run ends when the program ends (the closing line must then stand on the
 // screen), when it waits for a key the input lacks, or a while after the last key.
 // Run it in data/ (make fuzz and the corpus test do), so that "l" and "g" find the
@@ -25,7 +31,10 @@
 
 #include "control/run_loop.h"
 #include "fuzz_input.h"
+#include "screen/cp437.h"
+#include "screen/renderer.h"
 #include "support/screen_helpers.h"
+#include "support/terminal_model.h"
 
 namespace {
 
@@ -38,7 +47,9 @@ using grumbolt::Screen;
 // Polls after the last key has been read before the run is ended.
 constexpr std::uint64_t kPollsAfterLastKey = 2000;
 // A bound on every run, whatever its keys: a countdown run out and more.
-constexpr std::uint64_t kPollBudget = 60000;
+constexpr std::uint64_t kPollBudget = 45000;
+// A wait or a poll shows a frame when this much time has passed since the last one.
+constexpr std::uint64_t kFrameIntervalMicros = 16667;
 
 struct RunOver {};
 
@@ -132,13 +143,97 @@ class FieldChecker {
   grumbolt::MeadowGrid seen_;
 };
 
+// The renderer of the real terminal and a terminal model fed its frames, used as the
+// terminal port uses them: graphics while the port holds a graphics screen, the text
+// screen otherwise, repainted whole after graphics.
+class FrameChecker {
+ public:
+  FrameChecker(int columns, int rows) : model_(columns, rows) {
+    renderer_.SetTerminalSize(columns, rows);
+  }
+
+  void Check(const Program& p, const Screen& screen, const grumbolt::HeadlessPort& port) {
+    const bool graphics = port.InGraphics();
+    if (graphics == wasGraphics_ &&
+        (graphics ? port.GraphicsFrames() == graphicsFrames_ : screen.Version() == version_) &&
+        screen.Cursor() == cursor_ && screen.CursorColumn() == cursorColumn_ &&
+        screen.CursorRow() == cursorRow_) {
+      return;  // nothing new to show
+    }
+    frame_.clear();
+    if (graphics) {
+      renderer_.RenderGraphics(port.LastGraphics(), frame_);
+    } else {
+      if (wasGraphics_) renderer_.Invalidate();
+      renderer_.RenderText(screen, frame_);
+    }
+    wasGraphics_ = graphics;
+    graphicsFrames_ = port.GraphicsFrames();
+    version_ = screen.Version();
+    cursor_ = screen.Cursor();
+    cursorColumn_ = screen.CursorColumn();
+    cursorRow_ = screen.CursorRow();
+    model_.Apply(frame_);
+    if (!model_.Errors().empty()) Fail("the terminal model found " + model_.Errors().front(), p);
+    for (int row = 1; row <= grumbolt::kScreenRows; ++row) {
+      for (int column = 1; column <= grumbolt::kScreenColumns; ++column) {
+        const grumbolt::testing::ModelCell wanted =
+            graphics ? Shown(port.LastGraphics()[static_cast<std::size_t>(
+                           (row - 1) * grumbolt::kScreenColumns + (column - 1))])
+                     : Shown(screen.At(column, row));
+        if (!(model_.At(column, row) == wanted)) {
+          Fail("the terminal shows another cell at " + std::to_string(column) + "," +
+                   std::to_string(row) + (graphics ? " of the graphics" : " of the text"),
+               p);
+        }
+      }
+    }
+    if (!graphics) {
+      const bool visible = screen.Cursor() == grumbolt::CursorShape::kNormal;
+      if (model_.CursorVisible() != visible) Fail("the terminal's cursor shown otherwise", p);
+      if (visible && (model_.CursorColumn() != screen.CursorColumn() ||
+                      model_.CursorRow() != screen.CursorRow())) {
+        Fail("the terminal's cursor elsewhere", p);
+      }
+    } else if (model_.CursorVisible()) {
+      Fail("a cursor over the graphics", p);
+    }
+  }
+
+ private:
+  // The ANSI colour of each text-mode colour 0-7.
+  static constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  static int Foreground(int color) { return kAnsi[color & 7] + (color & 8); }
+
+  static grumbolt::testing::ModelCell Shown(const grumbolt::Cell& cell) {
+    return {grumbolt::kCp437ToUnicode[cell.ch], Foreground(cell.attr & 0x0F),
+            kAnsi[(cell.attr >> 4) & 7], (cell.attr & 0x80) != 0};
+  }
+  static grumbolt::testing::ModelCell Shown(const grumbolt::GlyphCell& cell) {
+    return {cell.glyph, Foreground(cell.color & 0x0F), 0, false};
+  }
+
+  grumbolt::Renderer renderer_;
+  grumbolt::testing::TerminalModel model_;
+  std::string frame_;
+  bool wasGraphics_ = false;
+  std::uint64_t graphicsFrames_ = ~0ull;
+  std::uint64_t version_ = ~0ull;
+  grumbolt::CursorShape cursor_ = grumbolt::CursorShape::kNormal;
+  int cursorColumn_ = 0;
+  int cursorRow_ = 0;
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   grumbolt::fuzz::FuzzInput input(data, size);
   grumbolt::testing::TestProgram t;
   Program& p = t.program;
-  p.random.fixedSeed = input.Word();
+  const std::uint16_t seed = input.Word();
+  p.random.fixedSeed = seed;
+  // Mostly the terminal of the screen's size, sometimes a larger one.
+  const bool largeTerminal = (seed & 0x8000) != 0;
 
   std::uint64_t atMs = 0;
   while (input.Left() >= 2) {
@@ -149,6 +244,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   FieldChecker field;
+  FrameChecker frames(largeTerminal ? 100 : grumbolt::kScreenColumns,
+                      largeTerminal ? 30 : grumbolt::kScreenRows);
+  std::uint64_t lastFrameMicros = 0;
+  auto showFrameWhenDue = [&] {
+    if (t.port.NowMicros() - lastFrameMicros < kFrameIntervalMicros) return;
+    frames.Check(p, t.screen(), t.port);
+    lastFrameMicros = t.port.NowMicros();
+  };
+  t.port.SetDelayObserver([&](std::uint16_t) { showFrameWhenDue(); });
   std::uint64_t pollsAtLastKey = 0;
   std::uint64_t delaysAtLastPoll = 0;
   bool scriptDone = false;
@@ -157,6 +261,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckCursor(p, t.screen());
     field.Check(p);
     const std::uint64_t polls = t.port.Polls();
+    showFrameWhenDue();
     if (t.port.DelayCalls() == delaysAtLastPoll) t.port.AdvanceMs(1);
     delaysAtLastPoll = t.port.DelayCalls();
     if (!scriptDone && t.port.ScriptDone()) {
@@ -185,6 +290,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                  static_cast<long long>(p.roundCount), p.settings.delayMs,
                  static_cast<unsigned long long>(t.port.GraphicsFrames()));
   }
+  frames.Check(p, t.screen(), t.port);
   if (std::string_view(ending) != "the program ended") return 0;
   if (!p.flags.quitRequested) Fail("the program ended without being asked to", p);
   if (grumbolt::testing::TrimmedRow(t.screen(), 1) != grumbolt::kClosingLine) {

@@ -3,7 +3,9 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 
 #include "control/program.h"
@@ -38,7 +40,13 @@ int RunInTerminal(std::optional<std::uint64_t> seed) {
     std::fprintf(stderr, "grumbolt: interner Fehler: %s\n", error.what());
     return 1;
   }
-  std::printf("%s\n", kClosingLine);
+  // The closing line stands on the normal screen, the terminal given back; if even
+  // this write fails, the end is a failed console write like any other.
+  if (std::printf("%s\n", kClosingLine) < 0 || std::fflush(stdout) != 0) {
+    std::fprintf(stderr, "grumbolt: Ausgabe auf das Terminal fehlgeschlagen: %s\n",
+                 std::strerror(errno));
+    return 1;
+  }
   return 0;
 }
 

@@ -111,8 +111,11 @@ class FileDescriptor {
 
 std::optional<DriverDescription> ParseDriverFile(std::string_view text) {
   if (text.size() > kMaxDriverFileBytes) return std::nullopt;
-  for (char ch : text) {
-    if (!AllowedByte(ch)) return std::nullopt;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (!AllowedByte(text[i])) return std::nullopt;
+    // A carriage return only as the first half of a CR LF line end: anywhere else
+    // it would stand inside a line and its value.
+    if (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')) return std::nullopt;
   }
   Lines lines(text);
   const std::optional<std::string_view> header = lines.Next();

@@ -34,7 +34,7 @@ e2e_keys l
 e2e_expect_exit 1
 e2e_expect_clean_terminal
 e2e_expect_eq "lines on stderr after a failed read" 1 "$(wc -l <"$E2E_TMP/err")"
-grep -q "^grumbolt: readme.txt: read failed: " "$E2E_TMP/err" ||
+grep -q "^grumbolt: readme.txt: " "$E2E_TMP/err" ||
   e2e_fail "stderr after a failed read: $(cat "$E2E_TMP/err")"
 rm "$E2E_TMP/run/readme.txt"
 

@@ -26,6 +26,24 @@ e2e_wait_until "e2e_field_ok 2>/dev/null" 5
 e2e_resize 80 25
 e2e_wait_until "e2e_field_ok 2>/dev/null" 5
 
+# The pause menu's countdown waits behind the notice: at 37 when the terminal became
+# too small for four seconds, it shows 36 or 35 soon after, not 33 or less.
+e2e_keys x
+e2e_wait_until '[ "$(e2e_row_columns 13 30 31)" = "37" ]' 10
+e2e_resize 80 24
+e2e_wait_for_text "Bitte vergrößern" 5
+sleep 4
+e2e_resize 80 25
+e2e_wait_for_text "Runde" 5
+sleep 0.3
+after=$(e2e_row_columns 13 30 31)
+case $after in
+  37 | 36 | 35) ;;
+  *) e2e_fail "the countdown stood at 37 before 4 s behind the notice and at [$after] after" ;;
+esac
+e2e_keys q
+e2e_wait_until "e2e_field_ok 2>/dev/null" 5
+
 # Ctrl-C at the notice.
 e2e_resize 80 24
 e2e_wait_for_text "Bitte vergrößern" 5

@@ -1,7 +1,8 @@
 # Stopped from outside (SIGSTOP, which cannot be caught) and continued: the terminal is
 # set up again and the screen repainted whole, and the time spent stopped counts into
 # neither the pause menu's countdown nor a highlight. The program runs as the pane's
-# only job, so nothing but the two signals happens to it.
+# only job, so nothing but the two signals happens to it. Last, the same for a
+# highlight across Ctrl-Z and fg in a shell.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 
@@ -12,8 +13,10 @@ stop_for() {
   kill -s CONT "$(e2e_pid)"
 }
 
+# One session that stays, so that ending a case's session never ends the server.
+e2e_tmux new-session -d -s keep "exec sleep 100000"
 new_bare_session() {
-  e2e_tmux kill-server 2>/dev/null
+  e2e_tmux kill-session -t main 2>/dev/null
   e2e_start_bare "$@"
 }
 
@@ -66,6 +69,24 @@ before=$(e2e_blinking)
 stop_for 4
 sleep 0.5
 e2e_expect_eq "the blinking cell half a second after the continue" "$before" "$(e2e_blinking)"
+e2e_keys C-c
+e2e_expect_exit 130
+e2e_expect_clean_terminal
+
+# Ctrl-Z during a highlight of 3 s, fg four seconds later: the same cell still blinks.
+e2e_tmux kill-session -t main
+e2e_start_shell
+e2e_start_program
+e2e_dialog_to_go 3000
+e2e_keys Enter
+e2e_wait_until '[ -n "$(e2e_blinking)" ]' 10
+before=$(e2e_blinking)
+e2e_keys C-z
+e2e_wait_for_text "Stopped" 5
+sleep 4
+e2e_resume_program
+e2e_wait_until '[ "$(e2e_flags)" = "1 0" ] && [ -n "$(e2e_blinking)" ]' 5
+e2e_expect_eq "the blinking cell after Ctrl-Z and fg" "$before" "$(e2e_blinking)"
 e2e_keys C-c
 e2e_expect_exit 130
 e2e_expect_clean_terminal
