@@ -21,10 +21,12 @@ debug:
 test: debug
 	cd $(BUILD_ROOT)/debug && ctest --output-on-failure -j $(JOBS) --no-tests=error
 
+# The benchmarks, ending with one line per goal; exit status 1 when one is missed.
+# BENCH_ARGS go to the benchmark program (e.g. --benchmark_filter=Step).
 bench:
 	cmake --preset bench -B $(BUILD_ROOT)/bench
 	cmake --build $(BUILD_ROOT)/bench -j $(JOBS)
-	$(BUILD_ROOT)/bench/bench/grumbolt_bench
+	$(BUILD_ROOT)/bench/bench/grumbolt_bench $(BENCH_ARGS)
 
 # The fuzz targets under libFuzzer (clang), each run for FUZZ_SECONDS. New inputs go to
 # $(BUILD_ROOT)/fuzz/corpus/<target>, crashes to $(BUILD_ROOT)/fuzz/crashes/; the

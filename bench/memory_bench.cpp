@@ -70,7 +70,7 @@ void Memory(benchmark::State& state) {
     Type(terminal.Master(), "x");
     std::this_thread::sleep_for(200ms);
     Type(terminal.Master(), "g");
-    std::this_thread::sleep_for(1s);
+    std::this_thread::sleep_for(1500ms);
     int status = 0;
     const bool running = ::waitpid(child, &status, WNOHANG) == 0;
     const long peak = running ? StatusKiB(child, "VmHWM") : -1;

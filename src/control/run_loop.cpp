@@ -7,15 +7,6 @@
 
 namespace grumbolt {
 
-void RunPass(Program& p) {
-  ++p.roundCount;
-  StepMeadow(p);
-  if (p.console.KeyPressed()) {
-    p.lastKey = p.console.ReadKey();
-    RunPauseMenu(p, true);
-  }
-}
-
 void RunLoop(Program& p) {
   TextConsole& c = p.console;
   p.flags.quitRequested = false;

@@ -2,6 +2,8 @@
 #pragma once
 
 #include "control/program.h"
+#include "meadow/meadow.h"
+#include "pause/pause_menu.h"
 
 namespace grumbolt {
 
@@ -9,8 +11,15 @@ namespace grumbolt {
 void RunLoop(Program& p);
 
 // One pass of a run: the round counted, one action, and a key waiting opens the
-// pause menu centred.
-void RunPass(Program& p);
+// pause menu centred. In line: at delay 0 it is all the loop does.
+inline void RunPass(Program& p) {
+  ++p.roundCount;
+  StepMeadow(p);
+  if (p.console.KeyPressed()) {
+    p.lastKey = p.console.ReadKey();
+    RunPauseMenu(p, true);
+  }
+}
 
 inline constexpr char kClosingLine[] = "t h e   G R U M B O L T   c o n t i n u e s . . .";
 

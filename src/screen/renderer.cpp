@@ -154,15 +154,15 @@ void Renderer::MoveTo(int column, int row, std::string& out) {
   const bool sameRow = row == cursorRow_ && cursorColumn_ > 0;
   const int forward = column - cursorColumn_;
   if (sameRow && forward > 0 && cost == (forward == 1 ? 3 : 3 + DecimalDigits(forward))) {
-    out += "\x1b[";  // cursor forward
+    out.append("\x1b[", 2);  // cursor forward
     if (forward > 1) AppendNumber(forward, out);
     out += 'C';
   } else if (sameRow && cost == 3 + DecimalDigits(column)) {
-    out += "\x1b[";  // cursor to a column of its row
+    out.append("\x1b[", 2);  // cursor to a column of its row
     AppendNumber(column, out);
     out += 'G';
   } else {
-    out += "\x1b[";  // cursor position
+    out.append("\x1b[", 2);  // cursor position
     AppendNumber(row, out);
     out += ';';
     AppendNumber(column, out);
@@ -188,7 +188,7 @@ void Renderer::SetAttribute(std::uint8_t attr, std::string& out) {
   } else {
     // From colours the terminal is known to show: only what differs.
     const int shown = attr_;
-    out += "\x1b[";
+    out.append("\x1b[", 2);
     bool first = true;
     auto separate = [&] {
       if (!first) out += ';';
@@ -269,9 +269,11 @@ void Renderer::RenderCells(CellAt cellAt, Unchanged unchanged, const CursorWante
       const Shown wanted = cellAt(index);
       if (!full && front_[index] == wanted) continue;
       HideCursor(out);  // no cursor flickering across the screen while cells change
-      if (!full) RewriteShortGap(column, row, out);
-      MoveTo(column, row, out);
-      SetAttribute(wanted.attr, out);
+      if (column != cursorColumn_ || row != cursorRow_) {  // not right behind the last one
+        if (!full) RewriteShortGap(column, row, out);
+        MoveTo(column, row, out);
+      }
+      if (wanted.attr != attr_) SetAttribute(wanted.attr, out);
       AppendUtf8(wanted.glyph, out);
       front_[index] = wanted;
       // After the terminal's last column the cursor waits to wrap: its place is unknown.

@@ -2,8 +2,8 @@
 // fixed widths making each new line cover the old one. As long as nothing else has
 // written into the panel's area since the last update, cells that would only be
 // written again with what they hold are left alone: a line whose figure and colours
-// are unchanged is skipped, and a number that keeps its field has only the field
-// written.
+// are unchanged is skipped, and a number as long as the one shown has only its field
+// written, or only its last two places while its hundreds stay.
 #include "screen/status_panel.h"
 
 #include <algorithm>

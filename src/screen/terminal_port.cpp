@@ -35,9 +35,6 @@ constexpr std::int64_t kClockReadMin = 100 * kMicrosecond;
 constexpr std::int64_t kClockReadMax = 400 * kMicrosecond;
 constexpr std::int64_t kClockReadAim = 200 * kMicrosecond;
 constexpr std::uint32_t kMaxPollStride = 1u << 16;
-// A Delay that starts within this time after the last one ended follows on from
-// its deadline, so that the small lateness of every wake-up does not add up.
-constexpr std::int64_t kDeadlineChainSlack = 5 * kMillisecond;
 // Long waits are cut into slices so that a stop by SIGSTOP, which the program
 // cannot see coming, is measured to within one slice.
 constexpr std::int64_t kWaitSlice = 10 * kMillisecond;
@@ -153,9 +150,7 @@ void TerminalPort::Delay(std::uint16_t ms) {
   if (ms == 0) return;
   std::int64_t now = MonotonicNow();
   const std::int64_t length = static_cast<std::int64_t>(ms) * kMillisecond;
-  std::int64_t deadline = deadlineSet_ && now - lastDeadline_ <= kDeadlineChainSlack
-                              ? lastDeadline_ + length
-                              : now + length;
+  std::int64_t deadline = DelayDeadline(delayChain_, now, length);
   deadline += Service();
   Draw(true);
   for (;;) {
@@ -165,8 +160,7 @@ void TerminalPort::Delay(std::uint16_t ms) {
     deadline += Service();
     Draw(true);
   }
-  lastDeadline_ = deadline;
-  deadlineSet_ = true;
+  delayChain_ = {true, deadline, MonotonicNow()};
   SetQuietPolls(0);  // the next KeyAvailable looks at once
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "screen/delay_chain.h"
 #include "screen/key_decoder.h"
 #include "screen/port.h"
 #include "screen/renderer.h"
@@ -120,8 +121,7 @@ class TerminalPort : public Port {
   std::int64_t lastImage_ = 0;
   std::int64_t lastInput_ = 0;
   std::int64_t lastAwake_ = 0;
-  std::int64_t lastDeadline_ = 0;
-  bool deadlineSet_ = false;
+  DelayChain delayChain_;
   // KeyAvailable reads the clock once in pollStride_ calls; the calls in between
   // answer false without a look (the quiet polls of the port's interface), unless
   // a key waits.
