@@ -229,12 +229,14 @@ std::int64_t TerminalPort::SuspendSelf() {
   const std::int64_t start = MonotonicNow();
   mode_.Leave();
   signals_.StopSelf();
+  // The continue signal was this very resume; anything else recorded meanwhile counts,
+  // and before the terminal is set up again: a hang-up (the window closed while the
+  // program was stopped) leaves a terminal that can no longer be set up.
+  const PendingSignals meanwhile = signals_.Take();
+  if (meanwhile.exitSignal != 0) throw TerminalExit{ExitStatusForSignal(meanwhile.exitSignal)};
   mode_.Enter();
   ReadSize();
   renderer_.Invalidate();
-  // The continue signal was this very resume; anything else recorded meanwhile counts.
-  const PendingSignals meanwhile = signals_.Take();
-  if (meanwhile.exitSignal != 0) throw TerminalExit{ExitStatusForSignal(meanwhile.exitSignal)};
   return MonotonicNow() - start;
 }
 

@@ -1,8 +1,11 @@
 # The failures the program reports in one line on standard error, ending non-zero with
 # the terminal given back: a console write that fails, a readme.txt that opens but
-# cannot be read; and a terminal that goes away while the hang-up signal is ignored.
+# cannot be read; and a terminal that goes away while the hang-up signal is ignored,
+# or while the program is suspended.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
+# One session that stays, so that killing a case's pane never ends the server.
+e2e_tmux new-session -d -s keep "exec sleep 100000"
 e2e_start_shell
 
 # A console write that fails. The program reads the keys of this pane but draws on the
@@ -53,4 +56,33 @@ case $status in
   129 | 1) ;;  # the read that found the terminal gone, or the write that failed first
   *) e2e_fail "exit status after the terminal went away: $status" ;;
 esac
+
+# Suspended with Ctrl-Z, then the window closed: the hang-up ends the program (129),
+# rather than the failure to set up a terminal that is gone. The shell that would
+# pass the hang-up on to its job dies with the window, so a small parent runs the
+# program, passes the hang-up on as a shell does and keeps its exit status.
+e2e_start_shell
+cat >"$E2E_TMP/parent.pl" <<'PERL'
+my ($status_file, @command) = @ARGV;
+my $pid = fork();
+if ($pid == 0) { exec @command or exit 127 }
+$SIG{TSTP} = 'IGNORE';
+$SIG{HUP} = sub { kill 'HUP', $pid; kill 'CONT', $pid };
+waitpid($pid, 0);
+my $status = $? & 127 ? 128 + ($? & 127) : $? >> 8;
+open(my $out, '>', "$status_file.tmp") or die "$!";
+print $out "$status\n";
+close $out;
+rename "$status_file.tmp", $status_file;
+PERL
+program=$E2E_BIN
+E2E_BIN=perl
+e2e_start_run "$E2E_TMP/parent.pl" "$E2E_TMP/program.status" "$program"
+E2E_BIN=$program
+e2e_wait_until "e2e_field_ok 2>/dev/null" 5
+e2e_keys C-z
+e2e_wait_until '[ "$(e2e_flags)" = "0 1" ]' 5  # suspended, the terminal given back
+e2e_tmux kill-pane -t main
+e2e_wait_until "[ -s '$E2E_TMP/program.status' ]" 5
+e2e_expect_eq "exit status after a hang-up while suspended" 129 "$(cat "$E2E_TMP/program.status")"
 e2e_pass
