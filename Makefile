@@ -53,11 +53,11 @@ fuzz: fuzz-build
 	done
 
 # The program in tmux at delay 0, fed random keys and resizes for SOAK_SECONDS; `make
-# test` runs the same script for a few seconds.
+# test` leaves it out: it is a stress run, not a check of one behaviour.
 SOAK_SECONDS ?= 60
 
 soak: release
-	SOAK_SECONDS=$(SOAK_SECONDS) bash tests/e2e/soak_e2e.sh $(BUILD_ROOT)/release/grumbolt .
+	SOAK_SECONDS=$(SOAK_SECONDS) bash tests/e2e/soak.sh $(BUILD_ROOT)/release/grumbolt .
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

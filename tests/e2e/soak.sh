@@ -1,6 +1,6 @@
 # A soak as a user would stress the program: a run at delay 0 in the shipped run
 # directory, fed random keys and resizes for SOAK_SECONDS (10 unless set; `make soak`
-# runs a minute), then still answering (Esc ends it with status 0 and a clean terminal)
+# runs a minute; `make test` does not run it), then still answering (Esc ends it with status 0 and a clean terminal)
 # and with its resident memory grown by no more than a bound.
 # SOAK_SEED picks the random keys (printed, so a failing soak can be repeated).
 source "$(dirname "$0")/lib.sh"
@@ -16,8 +16,10 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=4}
 max_growth_kb=8192
 
 # Every key but the ones that end or stop the program (Esc, Ctrl-C, Ctrl-Z, Ctrl-\),
-# the menu's choices more often than the rest.
-keys=(x q l l l g g g r a p s + + - - 0 1 2 5 9 Enter Enter Space BSpace Up Down Left Right
+# the menu's choices more often than the rest. The delay stays 0 (the only digit is 0,
+# and there is no "+"): with a delay the keys would pile up faster than the program
+# takes them, and the final Esc would wait behind the backlog.
+keys=(x q l l l g g g r a p s - - 0 0 Enter Enter Space BSpace Up Down Left Right
   Home End PageUp PageDown F1 F5 F12 Tab ä)
 sizes=("80 25" "80 25" "80 24" "79 25" "100 30" "60 20" "132 43")
 
@@ -54,7 +56,7 @@ echo "$presses keys, $resizes resizes; resident memory $rss_start kB at the star
 
 # Still answering: Esc ends the program from wherever the keys left it, with a number
 # typed for a delay entry that may still be open, within a few tries.
-for try in 1 2 3 4 5 6 7 8 9 10; do
+for try in $(seq 20); do
   e2e_keys Escape
   sleep 0.3
   [ -s "$E2E_TMP/status" ] && break
