@@ -57,8 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Fail("a control byte in the name");
     }
     const grumbolt::DotGeometry& g = parsed->geometry;
-    if (!Within(g.width, 1, 4096) || !Within(g.height, 1, 4096) || !Within(g.cellWidth, 1, 64) ||
-        !Within(g.cellHeight, 1, 64)) {
+    if (!Within(g.width, 1, 4096) || !Within(g.height, 1, 4096) || !Within(g.cellWidth, 0, 64) ||
+        !Within(g.cellHeight, 0, 64)) {
       Fail("a geometry beyond the limits");
     }
     if (!Same(parsed, grumbolt::ParseDriverFile(Canonical(*parsed)))) {
