@@ -10,7 +10,10 @@
 // - the result does not depend on how the bytes were cut into reads: a decoder fed
 //   the same bytes one at a time, with the same pauses, gives the same keys;
 // - after a pause of the timeout no sequence is left pending, and a key typed then
-//   comes out as itself, whatever came before.
+//   comes out as itself, whatever came before;
+// - the answers to the graphics probe, taken into findings, choose a sixel screen
+//   (for a table of windows) only with sixel announced, of 160 x 100 to 640 x 480
+//   pixels in whole six-pixel bands and within the geometry the terminal gave.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +23,7 @@
 
 #include "fuzz_input.h"
 #include "screen/key_decoder.h"
+#include "screen/terminal_probe.h"
 
 namespace {
 
@@ -77,6 +81,8 @@ void CheckReplies(const std::vector<std::string>& replies) {
 struct Decoded {
   std::string keys;
   std::size_t replies = 0;
+  std::vector<grumbolt::TerminalAnswer> answers;
+  grumbolt::ProbeFindings findings;
 };
 
 void Take(KeyDecoder& decoder, Decoded& into) {
@@ -86,6 +92,31 @@ void Take(KeyDecoder& decoder, Decoded& into) {
   const std::vector<std::string> replies = decoder.TakeReplies();
   CheckReplies(replies);
   into.replies += replies.size();
+  for (const grumbolt::TerminalAnswer& answer : decoder.TakeAnswers()) {
+    into.findings.Take(answer);
+    into.answers.push_back(answer);
+  }
+}
+
+void CheckSixelScreens(const grumbolt::ProbeFindings& findings) {
+  static constexpr grumbolt::WindowSize kWindows[] = {
+      {0, 0, 0, 0}, {25, 80, 0, 0}, {25, 80, 800, 600},
+      {1, 1, 0, 0}, {2, 1, 0, 0},   {200, 500, 1, 1},
+  };
+  for (const grumbolt::WindowSize& window : kWindows) {
+    const std::optional<grumbolt::PixelSize> screen = grumbolt::ChooseSixelScreen(findings, window);
+    if (!screen) continue;
+    if (!findings.sixel) Fail("a sixel screen without sixel announced", {});
+    if (screen->width < grumbolt::kSixelMinWidth || screen->width > grumbolt::kSixelMaxWidth ||
+        screen->height < grumbolt::kSixelMinHeight || screen->height > grumbolt::kSixelMaxHeight ||
+        screen->height % 6 != 0) {
+      Fail("a sixel screen of a size beyond its bounds", {});
+    }
+    if (findings.sixelGeometry && (screen->width > findings.sixelGeometry->width ||
+                                   screen->height > findings.sixelGeometry->height)) {
+      Fail("a sixel screen larger than the terminal's geometry", {});
+    }
+  }
 }
 
 // A key typed after the timeout comes out as itself.
@@ -133,10 +164,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
     }
     if (fromReads.keys.size() > bytesFed) Fail("more key bytes than input bytes", fromReads.keys);
-    if (fromReads.keys != fromBytes.keys || fromReads.replies != fromBytes.replies) {
+    if (fromReads.keys != fromBytes.keys || fromReads.replies != fromBytes.replies ||
+        fromReads.answers != fromBytes.answers) {
       Fail("reads cut otherwise gave other keys", fromReads.keys);
     }
     if (inReads.Pending() != byteByByte.Pending()) Fail("cut reads left another state", {});
   }
+  CheckSixelScreens(fromReads.findings);
   return 0;
 }

@@ -33,6 +33,10 @@ write("key_decoder", "replies", read(b"\x1b[?1;2;4c\x1b[8;25;80t\x1b[?2;0;640;48
       + read(b"\x1b]11;rgb:0000/0000/0000\x07\x1bP1$r0m\x1b\\"))
 write("key_decoder", "utf8-split", read(b"\xc3") + read(b"\xbc\xe2\x82", 5) + read(b"\xac\xf0\x9f\x98\x80\xc3\xa4"))
 write("key_decoder", "overlong", read(b"\x1b[" + b"1;" * 31) + read(b"1;" * 32) + read(b"Ax", 40))
+write("key_decoder", "probe-sixel", read(b"\x1b[?2;0;1000;1000S\x1b[4;600;800t\x1b[6;20;10t")
+      + read(b"\x1b[?62;4;22c"))
+write("key_decoder", "probe-huge", read(b"\x1b[?2;0;99999999999;7S\x1b[6;0;99999999999999t\x1b[4;1;1t")
+      + read(b"\x1b[?1;2;4;4;4c\x1b[?4c", 30))
 write("key_decoder", "keypad", read(b"\x1bOp\x1bOM\x1bOk\x1bOX\x1bOj\x1b[2~\x1b[3~\x1b[5~\x1b[6~"))
 
 
