@@ -11,10 +11,10 @@
 #include <thread>
 #include <vector>
 
-#include "control/program.h"
-#include "history/graphics_device.h"
+#include "graphics/graphics_device.h"
 #include "meadow/meadow_grid.h"
 #include "meadow/random.h"
+#include "program.h"
 #include "screen/headless_port.h"
 
 namespace grumbolt::bench {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "screen/renderer.h"
 #include "screen/screen.h"
+#include "terminal/renderer.h"
 
 namespace grumbolt::bench {
 namespace {

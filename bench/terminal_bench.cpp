@@ -6,9 +6,9 @@
 
 #include "bench_support.h"
 #include "control/run_loop.h"
-#include "history/graphics_device.h"
+#include "graphics/graphics_device.h"
 #include "meadow/meadow.h"
-#include "screen/terminal_port.h"
+#include "terminal/terminal_port.h"
 
 namespace grumbolt::bench {
 namespace {

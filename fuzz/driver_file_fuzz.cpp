@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "history/driver_file.h"
+#include "graphics/driver_file.h"
 
 namespace {
 

@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "fuzz_input.h"
-#include "screen/key_decoder.h"
-#include "screen/terminal_probe.h"
+#include "terminal/key_decoder.h"
+#include "terminal/terminal_probe.h"
 
 namespace {
 

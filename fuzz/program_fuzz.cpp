@@ -32,9 +32,9 @@
 #include "control/run_loop.h"
 #include "fuzz_input.h"
 #include "screen/cp437.h"
-#include "screen/renderer.h"
 #include "support/screen_helpers.h"
 #include "support/terminal_model.h"
+#include "terminal/renderer.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include <functional>
 
-#include "history/braille_adapter.h"
-#include "history/graphics_device.h"
+#include "graphics/braille_adapter.h"
+#include "graphics/graphics_device.h"
 #include "meadow/meadow.h"
 #include "support/screen_helpers.h"
 #include "support/temp_directory.h"

@@ -1,6 +1,6 @@
 // Where a wait ends: follow-on waits keep their sum however late a wake-up was;
 // waits after work, or far behind, count from their call.
-#include "screen/delay_chain.h"
+#include "terminal/delay_chain.h"
 
 #include <gtest/gtest.h>
 

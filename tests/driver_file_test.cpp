@@ -1,6 +1,6 @@
 // The graphics driver files: the shipped one, each way a file can fail the checks,
 // and what InitGraph reports for a missing or invalid file.
-#include "history/driver_file.h"
+#include "graphics/driver_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <string>
 
-#include "history/braille_adapter.h"
-#include "history/graphics_device.h"
+#include "graphics/braille_adapter.h"
+#include "graphics/graphics_device.h"
 #include "screen/headless_port.h"
 #include "support/temp_directory.h"
 

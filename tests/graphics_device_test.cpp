@@ -1,6 +1,6 @@
 // The graphics device: error texts, adapter detection, lines on the framebuffer,
 // the Braille picture of the dots, and the start and end of graphics mode.
-#include "history/graphics_device.h"
+#include "graphics/graphics_device.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <set>
 #include <utility>
 
-#include "history/braille_adapter.h"
-#include "history/graph_errors.h"
+#include "graphics/braille_adapter.h"
+#include "graphics/graph_errors.h"
 #include "screen/headless_port.h"
 #include "support/temp_directory.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "control/intro_dialog.h"
-#include "history/graphics_device.h"
+#include "graphics/graphics_device.h"
 #include "history/history_recorder.h"
 #include "meadow/meadow.h"
 #include "support/screen_helpers.h"

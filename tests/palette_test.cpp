@@ -1,5 +1,5 @@
 // The SGR colour text of each text-mode colour, with and without direct colour.
-#include "screen/palette.h"
+#include "terminal/palette.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The renderer: frames as diffs of cells, applied to a strict terminal model.
-#include "screen/renderer.h"
+#include "terminal/renderer.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <string>
 
 #include "screen/cp437.h"
-#include "screen/size_notice.h"
 #include "support/sixel_decoder.h"
 #include "support/terminal_model.h"
+#include "terminal/size_notice.h"
 
 namespace grumbolt {
 namespace {

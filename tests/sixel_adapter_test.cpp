@@ -1,6 +1,6 @@
 // The sixel adapter: when detection takes it, the size of its screen, its driver
 // file, what the port is shown, and what a real plot frame costs on the wire.
-#include "history/sixel_adapter.h"
+#include "graphics/sixel_adapter.h"
 
 #include <gtest/gtest.h>
 
@@ -9,15 +9,15 @@
 #include <random>
 #include <string>
 
-#include "history/braille_adapter.h"
+#include "graphics/braille_adapter.h"
+#include "graphics/driver_file.h"
+#include "graphics/graphics_device.h"
 #include "history/curve_plot.h"
-#include "history/driver_file.h"
-#include "history/graphics_device.h"
-#include "screen/sixel_encoder.h"
 #include "meadow/meadow.h"
 #include "support/screen_helpers.h"
 #include "support/sixel_decoder.h"
 #include "support/temp_directory.h"
+#include "terminal/sixel_encoder.h"
 
 namespace grumbolt {
 namespace {

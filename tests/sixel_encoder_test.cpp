@@ -1,6 +1,6 @@
 // The sixel encoder: exact output for small frames, and round trips through the
 // test decoder for the frames a plot produces.
-#include "screen/sixel_encoder.h"
+#include "terminal/sixel_encoder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The terminal port over a pseudo-terminal: set-up and give-back, frames, keys,
 // signals, suspend, resize and crashes, all without a real terminal.
-#include "screen/terminal_port.h"
+#include "terminal/terminal_port.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -22,11 +22,11 @@
 #include <thread>
 
 #include "screen/fatal_error.h"
-#include "screen/sixel_encoder.h"
-#include "screen/terminal_exit.h"
 #include "screen/text_console.h"
 #include "support/sixel_decoder.h"
 #include "support/terminal_model.h"
+#include "terminal/sixel_encoder.h"
+#include "terminal/terminal_exit.h"
 
 namespace grumbolt {
 namespace {

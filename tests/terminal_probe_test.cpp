@@ -1,6 +1,6 @@
 // Terminal answers: sixel detection, the sixel screen's geometry, the scanner
 // that separates answers from typed keys, and the probe's course in time.
-#include "screen/terminal_probe.h"
+#include "terminal/terminal_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "screen/key_decoder.h"
+#include "terminal/key_decoder.h"
 
 namespace grumbolt {
 namespace {

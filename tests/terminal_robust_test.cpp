@@ -14,9 +14,9 @@
 #include <thread>
 
 #include "screen/fatal_error.h"
-#include "screen/terminal_io.h"
-#include "screen/terminal_port.h"
 #include "support/pseudo_terminal.h"
+#include "terminal/terminal_io.h"
+#include "terminal/terminal_port.h"
 
 namespace grumbolt {
 namespace {

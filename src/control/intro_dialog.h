@@ -1,7 +1,7 @@
 // The intro screen and the settings dialog at the start of every run.
 #pragma once
 
-#include "control/program.h"
+#include "program.h"
 
 namespace grumbolt {
 

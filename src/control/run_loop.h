@@ -1,9 +1,9 @@
 // The program's outermost control: the loop of runs and the closing line.
 #pragma once
 
-#include "control/program.h"
 #include "meadow/meadow.h"
 #include "pause/pause_menu.h"
+#include "program.h"
 
 namespace grumbolt {
 

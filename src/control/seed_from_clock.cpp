@@ -1,5 +1,5 @@
 // Seeding the random generator at the start of each run.
-#include "control/program.h"
+#include "program.h"
 
 namespace grumbolt {
 

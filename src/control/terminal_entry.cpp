@@ -8,13 +8,13 @@
 #include <cstring>
 #include <exception>
 
-#include "control/program.h"
 #include "control/run_loop.h"
-#include "history/graphics_device.h"
+#include "graphics/graphics_device.h"
+#include "program.h"
 #include "screen/fatal_error.h"
-#include "screen/terminal_exit.h"
-#include "screen/terminal_port.h"
 #include "screen/text_console.h"
+#include "terminal/terminal_exit.h"
+#include "terminal/terminal_port.h"
 
 namespace grumbolt {
 

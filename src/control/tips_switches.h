@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "control/number_entry.h"
-#include "control/program.h"
+#include "program.h"
 #include "screen/cp437.h"
 
 namespace grumbolt {

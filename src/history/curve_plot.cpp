@@ -7,7 +7,7 @@
 #include <cmath>
 #include <limits>
 
-#include "history/graphics_device.h"
+#include "graphics/graphics_device.h"
 #include "meadow/meadow.h"
 #include "screen/cp437.h"
 

@@ -1,7 +1,7 @@
 // The curve plot of the three populations on the graphics screen.
 #pragma once
 
-#include "control/program.h"
+#include "program.h"
 
 namespace grumbolt {
 

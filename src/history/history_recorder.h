@@ -1,7 +1,7 @@
 // The history recorder: samples of the three counters, compressed when full.
 #pragma once
 
-#include "control/program.h"
+#include "program.h"
 
 namespace grumbolt {
 

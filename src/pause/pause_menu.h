@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "control/program.h"
+#include "program.h"
 
 namespace grumbolt {
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-#include "control/program.h"
+#include "program.h"
 
 namespace grumbolt {
 

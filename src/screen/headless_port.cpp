@@ -3,7 +3,7 @@
 
 #include "screen/cp437.h"
 #include "screen/screen.h"
-#include "screen/sixel_encoder.h"
+#include "terminal/sixel_encoder.h"
 
 namespace grumbolt {
 

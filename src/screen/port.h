@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "screen/terminal_probe.h"
+#include "terminal/terminal_probe.h"
 
 namespace grumbolt {
 

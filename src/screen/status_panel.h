@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "control/program.h"
+#include "program.h"
 
 namespace grumbolt {
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "control/program.h"
-#include "history/graphics_device.h"
+#include "graphics/graphics_device.h"
+#include "program.h"
 #include "screen/headless_port.h"
 #include "screen/text_console.h"
 

@@ -13,7 +13,7 @@
 #include <fstream>
 #include <string>
 
-#include "screen/terminal_probe.h"
+#include "terminal/terminal_probe.h"
 
 namespace {
 

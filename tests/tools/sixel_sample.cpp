@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "screen/sixel_encoder.h"
+#include "terminal/sixel_encoder.h"
 
 namespace {
 

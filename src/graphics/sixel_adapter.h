@@ -2,7 +2,7 @@
 // graphics screen as one image of up to 640 x 480 pixels above the bottom row.
 #pragma once
 
-#include "history/graphics_adapter.h"
+#include "graphics/graphics_adapter.h"
 
 namespace grumbolt {
 

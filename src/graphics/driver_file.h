@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "history/graphics_adapter.h"
+#include "graphics/graphics_adapter.h"
 
 namespace grumbolt {
 

@@ -20,7 +20,7 @@
 // whether it can show the geometry given (the Braille adapter takes 160 x 100 dots
 // in cells of 2 x 4 and nothing else; the sixel adapter 640 x 480, its largest
 // screen, in cells of 0 x 0, since the terminal's font sizes its pixels).
-#include "history/driver_file.h"
+#include "graphics/driver_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -29,7 +29,7 @@
 #include <array>
 #include <cerrno>
 
-#include "history/graph_errors.h"
+#include "graphics/graph_errors.h"
 
 namespace grumbolt {
 

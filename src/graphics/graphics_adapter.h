@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-#include "history/framebuffer.h"
+#include "graphics/framebuffer.h"
 #include "screen/port.h"
 
 namespace grumbolt {

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <utility>
 
-#include "history/framebuffer.h"
-#include "history/graphics_adapter.h"
+#include "graphics/framebuffer.h"
+#include "graphics/graphics_adapter.h"
 #include "screen/port.h"
 
 namespace grumbolt {

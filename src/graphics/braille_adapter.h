@@ -2,7 +2,7 @@
 // dots a cell (160 x 100 dots), each cell in the colour of its last dot drawn.
 #pragma once
 
-#include "history/graphics_adapter.h"
+#include "graphics/graphics_adapter.h"
 
 namespace grumbolt {
 

@@ -1,5 +1,5 @@
 // The key decoder's state machine: UTF-8 letters, escape sequences and their timeout.
-#include "screen/key_decoder.h"
+#include "terminal/key_decoder.h"
 
 #include "screen/cp437.h"
 

@@ -1,5 +1,5 @@
 // Sixel encoding of a framebuffer, band by band, with run-length compression.
-#include "screen/sixel_encoder.h"
+#include "terminal/sixel_encoder.h"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "screen/palette.h"
+#include "terminal/palette.h"
 
 namespace grumbolt {
 namespace {

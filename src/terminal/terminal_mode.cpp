@@ -1,5 +1,5 @@
 // Raw mode and the alternate screen, with their undo in the right order.
-#include "screen/terminal_mode.h"
+#include "terminal/terminal_mode.h"
 
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -9,8 +9,8 @@
 #include <string>
 
 #include "screen/fatal_error.h"
-#include "screen/terminal_io.h"
-#include "screen/terminal_signals.h"
+#include "terminal/terminal_io.h"
+#include "terminal/terminal_signals.h"
 
 namespace grumbolt {
 

@@ -1,5 +1,5 @@
 // The table of error texts of the graphics interface.
-#include "history/graph_errors.h"
+#include "graphics/graph_errors.h"
 
 namespace grumbolt {
 

@@ -8,7 +8,7 @@
 
 #include "screen/port.h"
 #include "screen/screen.h"
-#include "screen/sixel_encoder.h"
+#include "terminal/sixel_encoder.h"
 
 namespace grumbolt {
 

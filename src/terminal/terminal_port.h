@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "screen/delay_chain.h"
-#include "screen/key_decoder.h"
 #include "screen/port.h"
-#include "screen/renderer.h"
-#include "screen/sixel_encoder.h"
-#include "screen/terminal_mode.h"
-#include "screen/terminal_signals.h"
+#include "terminal/delay_chain.h"
+#include "terminal/key_decoder.h"
+#include "terminal/renderer.h"
+#include "terminal/sixel_encoder.h"
+#include "terminal/terminal_mode.h"
+#include "terminal/terminal_signals.h"
 
 namespace grumbolt {
 

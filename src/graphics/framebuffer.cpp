@@ -1,5 +1,5 @@
 // The framebuffer and its line drawing.
-#include "history/framebuffer.h"
+#include "graphics/framebuffer.h"
 
 #include <cstdlib>
 

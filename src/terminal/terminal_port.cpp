@@ -1,5 +1,5 @@
 // The real terminal's port: polling, waits to deadlines, frames, suspend and resize.
-#include "screen/terminal_port.h"
+#include "terminal/terminal_port.h"
 
 #include <poll.h>
 #include <time.h>
@@ -11,10 +11,10 @@
 #include <optional>
 #include <span>
 
-#include "screen/palette.h"
-#include "screen/size_notice.h"
-#include "screen/terminal_exit.h"
-#include "screen/terminal_io.h"
+#include "terminal/palette.h"
+#include "terminal/size_notice.h"
+#include "terminal/terminal_exit.h"
+#include "terminal/terminal_io.h"
 
 namespace grumbolt {
 

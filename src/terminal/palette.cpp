@@ -1,5 +1,5 @@
 // SGR colour parameters for the text-mode colours.
-#include "screen/palette.h"
+#include "terminal/palette.h"
 
 #include <charconv>
 

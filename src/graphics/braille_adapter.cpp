@@ -1,5 +1,5 @@
 // The Braille adapter: detection, and the conversion of dots to Braille cells.
-#include "history/braille_adapter.h"
+#include "graphics/braille_adapter.h"
 
 #include <array>
 

@@ -1,12 +1,12 @@
 // The frame diff: cells that differ from the front buffer, as UTF-8 glyphs and SGR colours.
-#include "screen/renderer.h"
+#include "terminal/renderer.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "screen/cp437.h"
-#include "screen/palette.h"
+#include "terminal/palette.h"
 
 namespace grumbolt {
 

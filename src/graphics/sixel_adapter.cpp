@@ -1,10 +1,10 @@
 // The sixel adapter: detection from the terminal's answers, and the screen's size.
-#include "history/sixel_adapter.h"
+#include "graphics/sixel_adapter.h"
 
 #include <algorithm>
 
-#include "screen/sixel_encoder.h"
-#include "screen/terminal_probe.h"
+#include "terminal/sixel_encoder.h"
+#include "terminal/terminal_probe.h"
 
 namespace grumbolt {
 

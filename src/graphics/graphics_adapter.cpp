@@ -1,10 +1,10 @@
 // The list of adapters, best first, and the detection that walks it.
-#include "history/graphics_adapter.h"
+#include "graphics/graphics_adapter.h"
 
 #include <array>
 
-#include "history/braille_adapter.h"
-#include "history/sixel_adapter.h"
+#include "graphics/braille_adapter.h"
+#include "graphics/sixel_adapter.h"
 
 namespace grumbolt {
 

@@ -1,5 +1,5 @@
 // Whole writes and single reads on the terminal.
-#include "screen/terminal_io.h"
+#include "terminal/terminal_io.h"
 
 #include <poll.h>
 #include <unistd.h>

@@ -1,9 +1,9 @@
 // The graphics device: start and end of graphics mode, the drawing operations and
 // the error texts.
-#include "history/graphics_device.h"
+#include "graphics/graphics_device.h"
 
-#include "history/driver_file.h"
-#include "history/graph_errors.h"
+#include "graphics/driver_file.h"
+#include "graphics/graph_errors.h"
 
 namespace grumbolt {
 

@@ -1,5 +1,5 @@
 // The wording of the small-terminal notice.
-#include "screen/size_notice.h"
+#include "terminal/size_notice.h"
 
 namespace grumbolt {
 

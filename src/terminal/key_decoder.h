@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "screen/terminal_probe.h"
+#include "terminal/terminal_probe.h"
 
 namespace grumbolt {
 

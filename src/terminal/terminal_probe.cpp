@@ -1,6 +1,6 @@
 // Parsing of terminal answers, the choice of the sixel screen, and the scanner
 // that takes answers out of the key input.
-#include "screen/terminal_probe.h"
+#include "terminal/terminal_probe.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 // Record-only signal handlers, the self-pipe that wakes the port's waits, and the
 // emergency restore that a crash runs before it dies by its signal.
-#include "screen/terminal_signals.h"
+#include "terminal/terminal_signals.h"
 
 #include <fcntl.h>
 #include <unistd.h>
