@@ -793,6 +793,30 @@ INSTANTIATE_TEST_SUITE_P(Meadow, LongRun,
                                            LongRunCase{61, 25, true}, LongRunCase{80, 24, true},
                                            LongRunCase{80, 25, false}));
 
+TEST(Meadow, StepRulesChangesTheFieldAsStepMeadowDoesAndDrawsNothing) {
+  for (const auto [width, height] : {std::array{60, 25}, std::array{80, 24}, std::array{3, 2}}) {
+    TestProgram drawn;
+    TestProgram quiet;
+    for (TestProgram* t : {&drawn, &quiet}) {
+      SetUpField(t->program, width, height, {});
+      t->program.random.Seed(4711);
+      PlaceSpecies(t->program, static_cast<std::uint16_t>(width * height / 4), G);
+      PlaceSpecies(t->program, static_cast<std::uint16_t>(width * height / 4), K);
+      PlaceSpecies(t->program, static_cast<std::uint16_t>(width * height / 10), F);
+    }
+    const std::uint64_t versionBefore = quiet.screen().Version();
+    for (int action = 0; action < 20000; ++action) {
+      StepMeadow(drawn.program);
+      StepRules(quiet.program);
+    }
+    EXPECT_EQ(quiet.program.grid.cells, drawn.program.grid.cells) << width << "x" << height;
+    EXPECT_EQ(quiet.program.population.grassCount, drawn.program.population.grassCount);
+    EXPECT_EQ(quiet.program.population.rabbitCount, drawn.program.population.rabbitCount);
+    EXPECT_EQ(quiet.program.population.foxCount, drawn.program.population.foxCount);
+    EXPECT_EQ(quiet.screen().Version(), versionBefore) << "nothing drawn";
+  }
+}
+
 // --- The random generator --------------------------------------------------------
 
 TEST(Random, BelowIsUniform) {

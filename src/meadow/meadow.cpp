@@ -159,18 +159,28 @@ std::optional<CellChange> RuleForCurrentCell(const Program& p) {
   return action->change;
 }
 
-void StepMeadow(Program& p) {
-  const CurrentCell at = PickCell(p);
+// The picked cell changed by the rules and counted; the change made, or none.
+static inline const Action* ApplyRules(Program& p, CurrentCell at) {
   CellCode& cell = p.grid.At(at.curX, at.curY);
   const Action* const action = Rule(p, at, cell);
-  if (action == nullptr) return;
-  const CellChange* const change = &action->change;
-
+  if (action == nullptr) return nullptr;
   Population& pop = p.population;
   Count(pop.grassCount, action->grass);
   Count(pop.rabbitCount, action->rabbits);
   Count(pop.foxCount, action->foxes);
-  cell = change->becomes;
+  cell = action->change.becomes;
+  return action;
+}
+
+void StepRules(Program& p) {
+  ApplyRules(p, PickCell(p));
+}
+
+void StepMeadow(Program& p) {
+  const CurrentCell at = PickCell(p);
+  const Action* const action = ApplyRules(p, at);
+  if (action == nullptr) return;
+  const CellChange* const change = &action->change;
 
   if (p.settings.fieldWidth <= 60) ShowStatus(p, change->message, change->background);
   if (p.settings.delayMs > 0) {

@@ -22,6 +22,9 @@ void DrawCell(Program& p, std::uint8_t glyph, std::uint8_t background);
 void RedrawField(Program& p);
 // One action: a random cell changed by the rules, counted, reported and drawn.
 void StepMeadow(Program& p);
+// The same action with nothing drawn or reported: the cell picked, changed by the
+// rules and counted, exactly as StepMeadow would, for runs without a screen.
+void StepRules(Program& p);
 
 // What an action makes of a cell: what it becomes, the event's message with its
 // status background, and the glyph drawn on that background.
