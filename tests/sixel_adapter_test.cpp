@@ -18,6 +18,7 @@
 #include "support/sixel_decoder.h"
 #include "support/temp_directory.h"
 #include "terminal/sixel_encoder.h"
+#include "terminal/terminal_probe.h"
 
 namespace grumbolt {
 namespace {
@@ -72,8 +73,7 @@ TEST_P(SixelScreens, DetectionAndSize) {
   const ScreenCase& c = GetParam();
   HeadlessPort port;
   port.SetTerminalType("xterm-256color");
-  port.SetTerminalFindings(c.findings);
-  port.SetTerminalWindow(c.window);
+  port.SetImageRoom(ChooseSixelScreen(c.findings, c.window));
   GraphicsDevice graphics(port);
   graphics.SetDriverDirectory(ShippedDriverDirectory());
   std::int16_t driver = 0;
@@ -125,8 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct SixelDevice {
   explicit SixelDevice(std::string directory = ShippedDriverDirectory()) {
     port.SetTerminalType("xterm-256color");
-    port.SetTerminalFindings(SixelTerminal(8, 16));
-    port.SetTerminalWindow(WindowSize{25, 80});
+    port.SetImageRoom(ChooseSixelScreen(SixelTerminal(8, 16), WindowSize{25, 80}));
     graphics.SetDriverDirectory(std::move(directory));
   }
   std::int16_t Init() {
@@ -264,8 +263,7 @@ void FillLikeARun(History& history) {
 TEST(SixelAdapter, AFullPlotFrameDecodesToTheFramebufferAndStaysSmall) {
   TestProgram t;
   t.graphics.SetDriverDirectory(ShippedDriverDirectory());
-  t.port.SetTerminalFindings(SixelTerminal(10, 20));
-  t.port.SetTerminalWindow(WindowSize{40, 100});
+  t.port.SetImageRoom(ChooseSixelScreen(SixelTerminal(10, 20), WindowSize{40, 100}));
   Program& p = t.program;
   ClearGrid(p);
   p.settings = RunSettings{0, 60, 25};
@@ -280,7 +278,7 @@ TEST(SixelAdapter, AFullPlotFrameDecodesToTheFramebufferAndStaysSmall) {
   ASSERT_TRUE(std::equal(colors.begin(), colors.end(), t.port.LastImage().pixels.begin(),
                          t.port.LastImage().pixels.end()));
 
-  const std::string frame = EncodeSixelImage(SixelFrame{colors, fb.Width(), fb.Height()});
+  const std::string frame = EncodeSixelImage(PaletteImage{colors, fb.Width(), fb.Height()});
   std::cout << "[   INFO   ] a 640 x 480 frame of a plot of 10000 samples: " << frame.size()
             << " bytes\n";
   RecordProperty("plot_frame_bytes", static_cast<int>(frame.size()));

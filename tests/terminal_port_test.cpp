@@ -242,9 +242,6 @@ TEST_F(TerminalPortTest, KeysAreDecodedAndALoneEscArrivesAfterItsTimeout) {
   // A terminal's answer is no key.
   pty.Type("\x1b[?1;2cz");
   EXPECT_EQ(console.ReadKey(), 'z');
-  const std::vector<std::string> replies = port.TakeReplies();
-  ASSERT_EQ(replies.size(), 1u);
-  EXPECT_EQ(replies[0], "\x1b[?1;2c");
 }
 
 // A tight loop of polls makes the port look only once in many calls; a key that a
@@ -413,10 +410,10 @@ TEST_F(TerminalPortTest, TheLatestImageGoesOutWholeBeforeAWaitForAKey) {
   pty.Take();
 
   std::vector<std::uint8_t> pixels(64 * 12, 0);
-  port.ShowImage(SixelFrame{pixels, 64, 12});
+  port.ShowImage(PaletteImage{pixels, 64, 12});
   port.Delay(1);  // shows it or not, as its pace allows
   pixels[3] = 4;  // red: only the second image holds it
-  port.ShowImage(SixelFrame{pixels, 64, 12});
+  port.ShowImage(PaletteImage{pixels, 64, 12});
   constexpr std::string_view kRedRegister = "#4;2;67;0;0";
   bool shownBeforeTheKey = false;
   std::thread typist([this, kRedRegister, &shownBeforeTheKey] {
@@ -574,7 +571,7 @@ TEST(TerminalPortProbe, AnImageNeverReachesTheBottomRowOfAWindowThatShrank) {
         }
         std::vector<std::uint8_t> pixels(640 * 384, 0);
         pixels[383 * 640] = 4;
-        port.ShowImage(SixelFrame{pixels, 640, 384});
+        port.ShowImage(PaletteImage{pixels, 640, 384});
         port.Present();
         // A smaller font in a smaller window, the same 80 x 25 cells: cells of 8 x 12
         // leave 288 pixels above the bottom row, so the image loses its bottom.
