@@ -98,28 +98,21 @@ TEST_P(SixelScreens, DetectionAndSize) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Terminals, SixelScreens,
-    ::testing::Values(ScreenCase{"cells of 8 x 16 on 80 x 25: all rows but the last",
-                                 SixelTerminal(8, 16), WindowSize{25, 80}, kSixelDriver, 639, 383},
-                      ScreenCase{"a large window: 640 x 480 at most", SixelTerminal(10, 20),
-                                 WindowSize{40, 100}, kSixelDriver, 639, 479},
-                      ScreenCase{"cells of 6 x 13: 480 x 312", SixelTerminal(6, 13),
-                                 WindowSize{25, 80}, kSixelDriver, 479, 311},
-                      ScreenCase{"29 rows of 13 pixels round down to 372", SixelTerminal(8, 13),
-                                 WindowSize{30, 80}, kSixelDriver, 639, 371},
-                      ScreenCase{"the window's pixels alone give the cells", NoSizes(),
-                                 WindowSize{25, 80, 484, 329}, kSixelDriver, 479, 311},
-                      ScreenCase{"no larger than the terminal's sixel geometry",
-                                 WithGeometry(SixelTerminal(8, 16), PixelSize{400, 300}),
-                                 WindowSize{25, 80}, kSixelDriver, 399, 299},
-                      ScreenCase{"sixel announced but no size told: Braille", NoSizes(),
-                                 WindowSize{25, 80}, kBrailleDriver, 159, 99},
-                      ScreenCase{"sizes told but no sixel: Braille",
-                                 WithoutSixel(SixelTerminal(8, 16)), WindowSize{25, 80, 640, 400},
-                                 kBrailleDriver, 159, 99},
-                      ScreenCase{"nothing told: Braille", ProbeFindings{}, WindowSize{25, 80},
-                                 kBrailleDriver, 159, 99}));
+const ScreenCase kScreenCases[] = {
+    // clang-format off
+    {"cells of 8 x 16 on 80 x 25: all rows but the last", SixelTerminal(8, 16),                                    WindowSize{25, 80},           kSixelDriver,   639, 383},
+    {"a large window: 640 x 480 at most",                 SixelTerminal(10, 20),                                   WindowSize{40, 100},          kSixelDriver,   639, 479},
+    {"cells of 6 x 13: 480 x 312",                        SixelTerminal(6, 13),                                    WindowSize{25, 80},           kSixelDriver,   479, 311},
+    {"29 rows of 13 pixels round down to 372",            SixelTerminal(8, 13),                                    WindowSize{30, 80},           kSixelDriver,   639, 371},
+    {"the window's pixels alone give the cells",          NoSizes(),                                               WindowSize{25, 80, 484, 329}, kSixelDriver,   479, 311},
+    {"no larger than the terminal's sixel geometry",      WithGeometry(SixelTerminal(8, 16), PixelSize{400, 300}), WindowSize{25, 80},           kSixelDriver,   399, 299},
+    {"sixel announced but no size told: Braille",         NoSizes(),                                               WindowSize{25, 80},           kBrailleDriver, 159, 99},
+    {"sizes told but no sixel: Braille",                  WithoutSixel(SixelTerminal(8, 16)),                      WindowSize{25, 80, 640, 400}, kBrailleDriver, 159, 99},
+    {"nothing told: Braille",                             ProbeFindings{},                                         WindowSize{25, 80},           kBrailleDriver, 159, 99},
+    // clang-format on
+};
+
+INSTANTIATE_TEST_SUITE_P(Terminals, SixelScreens, ::testing::ValuesIn(kScreenCases));
 
 // A device on a sixel terminal with cells of 8 x 16 on 80 x 25 (640 x 384).
 struct SixelDevice {
