@@ -451,9 +451,7 @@ TEST(TerminalPortProbe, AnImageNeverReachesTheBottomRowOfAWindowThatShrank) {
         TerminalPort port(fd, fd, signals);
         TextConsole console(port);
         // Cells of 8 x 16: an image of 640 x 384 fills the rows above the last.
-        const ProbeFindings findings = port.TerminalFindings();
-        if (DescribeSixelScreen(ChooseSixelScreen(findings, port.TerminalWindow())) !=
-            "640 x 384") {
+        if (DescribeSixelScreen(port.ImageRoom()) != "640 x 384") {
           return std::string("no sixel screen of 640 x 384");
         }
         std::vector<std::uint8_t> pixels(640 * 384, 0);
