@@ -69,6 +69,9 @@
 #   e2e_wait_until CMD [S]       waits until the shell command CMD succeeds.
 #   e2e_poll CMD [S]             the same, but returns 1 on the timeout instead of failing,
 #                                for a check afterwards that says what is wrong.
+#   e2e_wait_for_eq WHAT EXPECTED COMMAND [ARGS...]
+#                                waits until COMMAND prints EXPECTED, then checks it as
+#                                e2e_expect_eq does, so that a timeout tells what was read.
 # Checks
 #   e2e_expect_eq WHAT EXPECTED ACTUAL
 #   e2e_fail MESSAGE             fails the script, showing the pane (and what a function
@@ -333,6 +336,19 @@ e2e_poll() {
 
 e2e_wait_until() {
   e2e_poll "$1" "${2:-5}" || e2e_fail "timed out waiting for: $1"
+}
+
+e2e_prints() {
+  local expected=$1
+  shift
+  [ "$("$@")" = "$expected" ]
+}
+
+e2e_wait_for_eq() {
+  local what=$1 expected=$2
+  shift 2
+  e2e_retry 5 e2e_prints "$expected" "$@"
+  e2e_expect_eq "$what" "$expected" "$("$@")"
 }
 
 e2e_has_text() {
