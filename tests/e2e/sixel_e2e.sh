@@ -4,7 +4,7 @@
 # curves in the exact green, blue and red of the text mode on black, and nothing
 # but those. A key returns to the text screen, repainted whole with no pixel of
 # the image left. Then, with COLORTERM=truecolor, the text in the exact text-mode
-# grey. Skips where the emulator, the X server, xwd or a C++ compiler is missing.
+# grey. Skips where the emulator, the X server or xwd is missing.
 source "$(dirname "$0")/lib.sh"
 e2e_init_without_tmux "$@"
 
@@ -14,14 +14,8 @@ for tool in xterm Xvfb xwd perl; do
   command -v "$tool" >/dev/null ||
     e2e_skip "the sixel end-to-end test needs $tool (packages xterm, xvfb, x11-apps)"
 done
-compiler=
-for candidate in "${CXX:-}" c++ g++ clang++; do
-  if [ -n "$candidate" ] && command -v "$candidate" >/dev/null; then
-    compiler=$candidate
-    break
-  fi
-done
-[ -n "$compiler" ] || e2e_skip "the sixel end-to-end test needs a C++ compiler for its key relay"
+# $3: the key relay (tests/e2e/pty_relay.cpp, built with the tests).
+relay=$(realpath "${3:?the key relay is the third argument}")
 
 # GRUMBOLT_SCREENSHOTS=DIR keeps the screenshots (as PNG, where convert is at hand)
 # and the program's output there, to look at.
@@ -58,8 +52,6 @@ wait_for_quiet() {
 }
 type_keys() { printf '%b' "$1" >"$work/keys"; }
 
-"$compiler" -std=c++20 -O1 "$source_dir/tests/e2e/pty_relay.cpp" -o "$work/pty_relay" ||
-  e2e_fail "the key relay did not build"
 mkfifo "$work/keys"
 : >"$work/log"
 cp "$source_dir"/data/* "$work/run/"
@@ -77,7 +69,7 @@ start_in_terminal() {
   : >"$work/log"
   rm -f "$work/status"
   # Set inside the window: the terminal emulator does not hand COLORTERM on.
-  (cd "$work/run" && exec xterm -ti vt340 -geometry 80x25+0+0 -e env "$@" "$work/pty_relay" \
+  (cd "$work/run" && exec xterm -ti vt340 -geometry 80x25+0+0 -e env "$@" "$relay" \
     "$work/keys" "$work/log" "$work/status" "$program" --seed 1) >"$work/xterm.log" 2>&1 &
   pids+=($!)
 }
