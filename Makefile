@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # BUILD_ROOT lets several checkouts or helpers build side by side.
 BUILD_ROOT ?= build
 
-.PHONY: all run release debug test bench fuzz fuzz-build soak format clean
+.PHONY: all run release debug test bench fuzz fuzz-build soak format format-check clean
 
 all: release
 
@@ -59,8 +59,14 @@ SOAK_SECONDS ?= 60
 soak: release
 	SOAK_SECONDS=$(SOAK_SECONDS) bash tests/e2e/soak.sh $(BUILD_ROOT)/release/grumbolt .
 
+FORMAT_FILES = $$(git ls-files '*.cpp' '*.h')
+
 format:
-	clang-format -i $$(git ls-files '*.cpp' '*.h')
+	clang-format -i $(FORMAT_FILES)
+
+# Fails, naming the places, when a file is not as `make format` would leave it.
+format-check:
+	clang-format --dry-run -Werror $(FORMAT_FILES)
 
 clean:
 	rm -rf $(BUILD_ROOT)

@@ -1,14 +1,7 @@
-// The meadow set-up, the bare rules and the drained pseudo-terminal.
+// The meadow set-up and the bare rules.
 #include "bench_support.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 #include <cstdlib>
-#include <cstring>
-#include <stdexcept>
 
 #include "meadow/meadow.h"
 #include "screen/status_panel.h"
@@ -64,49 +57,6 @@ bool BareMeadow::SameField(const MeadowGrid& grid) const {
     }
   }
   return true;
-}
-
-DrainedTerminal::DrainedTerminal(int columns, int rows) {
-  master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
-  if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0 ||
-      ::ptsname_r(master_, slaveName_, sizeof slaveName_) != 0) {
-    throw std::runtime_error("no pseudo-terminal");
-  }
-  winsize size{};
-  size.ws_col = static_cast<unsigned short>(columns);
-  size.ws_row = static_cast<unsigned short>(rows);
-  ::ioctl(master_, TIOCSWINSZ, &size);
-  reader_ = std::thread([this] { Drain(); });
-}
-
-DrainedTerminal::~DrainedTerminal() {
-  stop_ = true;
-  reader_.join();
-  if (slave_ >= 0) ::close(slave_);
-  ::close(master_);
-}
-
-int DrainedTerminal::Slave() {
-  if (slave_ < 0) {
-    slave_ = ::open(slaveName_, O_RDWR | O_NOCTTY);
-    if (slave_ < 0) throw std::runtime_error(std::string("no terminal ") + slaveName_);
-  }
-  return slave_;
-}
-
-void DrainedTerminal::Drain() {
-  char buffer[1 << 16];
-  while (!stop_) {
-    pollfd master{master_, POLLIN, 0};
-    if (::poll(&master, 1, 10) <= 0) continue;
-    if ((master.revents & POLLIN) == 0) {
-      // Hung up (no slave open at the moment): nothing to read until one opens.
-      ::usleep(1000);
-      continue;
-    }
-    const ssize_t n = ::read(master_, buffer, sizeof buffer);
-    if (n > 0) bytesRead_ += static_cast<std::uint64_t>(n);
-  }
 }
 
 }  // namespace grumbolt::bench

@@ -1,14 +1,12 @@
-// Shared pieces of the benchmarks: a meadow set up as a run starts, the bare
-// rules that are the ceiling of its speed, and a pseudo-terminal read as fast
-// as it is written.
+// Shared pieces of the benchmarks: a meadow set up as a run starts, and the bare
+// rules that are the ceiling of its speed. (The pseudo-terminal is the tests' own,
+// support/pseudo_terminal.h.)
 #pragma once
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <thread>
 #include <vector>
 
 #include "graphics/graphics_device.h"
@@ -116,33 +114,6 @@ class BareMeadow {
   std::uint32_t stride_;  // cells per column, the two border rows included
   std::vector<CellCode> cells_;
   RandomGenerator random_;
-};
-
-// A pseudo-terminal of the given size whose master side a thread reads and
-// throws away as fast as the slave side is written.
-class DrainedTerminal {
- public:
-  DrainedTerminal(int columns, int rows);
-  ~DrainedTerminal();
-  DrainedTerminal(const DrainedTerminal&) = delete;
-  DrainedTerminal& operator=(const DrainedTerminal&) = delete;
-
-  int Master() const { return master_; }
-  // The slave's path, for a child process to open as its terminal.
-  const char* SlaveName() const { return slaveName_; }
-  // Opens the slave side (once) for this process.
-  int Slave();
-  std::uint64_t BytesRead() const { return bytesRead_.load(); }
-
- private:
-  void Drain();
-
-  int master_ = -1;
-  int slave_ = -1;
-  char slaveName_[128] = {};
-  std::atomic<bool> stop_{false};
-  std::atomic<std::uint64_t> bytesRead_{0};
-  std::thread reader_;
 };
 
 }  // namespace grumbolt::bench

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "bench_support.h"
+#include "support/pseudo_terminal.h"
 
 namespace grumbolt::bench {
 namespace {
@@ -56,12 +57,12 @@ void Type(int master, std::string_view keys) {
 void Memory(benchmark::State& state) {
   double peakMiB = 0;
   for (auto _ : state) {
-    DrainedTerminal terminal(80, 25);
+    testing::PseudoTerminal terminal(80, 25, testing::PseudoTerminal::Output::kCounted);
     char term[] = "TERM=xterm-256color";
     char lang[] = "LANG=C.UTF-8";
     char* const environment[] = {term, lang, nullptr};
     const pid_t child = ::fork();
-    if (child == 0) RunProgramOn(terminal.SlaveName(), environment);
+    if (child == 0) RunProgramOn(terminal.SlaveName().c_str(), environment);
     // Enter at the six prompts and at "Go!": the default run, 60 x 25 at delay 0.
     std::this_thread::sleep_for(300ms);
     Type(terminal.Master(), "\r\r\r\r\r\r\r");

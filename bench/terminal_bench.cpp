@@ -8,6 +8,7 @@
 #include "control/run_loop.h"
 #include "graphics/graphics_device.h"
 #include "meadow/meadow.h"
+#include "support/pseudo_terminal.h"
 #include "terminal/terminal_port.h"
 
 namespace grumbolt::bench {
@@ -16,7 +17,7 @@ namespace {
 // The run loop's passes, each an action and a look at the keyboard, as the
 // program makes them, side by side with StepMeadow alone on the headless console.
 void RealTerminal(benchmark::State& state) {
-  DrainedTerminal terminal(80, 25);
+  testing::PseudoTerminal terminal(80, 25, testing::PseudoTerminal::Output::kCounted);
   SignalWatch signals;
   TerminalPort port(terminal.Slave(), terminal.Slave(), signals);
   TextConsole console(port);
@@ -37,7 +38,7 @@ void RealTerminal(benchmark::State& state) {
 // Real time of count waits of ms each, a look at the keyboard after every one,
 // against the time they ask for.
 void Waits(benchmark::State& state, int count, std::uint16_t ms, bool poll) {
-  DrainedTerminal terminal(80, 25);
+  testing::PseudoTerminal terminal(80, 25, testing::PseudoTerminal::Output::kCounted);
   SignalWatch signals;
   TerminalPort port(terminal.Slave(), terminal.Slave(), signals);
   TextConsole console(port);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,11 @@ struct DecodeCase {
   std::vector<std::string> reads;  // bytes as separate reads, in order
   std::string keys;                // the key bytes expected, before any timeout
 };
+
+// A case shows as its name, in test names too (gtest would print its raw bytes).
+void PrintTo(const DecodeCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class KeyDecoderTable : public ::testing::TestWithParam<DecodeCase> {};
 

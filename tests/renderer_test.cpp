@@ -442,7 +442,7 @@ TEST(RendererImage, AnImageReplacesTheScreenInOneSynchronizedUpdate) {
   std::vector<std::uint8_t> pixels(48 * 12, 0);
   pixels[5] = 2;
   pixels[11 * 48 + 47] = 4;
-  const SixelFrame image{pixels, 48, 12};
+  const PaletteImage image{pixels, 48, 12};
   Screen screen;
   screen.WriteText("Wiese");  // cursor visible after the text
   Renderer renderer;

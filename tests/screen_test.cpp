@@ -573,32 +573,23 @@ TEST(Screen, TextsAndNumbersActAsTheirBytesOneByOne) {
 TEST(Screen, VersionGrowsOnCellChangesOnly) {
   struct VersionCase {
     const char* name;
-    std::function<void(Screen&)> op;
     bool changesCells;
+    std::function<void(Screen&)> op;
   };
   const VersionCase cases[] = {
-      {"GotoXY", [](Screen& s) { s.GotoXY(5, 5); }, false},
-      {"Window", [](Screen& s) { s.Window(2, 2, 10, 10); }, false},
-      {"Colours",
-       [](Screen& s) {
-         s.TextColor(143);
-         s.TextBackground(3);
-         s.HighVideo();
-       },
-       false},
-      {"Bell", [](Screen& s) { s.WriteChar(7); }, false},
-      {"Backspace", [](Screen& s) { s.WriteChar(8); }, false},
-      {"CarriageReturn", [](Screen& s) { s.WriteChar(13); }, false},
-      {"LineFeedInsideTheWindow", [](Screen& s) { s.WriteChar(10); }, false},
-      {"Glyph", [](Screen& s) { s.WriteChar('x'); }, true},
-      {"ClrEol", [](Screen& s) { s.ClrEol(); }, true},
-      {"ClrScr", [](Screen& s) { s.ClrScr(); }, true},
-      {"ScrollByLineFeed",
-       [](Screen& s) {
-         s.GotoXY(1, 25);
-         s.WriteChar(10);
-       },
-       true},
+      // clang-format off
+      {"GotoXY",                  false, [](Screen& s) { s.GotoXY(5, 5); }},
+      {"Window",                  false, [](Screen& s) { s.Window(2, 2, 10, 10); }},
+      {"Colours",                 false, [](Screen& s) { s.TextColor(143); s.TextBackground(3); s.HighVideo(); }},
+      {"Bell",                    false, [](Screen& s) { s.WriteChar(7); }},
+      {"Backspace",               false, [](Screen& s) { s.WriteChar(8); }},
+      {"CarriageReturn",          false, [](Screen& s) { s.WriteChar(13); }},
+      {"LineFeedInsideTheWindow", false, [](Screen& s) { s.WriteChar(10); }},
+      {"Glyph",                   true,  [](Screen& s) { s.WriteChar('x'); }},
+      {"ClrEol",                  true,  [](Screen& s) { s.ClrEol(); }},
+      {"ClrScr",                  true,  [](Screen& s) { s.ClrScr(); }},
+      {"ScrollByLineFeed",        true,  [](Screen& s) { s.GotoXY(1, 25); s.WriteChar(10); }},
+      // clang-format on
   };
   for (const VersionCase& c : cases) {
     Screen s;
@@ -614,126 +605,34 @@ TEST(Screen, VersionGrowsOnCellChangesOnly) {
 TEST(Screen, WritesIntoTheWatchedAreaCountAndOthersDoNot) {
   struct AreaCase {
     const char* name;
-    std::function<void(Screen&)> op;
     bool counts;
+    std::function<void(Screen&)> op;
   };
   const AreaCase cases[] = {
-      {"GlyphInside",
-       [](Screen& s) {
-         s.GotoXY(70, 10);
-         s.WriteChar('x');
-       },
-       true},
-      {"GlyphLeftOfIt",
-       [](Screen& s) {
-         s.GotoXY(61, 10);
-         s.WriteChar('x');
-       },
-       false},
-      {"GlyphAboveIt",
-       [](Screen& s) {
-         s.GotoXY(70, 2);
-         s.WriteChar('x');
-       },
-       false},
-      {"GlyphInTheWindowsLastColumn",
-       [](Screen& s) {
-         s.Window(60, 5, 70, 8);
-         s.GotoXY(11, 1);
-         s.WriteChar('x');
-       },
-       true},
-      {"GlyphInAOneColumnWindow",
-       [](Screen& s) {
-         s.Window(65, 5, 65, 8);
-         s.WriteChar('x');
-       },
-       true},
-      {"TextRunningIntoIt",
-       [](Screen& s) {
-         s.GotoXY(55, 10);
-         s.WriteText("abcdefgh");
-       },
-       true},
-      {"TextEndingBeforeIt",
-       [](Screen& s) {
-         s.GotoXY(50, 10);
-         s.WriteText("abcdefgh");
-       },
-       false},
-      {"TextWrappingPastIt",
-       [](Screen& s) {
-         s.Window(1, 2, 80, 25);
-         s.GotoXY(79, 1);
-         s.WriteText("abc");
-       },
-       false},
-      {"NumberInside",
-       [](Screen& s) {
-         s.GotoXY(62, 24);
-         s.WriteNumber(5, 3);
-       },
-       true},
-      {"ClrEolReachingIt",
-       [](Screen& s) {
-         s.GotoXY(1, 24);
-         s.ClrEol();
-       },
-       true},
-      {"ClrEolOnARowBelowIt",
-       [](Screen& s) {
-         s.GotoXY(1, 25);
-         s.ClrEol();
-       },
-       false},
-      {"ClrEolInAWindowLeftOfIt",
-       [](Screen& s) {
-         s.Window(1, 1, 61, 25);
-         s.GotoXY(1, 10);
-         s.ClrEol();
-       },
-       false},
-      {"ClrScrOfTheScreen", [](Screen& s) { s.ClrScr(); }, true},
-      {"ClrScrOfAWindowBesideIt",
-       [](Screen& s) {
-         s.Window(1, 1, 61, 25);
-         s.ClrScr();
-       },
-       false},
-      {"ClrScrOfAWindowOverItsCorner",
-       [](Screen& s) {
-         s.Window(75, 20, 80, 25);
-         s.ClrScr();
-       },
-       true},
-      {"ScrollOfAWindowReachingIt",
-       [](Screen& s) {
-         s.Window(40, 1, 62, 3);
-         s.GotoXY(1, 3);
-         s.WriteChar(10);
-       },
-       true},
-      {"ScrollOfAWindowAboveIt",
-       [](Screen& s) {
-         s.Window(40, 1, 80, 2);
-         s.GotoXY(1, 2);
-         s.WriteChar(10);
-       },
-       false},
-      {"GlyphsPutInside", [](Screen& s) { s.PutGlyphs(62, 3, "ab"); }, true},
-      {"GlyphsPutBesideIt", [](Screen& s) { s.PutGlyphs(59, 3, "abc"); }, false},
-      {"AnotherArea", [](Screen& s) { s.WatchArea(1, 1, 5, 5); }, true},
-      {"TheSameArea", [](Screen& s) { s.WatchArea(62, 3, 80, 24); }, false},
-      {"CursorAndColours",
-       [](Screen& s) {
-         s.GotoXY(70, 10);
-         s.TextColor(143);
-         s.TextBackground(4);
-         s.WriteChar(13);
-         s.WriteChar(8);
-         s.WriteChar(7);
-       },
-       false},
+      // clang-format off
+      {"GlyphInside",                  true,  [](Screen& s) { s.GotoXY(70, 10); s.WriteChar('x'); }},
+      {"GlyphLeftOfIt",                false, [](Screen& s) { s.GotoXY(61, 10); s.WriteChar('x'); }},
+      {"GlyphAboveIt",                 false, [](Screen& s) { s.GotoXY(70, 2); s.WriteChar('x'); }},
+      {"GlyphInTheWindowsLastColumn",  true,  [](Screen& s) { s.Window(60, 5, 70, 8); s.GotoXY(11, 1); s.WriteChar('x'); }},
+      {"GlyphInAOneColumnWindow",      true,  [](Screen& s) { s.Window(65, 5, 65, 8); s.WriteChar('x'); }},
+      {"TextRunningIntoIt",            true,  [](Screen& s) { s.GotoXY(55, 10); s.WriteText("abcdefgh"); }},
+      {"TextEndingBeforeIt",           false, [](Screen& s) { s.GotoXY(50, 10); s.WriteText("abcdefgh"); }},
+      {"TextWrappingPastIt",           false, [](Screen& s) { s.Window(1, 2, 80, 25); s.GotoXY(79, 1); s.WriteText("abc"); }},
+      {"NumberInside",                 true,  [](Screen& s) { s.GotoXY(62, 24); s.WriteNumber(5, 3); }},
+      {"ClrEolReachingIt",             true,  [](Screen& s) { s.GotoXY(1, 24); s.ClrEol(); }},
+      {"ClrEolOnARowBelowIt",          false, [](Screen& s) { s.GotoXY(1, 25); s.ClrEol(); }},
+      {"ClrEolInAWindowLeftOfIt",      false, [](Screen& s) { s.Window(1, 1, 61, 25); s.GotoXY(1, 10); s.ClrEol(); }},
+      {"ClrScrOfTheScreen",            true,  [](Screen& s) { s.ClrScr(); }},
+      {"ClrScrOfAWindowBesideIt",      false, [](Screen& s) { s.Window(1, 1, 61, 25); s.ClrScr(); }},
+      {"ClrScrOfAWindowOverItsCorner", true,  [](Screen& s) { s.Window(75, 20, 80, 25); s.ClrScr(); }},
+      {"ScrollOfAWindowReachingIt",    true,  [](Screen& s) { s.Window(40, 1, 62, 3); s.GotoXY(1, 3); s.WriteChar(10); }},
+      {"ScrollOfAWindowAboveIt",       false, [](Screen& s) { s.Window(40, 1, 80, 2); s.GotoXY(1, 2); s.WriteChar(10); }},
+      {"GlyphsPutInside",              true,  [](Screen& s) { s.PutGlyphs(62, 3, "ab"); }},
+      {"GlyphsPutBesideIt",            false, [](Screen& s) { s.PutGlyphs(59, 3, "abc"); }},
+      {"AnotherArea",                  true,  [](Screen& s) { s.WatchArea(1, 1, 5, 5); }},
+      {"TheSameArea",                  false, [](Screen& s) { s.WatchArea(62, 3, 80, 24); }},
+      {"CursorAndColours",             false, [](Screen& s) { s.GotoXY(70, 10); s.TextColor(143); s.TextBackground(4); s.WriteChar(13); s.WriteChar(8); s.WriteChar(7); }},
+      // clang-format on
   };
   for (const AreaCase& c : cases) {
     Screen s;

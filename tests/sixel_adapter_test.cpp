@@ -18,6 +18,7 @@
 #include "support/sixel_decoder.h"
 #include "support/temp_directory.h"
 #include "terminal/sixel_encoder.h"
+#include "terminal/terminal_probe.h"
 
 namespace grumbolt {
 namespace {
@@ -72,8 +73,7 @@ TEST_P(SixelScreens, DetectionAndSize) {
   const ScreenCase& c = GetParam();
   HeadlessPort port;
   port.SetTerminalType("xterm-256color");
-  port.SetTerminalFindings(c.findings);
-  port.SetTerminalWindow(c.window);
+  port.SetImageRoom(ChooseSixelScreen(c.findings, c.window));
   GraphicsDevice graphics(port);
   graphics.SetDriverDirectory(ShippedDriverDirectory());
   std::int16_t driver = 0;
@@ -98,35 +98,27 @@ TEST_P(SixelScreens, DetectionAndSize) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Terminals, SixelScreens,
-    ::testing::Values(ScreenCase{"cells of 8 x 16 on 80 x 25: all rows but the last",
-                                 SixelTerminal(8, 16), WindowSize{25, 80}, kSixelDriver, 639, 383},
-                      ScreenCase{"a large window: 640 x 480 at most", SixelTerminal(10, 20),
-                                 WindowSize{40, 100}, kSixelDriver, 639, 479},
-                      ScreenCase{"cells of 6 x 13: 480 x 312", SixelTerminal(6, 13),
-                                 WindowSize{25, 80}, kSixelDriver, 479, 311},
-                      ScreenCase{"29 rows of 13 pixels round down to 372", SixelTerminal(8, 13),
-                                 WindowSize{30, 80}, kSixelDriver, 639, 371},
-                      ScreenCase{"the window's pixels alone give the cells", NoSizes(),
-                                 WindowSize{25, 80, 484, 329}, kSixelDriver, 479, 311},
-                      ScreenCase{"no larger than the terminal's sixel geometry",
-                                 WithGeometry(SixelTerminal(8, 16), PixelSize{400, 300}),
-                                 WindowSize{25, 80}, kSixelDriver, 399, 299},
-                      ScreenCase{"sixel announced but no size told: Braille", NoSizes(),
-                                 WindowSize{25, 80}, kBrailleDriver, 159, 99},
-                      ScreenCase{"sizes told but no sixel: Braille",
-                                 WithoutSixel(SixelTerminal(8, 16)), WindowSize{25, 80, 640, 400},
-                                 kBrailleDriver, 159, 99},
-                      ScreenCase{"nothing told: Braille", ProbeFindings{}, WindowSize{25, 80},
-                                 kBrailleDriver, 159, 99}));
+const ScreenCase kScreenCases[] = {
+    // clang-format off
+    {"cells of 8 x 16 on 80 x 25: all rows but the last", SixelTerminal(8, 16),                                    WindowSize{25, 80},           kSixelDriver,   639, 383},
+    {"a large window: 640 x 480 at most",                 SixelTerminal(10, 20),                                   WindowSize{40, 100},          kSixelDriver,   639, 479},
+    {"cells of 6 x 13: 480 x 312",                        SixelTerminal(6, 13),                                    WindowSize{25, 80},           kSixelDriver,   479, 311},
+    {"29 rows of 13 pixels round down to 372",            SixelTerminal(8, 13),                                    WindowSize{30, 80},           kSixelDriver,   639, 371},
+    {"the window's pixels alone give the cells",          NoSizes(),                                               WindowSize{25, 80, 484, 329}, kSixelDriver,   479, 311},
+    {"no larger than the terminal's sixel geometry",      WithGeometry(SixelTerminal(8, 16), PixelSize{400, 300}), WindowSize{25, 80},           kSixelDriver,   399, 299},
+    {"sixel announced but no size told: Braille",         NoSizes(),                                               WindowSize{25, 80},           kBrailleDriver, 159, 99},
+    {"sizes told but no sixel: Braille",                  WithoutSixel(SixelTerminal(8, 16)),                      WindowSize{25, 80, 640, 400}, kBrailleDriver, 159, 99},
+    {"nothing told: Braille",                             ProbeFindings{},                                         WindowSize{25, 80},           kBrailleDriver, 159, 99},
+    // clang-format on
+};
+
+INSTANTIATE_TEST_SUITE_P(Terminals, SixelScreens, ::testing::ValuesIn(kScreenCases));
 
 // A device on a sixel terminal with cells of 8 x 16 on 80 x 25 (640 x 384).
 struct SixelDevice {
   explicit SixelDevice(std::string directory = ShippedDriverDirectory()) {
     port.SetTerminalType("xterm-256color");
-    port.SetTerminalFindings(SixelTerminal(8, 16));
-    port.SetTerminalWindow(WindowSize{25, 80});
+    port.SetImageRoom(ChooseSixelScreen(SixelTerminal(8, 16), WindowSize{25, 80}));
     graphics.SetDriverDirectory(std::move(directory));
   }
   std::int16_t Init() {
@@ -264,8 +256,7 @@ void FillLikeARun(History& history) {
 TEST(SixelAdapter, AFullPlotFrameDecodesToTheFramebufferAndStaysSmall) {
   TestProgram t;
   t.graphics.SetDriverDirectory(ShippedDriverDirectory());
-  t.port.SetTerminalFindings(SixelTerminal(10, 20));
-  t.port.SetTerminalWindow(WindowSize{40, 100});
+  t.port.SetImageRoom(ChooseSixelScreen(SixelTerminal(10, 20), WindowSize{40, 100}));
   Program& p = t.program;
   ClearGrid(p);
   p.settings = RunSettings{0, 60, 25};
@@ -280,7 +271,7 @@ TEST(SixelAdapter, AFullPlotFrameDecodesToTheFramebufferAndStaysSmall) {
   ASSERT_TRUE(std::equal(colors.begin(), colors.end(), t.port.LastImage().pixels.begin(),
                          t.port.LastImage().pixels.end()));
 
-  const std::string frame = EncodeSixelImage(SixelFrame{colors, fb.Width(), fb.Height()});
+  const std::string frame = EncodeSixelImage(PaletteImage{colors, fb.Width(), fb.Height()});
   std::cout << "[   INFO   ] a 640 x 480 frame of a plot of 10000 samples: " << frame.size()
             << " bytes\n";
   RecordProperty("plot_frame_bytes", static_cast<int>(frame.size()));

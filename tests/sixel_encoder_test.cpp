@@ -31,7 +31,7 @@ struct Framebuffer {
     }
   }
   std::uint8_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
-  SixelFrame Frame() const { return SixelFrame{pixels, width, height}; }
+  PaletteImage Frame() const { return PaletteImage{pixels, width, height}; }
 
   // A solid one-pixel line, both ends included.
   void Line(int x0, int y0, int x1, int y1, std::uint8_t color) {
@@ -255,9 +255,9 @@ TEST(SixelEncoder, AppendsBehindWhatTheBufferHolds) {
 
 TEST(SixelEncoder, RefusesAFrameWhosePixelsDoNotMatchItsSize) {
   const std::vector<std::uint8_t> pixels(30, 0);
-  EXPECT_THROW(EncodeSixelImage(SixelFrame{pixels, 6, 6}), std::invalid_argument);
-  EXPECT_THROW(EncodeSixelImage(SixelFrame{pixels, -5, -6}), std::invalid_argument);
-  EXPECT_NO_THROW(EncodeSixelImage(SixelFrame{pixels, 5, 6}));
+  EXPECT_THROW(EncodeSixelImage(PaletteImage{pixels, 6, 6}), std::invalid_argument);
+  EXPECT_THROW(EncodeSixelImage(PaletteImage{pixels, -5, -6}), std::invalid_argument);
+  EXPECT_NO_THROW(EncodeSixelImage(PaletteImage{pixels, 5, 6}));
 }
 
 // The decoder the round trips rely on, against images written by hand.

@@ -23,6 +23,7 @@
 
 #include "screen/fatal_error.h"
 #include "screen/text_console.h"
+#include "support/pseudo_terminal.h"
 #include "support/sixel_decoder.h"
 #include "support/terminal_model.h"
 #include "terminal/sixel_encoder.h"
@@ -40,121 +41,7 @@ bool SameSettings(const termios& a, const termios& b) {
          a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
-// A pseudo-terminal whose master side a thread reads all the time, so that the
-// port's writes never block on a full buffer.
-class PseudoTerminal {
- public:
-  PseudoTerminal() {
-    master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
-    if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) {
-      throw std::runtime_error("no pseudo-terminal");
-    }
-    slaveName_ = ::ptsname(master_);
-    slave_ = ::open(slaveName_.c_str(), O_RDWR | O_NOCTTY);
-    if (slave_ < 0) throw std::runtime_error("no pseudo-terminal slave");
-    Resize(80, 25);
-    ::tcgetattr(slave_, &original_);
-    reader_ = std::thread([this] { ReadLoop(); });
-  }
-  ~PseudoTerminal() {
-    stop_ = true;
-    reader_.join();
-    if (slave_ >= 0) ::close(slave_);
-    if (master_ >= 0) ::close(master_);
-  }
-
-  int Slave() const { return slave_; }
-  const std::string& SlaveName() const { return slaveName_; }
-  const termios& Original() const { return original_; }
-  termios Current() const {
-    termios now{};
-    ::tcgetattr(slave_, &now);
-    return now;
-  }
-  void Resize(int columns, int rows, int widthPixels = 0, int heightPixels = 0) {
-    winsize size{};
-    size.ws_col = static_cast<unsigned short>(columns);
-    size.ws_row = static_cast<unsigned short>(rows);
-    size.ws_xpixel = static_cast<unsigned short>(widthPixels);
-    size.ws_ypixel = static_cast<unsigned short>(heightPixels);
-    ::ioctl(master_, TIOCSWINSZ, &size);
-  }
-  void Type(std::string_view bytes) {
-    if (::write(master_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
-      throw std::runtime_error("typing failed");
-    }
-  }
-  // Hangs the terminal up, as closing its window does.
-  void HangUp() {
-    stop_ = true;
-    reader_.join();
-    ::close(master_);
-    master_ = -1;
-    stop_ = false;
-    reader_ = std::thread([] {});
-  }
-
-  // Everything written since the last Take, once the output has settled: a frame
-  // goes out in one write but may reach the reader in pieces, and what WaitFor saw
-  // may be only its first part.
-  std::string Take() {
-    Settle();
-    std::lock_guard lock(mutex_);
-    std::string out;
-    out.swap(output_);
-    return out;
-  }
-  // Waits until nothing more has arrived for 20 ms (a second at most).
-  void Settle() {
-    std::size_t seen = std::string::npos;
-    for (int i = 0; i < 50; ++i) {
-      std::size_t now = 0;
-      {
-        std::lock_guard lock(mutex_);
-        now = output_.size();
-      }
-      if (now == seen) return;
-      seen = now;
-      std::this_thread::sleep_for(20ms);
-    }
-  }
-  // Waits until the output written since the last Take holds text (up to a second).
-  bool WaitFor(std::string_view text) {
-    for (int i = 0; i < 1000; ++i) {
-      {
-        std::lock_guard lock(mutex_);
-        if (output_.find(text) != std::string::npos) return true;
-      }
-      std::this_thread::sleep_for(1ms);
-    }
-    return false;
-  }
-
- private:
-  void ReadLoop() {
-    while (!stop_) {
-      pollfd fd{master_, POLLIN, 0};
-      if (::poll(&fd, 1, 5) <= 0) continue;
-      char buffer[4096];
-      const ssize_t n = ::read(master_, buffer, sizeof buffer);
-      if (n <= 0) {
-        std::this_thread::sleep_for(1ms);
-        continue;
-      }
-      std::lock_guard lock(mutex_);
-      output_.append(buffer, static_cast<std::size_t>(n));
-    }
-  }
-
-  int master_ = -1;
-  int slave_ = -1;
-  std::string slaveName_;
-  termios original_{};
-  std::thread reader_;
-  std::atomic<bool> stop_ = false;
-  std::mutex mutex_;
-  std::string output_;
-};
+using testing::PseudoTerminal;
 
 class TerminalPortTest : public ::testing::Test {
  protected:
@@ -242,9 +129,6 @@ TEST_F(TerminalPortTest, KeysAreDecodedAndALoneEscArrivesAfterItsTimeout) {
   // A terminal's answer is no key.
   pty.Type("\x1b[?1;2cz");
   EXPECT_EQ(console.ReadKey(), 'z');
-  const std::vector<std::string> replies = port.TakeReplies();
-  ASSERT_EQ(replies.size(), 1u);
-  EXPECT_EQ(replies[0], "\x1b[?1;2c");
 }
 
 // A tight loop of polls makes the port look only once in many calls; a key that a
@@ -356,7 +240,7 @@ TEST_F(TerminalPortTest, AResizeRepaintsAndATooSmallTerminalWaitsBehindTheNotice
   std::thread user([this, &noticeSeen] {
     noticeSeen = pty.WaitFor("80 × 24.");
     pty.Type("abc");  // typed at the notice: not for the program
-    std::this_thread::sleep_for(20ms);
+    pty.WaitUntilTypedIsRead();
     pty.Resize(80, 25);
     ::kill(::getpid(), SIGWINCH);
   });
@@ -413,10 +297,10 @@ TEST_F(TerminalPortTest, TheLatestImageGoesOutWholeBeforeAWaitForAKey) {
   pty.Take();
 
   std::vector<std::uint8_t> pixels(64 * 12, 0);
-  port.ShowImage(SixelFrame{pixels, 64, 12});
+  port.ShowImage(PaletteImage{pixels, 64, 12});
   port.Delay(1);  // shows it or not, as its pace allows
   pixels[3] = 4;  // red: only the second image holds it
-  port.ShowImage(SixelFrame{pixels, 64, 12});
+  port.ShowImage(PaletteImage{pixels, 64, 12});
   constexpr std::string_view kRedRegister = "#4;2;67;0;0";
   bool shownBeforeTheKey = false;
   std::thread typist([this, kRedRegister, &shownBeforeTheKey] {
@@ -567,14 +451,12 @@ TEST(TerminalPortProbe, AnImageNeverReachesTheBottomRowOfAWindowThatShrank) {
         TerminalPort port(fd, fd, signals);
         TextConsole console(port);
         // Cells of 8 x 16: an image of 640 x 384 fills the rows above the last.
-        const ProbeFindings findings = port.TerminalFindings();
-        if (DescribeSixelScreen(ChooseSixelScreen(findings, port.TerminalWindow())) !=
-            "640 x 384") {
+        if (DescribeSixelScreen(port.ImageRoom()) != "640 x 384") {
           return std::string("no sixel screen of 640 x 384");
         }
         std::vector<std::uint8_t> pixels(640 * 384, 0);
         pixels[383 * 640] = 4;
-        port.ShowImage(SixelFrame{pixels, 640, 384});
+        port.ShowImage(PaletteImage{pixels, 640, 384});
         port.Present();
         // A smaller font in a smaller window, the same 80 x 25 cells: cells of 8 x 12
         // leave 288 pixels above the bottom row, so the image loses its bottom.

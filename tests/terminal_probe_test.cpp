@@ -1,5 +1,5 @@
-// Terminal answers: sixel detection, the sixel screen's geometry, the scanner
-// that separates answers from typed keys, and the probe's course in time.
+// Terminal answers: sixel detection, the sixel screen's geometry, the answers as
+// the key decoder reads them among the keys, and the probe's course in time.
 #include "terminal/terminal_probe.h"
 
 #include <gtest/gtest.h>
@@ -15,17 +15,11 @@ namespace {
 
 using Kind = TerminalAnswer::Kind;
 
-// Feeds the pieces one after another, as separate reads, and collects everything.
-ProbeScanner::Result ScanPieces(ProbeScanner& scanner, const std::vector<std::string>& pieces) {
-  ProbeScanner::Result all;
-  for (const std::string& piece : pieces) scanner.Feed(piece, all);
-  return all;
-}
-
 ProbeFindings FindingsOf(const std::string& input) {
-  ProbeScanner scanner;
+  KeyDecoder decoder;
+  decoder.Add(input);
   ProbeFindings findings;
-  for (const TerminalAnswer& answer : scanner.Feed(input).answers) findings.Take(answer);
+  for (const TerminalAnswer& answer : decoder.TakeAnswers()) findings.Take(answer);
   return findings;
 }
 
@@ -129,88 +123,47 @@ TEST(TerminalProbe, SixelScreenFromTheGeometry) {
   }
 }
 
-TEST(ProbeScanner, AnswersComeOutAndKeysGoThroughInOrder) {
+// The key decoder reads the answers among the keys, whole, however the reads cut them.
+TEST(TerminalProbe, TheKeyDecoderReadsTheAnswersAmongTheKeys) {
   const TerminalAnswer kAttributes{Kind::kDeviceAttributes, "62;4;22"};
   const struct {
     const char* label;
     std::vector<std::string> pieces;
-    std::string keys;
     std::vector<TerminalAnswer> answers;
   } cases[] = {
-      {"keys only", {"ab1\r"}, "ab1\r", {}},
-      {"keys before and after the answer", {"ab\x1b[?62;4;22c", "cd"}, "abcd", {kAttributes}},
-      {"answer split in two", {"x\x1b[?6", "2;4;22cy"}, "xy", {kAttributes}},
-      {"split right after ESC", {"\x1b", "[?62;4;22c"}, "", {kAttributes}},
-      {"split after ESC [", {"q\x1b[", "?62;4;22c"}, "q", {kAttributes}},
+      // clang-format off
+      {"keys only",                        {"ab1\r"},                            {}},
+      {"keys before and after the answer", {"ab\x1b[?62;4;22c", "cd"},          {kAttributes}},
+      {"answer split in two",              {"x\x1b[?6", "2;4;22cy"},            {kAttributes}},
+      {"split right after ESC",            {"\x1b", "[?62;4;22c"},              {kAttributes}},
+      {"split after ESC [",                {"q\x1b[", "?62;4;22c"},             {kAttributes}},
       {"every answer, keys between",
        {"\x1b[?2;0;480;325S", "g", "\x1b[4;325;480t\x1b[6;13;6t\x1b[?1;2c"},
-       "g",
-       {{Kind::kGraphicsAttributes, "2;0;480;325"},
-        {Kind::kWindowReport, "4;325;480"},
-        {Kind::kWindowReport, "6;13;6"},
-        {Kind::kDeviceAttributes, "1;2"}}},
-      {"an arrow key", {"\x1b[A"}, "\x1b[A", {}},
-      {"a modified function key ending in S", {"\x1b[1;2S"}, "\x1b[1;2S", {}},
-      {"a function key with a number", {"\x1b[15~"}, "\x1b[15~", {}},
-      {"an arrow key next to an answer",
-       {"\x1b[B\x1b[?1;2c\x1bOA"},
-       "\x1b[B\x1bOA",
-       {{Kind::kDeviceAttributes, "1;2"}}},
-      {"Esc Esc then an arrow", {"\x1b\x1b[D"}, "\x1b\x1b[D", {}},
-      {"Esc then a letter", {"\x1bx"}, "\x1bx", {}},
-      {"secondary attributes are not ours to take", {"\x1b[>0;276;0c"}, "\x1b[>0;276;0c", {}},
-      {"a control byte breaks a sequence", {"\x1b[?1;2\x03z"}, "\x1b[?1;2\x03z", {}},
-      {"an ESC restarts", {"\x1b[?1\x1b[?1;2c"}, "\x1b[?1", {{Kind::kDeviceAttributes, "1;2"}}},
-      {"code page bytes pass", {"\x84\x94\x81"}, "\x84\x94\x81", {}},
-      {"overlong sequence dropped whole", {"a\x1b[?" + std::string(300, '1') + "c", "b"}, "ab", {}},
-      {"overlong dropped across reads",
-       {"\x1b[?" + std::string(200, '2'), std::string(50, ';') + "cz"},
-       "z",
-       {}},
+       {{Kind::kGraphicsAttributes, "2;0;480;325"}, {Kind::kWindowReport, "4;325;480"},
+        {Kind::kWindowReport, "6;13;6"}, {Kind::kDeviceAttributes, "1;2"}}},
+      {"an arrow key",                     {"\x1b[A"},                           {}},
+      {"a modified function key ending in S", {"\x1b[1;2S"},                     {}},
+      {"a function key with a number",     {"\x1b[15~"},                         {}},
+      {"an arrow key next to an answer",   {"\x1b[B\x1b[?1;2c\x1bOA"},           {{Kind::kDeviceAttributes, "1;2"}}},
+      {"secondary attributes are no answer to the probe", {"\x1b[>0;276;0c"},    {}},
+      {"a control byte breaks a sequence", {"\x1b[?1;2\x03z"},                   {}},
+      {"an ESC restarts",                  {"\x1b[?1\x1b[?1;2c"},                 {{Kind::kDeviceAttributes, "1;2"}}},
+      {"overlong sequence dropped whole",  {"a\x1b[?" + std::string(300, '1') + "c", "b"}, {}},
+      {"overlong dropped across reads",    {"\x1b[?" + std::string(200, '2'), std::string(50, ';') + "cz"}, {}},
+      // clang-format on
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    ProbeScanner whole;
-    const ProbeScanner::Result result = ScanPieces(whole, c.pieces);
-    EXPECT_EQ(result.keys, c.keys);
-    EXPECT_EQ(result.answers, c.answers);
-    EXPECT_FALSE(whole.HasPending());
+    KeyDecoder whole;
+    for (const std::string& piece : c.pieces) whole.Add(piece);
+    EXPECT_EQ(whole.TakeAnswers(), c.answers);
 
-    // Byte by byte, as the slowest line would deliver it, the result is the same.
-    std::string joined;
-    for (const std::string& piece : c.pieces) joined += piece;
-    ProbeScanner bytewise;
-    ProbeScanner::Result slow;
-    for (char byte : joined) bytewise.Feed(std::string_view(&byte, 1), slow);
-    EXPECT_EQ(slow.keys, c.keys);
-    EXPECT_EQ(slow.answers, c.answers);
-  }
-}
-
-TEST(ProbeScanner, HeldBytesBecomeKeysWhenFlushed) {
-  const struct {
-    const char* label;
-    std::string input;
-    std::string keysBeforeFlush;
-    std::string flushed;
-  } cases[] = {
-      {"a lone Esc", "\x1b", "", "\x1b"},
-      {"Esc [ alone", "a\x1b[", "a", "\x1b["},
-      {"an unfinished answer", "\x1b[?62;4", "", "\x1b[?62;4"},
-      {"an overlong sequence stays dropped", "\x1b[?" + std::string(200, '1'), "", ""},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.label);
-    ProbeScanner scanner;
-    EXPECT_EQ(scanner.Feed(c.input).keys, c.keysBeforeFlush);
-    EXPECT_TRUE(scanner.HasPending());
-    EXPECT_EQ(scanner.Flush(), c.flushed);
-    EXPECT_FALSE(scanner.HasPending());
-    // The scanner starts afresh: what follows is read on its own.
-    const ProbeScanner::Result after = scanner.Feed("1c\x1b[?4c");
-    EXPECT_EQ(after.keys, "1c");
-    ASSERT_EQ(after.answers.size(), 1u);
-    EXPECT_TRUE(AnnouncesSixel(after.answers[0]));
+    // Byte by byte, as the slowest line would deliver it, the answers are the same.
+    KeyDecoder bytewise;
+    for (const std::string& piece : c.pieces) {
+      for (char byte : piece) bytewise.Add(std::string_view(&byte, 1));
+    }
+    EXPECT_EQ(bytewise.TakeAnswers(), c.answers);
   }
 }
 

@@ -244,7 +244,10 @@ TEST(TerminalInput, KeysTypedAheadAreBoundedAndTheFirstOnesKept) {
   const auto giveUp = std::chrono::steady_clock::now() + 20s;
   while (!typed && std::chrono::steady_clock::now() < giveUp) port.Delay(2);
   ASSERT_TRUE(typed) << "the typist was held up for good";
-  for (int i = 0; i < 50; ++i) port.Delay(1);  // the last bytes taken in
+  // The last bytes taken in.
+  const auto drained = std::chrono::steady_clock::now() + 10s;
+  while (!pty.TypedIsRead() && std::chrono::steady_clock::now() < drained) port.Delay(1);
+  ASSERT_TRUE(pty.TypedIsRead()) << "the port stopped reading";
   typist.join();
 
   std::string waiting;

@@ -3,7 +3,6 @@
 
 #include "screen/cp437.h"
 #include "screen/screen.h"
-#include "terminal/sixel_encoder.h"
 
 namespace grumbolt {
 
@@ -72,7 +71,7 @@ void HeadlessPort::ShowGraphics(const GlyphScreen& cells) {
   ++graphicsFrames_;
 }
 
-void HeadlessPort::ShowImage(const SixelFrame& image) {
+void HeadlessPort::ShowImage(const PaletteImage& image) {
   inGraphics_ = true;
   lastImage_.pixels.assign(image.pixels.begin(), image.pixels.end());
   lastImage_.width = image.width;

@@ -74,9 +74,8 @@ class HeadlessPort : public Port {
   const Image& LastImage() const { return lastImage_; }
   std::uint64_t ImageFrames() const { return imageFrames_; }
 
-  // What the scripted terminal tells of itself (nothing by default).
-  void SetTerminalFindings(const ProbeFindings& findings) { findings_ = findings; }
-  void SetTerminalWindow(const WindowSize& window) { window_ = window; }
+  // The room the scripted terminal has for pixel images (none by default).
+  void SetImageRoom(std::optional<PixelSize> room) { imageRoom_ = room; }
 
   void Attach(const Screen& screen) override { screen_ = &screen; }
   std::uint8_t ReadKeyByte() override;
@@ -86,9 +85,8 @@ class HeadlessPort : public Port {
   std::string_view TerminalType() override { return terminalType_; }
   void ShowGraphics(const GlyphScreen& cells) override;
   void EndGraphics() override { inGraphics_ = false; }
-  void ShowImage(const SixelFrame& image) override;
-  ProbeFindings TerminalFindings() override { return findings_; }
-  WindowSize TerminalWindow() override { return window_; }
+  void ShowImage(const PaletteImage& image) override;
+  std::optional<PixelSize> ImageRoom() override { return imageRoom_; }
 
  protected:
   // Every poll looks, and counts against the poll budget.
@@ -119,8 +117,7 @@ class HeadlessPort : public Port {
   std::uint64_t graphicsFrames_ = 0;
   Image lastImage_;
   std::uint64_t imageFrames_ = 0;
-  ProbeFindings findings_;
-  WindowSize window_;
+  std::optional<PixelSize> imageRoom_;
 };
 
 }  // namespace grumbolt

@@ -5,14 +5,13 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string_view>
-
-#include "terminal/terminal_probe.h"
 
 namespace grumbolt {
 
 class Screen;
-struct SixelFrame;
 
 // One cell of a graphics screen shown in place of the text screen: a Unicode glyph
 // (a Braille pattern, say) in one of the 16 text-mode colours, on black.
@@ -22,6 +21,20 @@ struct GlyphCell {
   friend bool operator==(const GlyphCell&, const GlyphCell&) = default;
 };
 using GlyphScreen = std::array<GlyphCell, 80 * 25>;
+
+struct PixelSize {
+  int width = 0;
+  int height = 0;
+  friend bool operator==(const PixelSize&, const PixelSize&) = default;
+};
+
+// An image of palette indices: `width` x `height` pixels, row by row from the
+// top-left corner, each a text-mode colour number (only its low four bits count).
+struct PaletteImage {
+  std::span<const std::uint8_t> pixels;
+  int width = 0;
+  int height = 0;
+};
 
 class Port {
  public:
@@ -64,13 +77,13 @@ class Port {
   // corner on black, until EndGraphics; the pixels are copied. Frames follow one
   // another at a pace the terminal can take, and the latest is always shown before
   // a wait for a key. A port that cannot show pixels ignores it.
-  virtual void ShowImage(const SixelFrame& /*image*/) {}
+  virtual void ShowImage(const PaletteImage& /*image*/) {}
 
-  // What the terminal told of itself when asked at the program's start; the first
-  // call waits for its answers, a second at most. Nothing is known by default.
-  virtual ProbeFindings TerminalFindings() { return {}; }
-  // The terminal's window as the system tells it now; 0 where unknown.
-  virtual WindowSize TerminalWindow() { return {}; }
+  // The largest image ShowImage can show, clear of the bottom row of text; nullopt
+  // when the terminal shows no pixels or told too little of its size (as by
+  // default). The first call may wait for the terminal's answers to the queries at
+  // the program's start, a second at most.
+  virtual std::optional<PixelSize> ImageRoom() { return std::nullopt; }
 
  protected:
   // The port's own look behind KeyAvailable: true while a key byte waits.

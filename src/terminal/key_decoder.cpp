@@ -1,6 +1,8 @@
 // The key decoder's state machine: UTF-8 letters, escape sequences and their timeout.
 #include "terminal/key_decoder.h"
 
+#include <optional>
+
 #include "screen/cp437.h"
 
 namespace grumbolt {
@@ -166,6 +168,24 @@ bool IsReply(const SequenceParts& parts, std::uint8_t final) {
     default:
       return false;
   }
+}
+
+// A reply read as an answer to the graphics probe, where it is one: the
+// parameters after the "?" of device and graphics attributes, all of them in a
+// window report.
+std::optional<TerminalAnswer> ProbeAnswer(std::string_view body, const SequenceParts& parts,
+                                          std::uint8_t final) {
+  using Kind = TerminalAnswer::Kind;
+  if (!parts.intermediates.empty()) return std::nullopt;
+  if (parts.privateMarker == '?' && (final == 'c' || final == 'S')) {
+    const Kind kind = final == 'c' ? Kind::kDeviceAttributes : Kind::kGraphicsAttributes;
+    return TerminalAnswer{kind, std::string(body.substr(1))};
+  }
+  if (parts.privateMarker == 0 && final == 't' && !body.empty() && body[0] >= '0' &&
+      body[0] <= '9') {
+    return TerminalAnswer{Kind::kWindowReport, std::string(body)};
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -392,11 +412,8 @@ void KeyDecoder::DispatchCsi(std::uint8_t final) {
   const std::string_view body = std::string_view(sequence_).substr(2);
   const SequenceParts parts = SplitSequence(body);
   if (IsReply(parts, final)) {
-    std::string reply = sequence_ + static_cast<char>(final);
-    // The probe's own reading of a whole reply: an answer to it, or nothing.
-    ProbeScanner::Result parsed = ProbeScanner().Feed(reply);
-    answers_.insert(answers_.end(), parsed.answers.begin(), parsed.answers.end());
-    replies_.push_back(std::move(reply));
+    if (auto answer = ProbeAnswer(body, parts, final)) answers_.push_back(std::move(*answer));
+    replies_.push_back(sequence_ + static_cast<char>(final));
     return Reset();
   }
   Reset();

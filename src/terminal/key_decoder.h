@@ -34,7 +34,8 @@ class KeyDecoder {
   // The terminal's answers received so far (each a whole sequence), taken out.
   std::vector<std::string> TakeReplies();
   // The same replies where they answer the graphics probe (device attributes,
-  // graphics attributes, window reports), parsed; taken out.
+  // graphics attributes, window reports), parsed; taken out. This is the one
+  // reading of a terminal's answers.
   std::vector<TerminalAnswer> TakeAnswers();
 
  private:

@@ -327,7 +327,7 @@ void Renderer::RenderGraphics(const GlyphScreen& cells, std::string& out) {
       [](int, int) { return false; }, CursorWanted{}, out);
 }
 
-void Renderer::RenderImage(const SixelFrame& image, std::uint64_t version, std::string& out) {
+void Renderer::RenderImage(const PaletteImage& image, std::uint64_t version, std::string& out) {
   if (mode_ == Mode::kImage && imageShown_ && version == imageVersion_) return;
   out += "\x1b[?2026h";  // synchronized update begins: the image appears whole
   if (mode_ != Mode::kImage || !imageShown_) BeginFullRepaint(out);

@@ -40,7 +40,7 @@ class Renderer {
   // cursor hidden, as one synchronized update (terminals without it ignore the
   // marks). version tells images apart: nothing is appended when the terminal
   // shows this one already. The next text or glyph screen repaints whole.
-  void RenderImage(const SixelFrame& image, std::uint64_t version, std::string& out);
+  void RenderImage(const PaletteImage& image, std::uint64_t version, std::string& out);
   // Clears the terminal and shows a notice (UTF-8) in place of the screen, centred
   // and wrapped at blanks (not at no-break spaces) to the terminal's width; the
   // next screen repaints whole.

@@ -62,7 +62,7 @@ void AppendColorRow(std::string& out, const std::uint8_t* bits, int width) {
 
 }  // namespace
 
-void AppendSixelImage(std::string& out, const SixelFrame& frame) {
+void AppendSixelImage(std::string& out, const PaletteImage& frame) {
   const int width = frame.width;
   const int height = frame.height;
   if (width < 0 || height < 0 ||
@@ -134,7 +134,7 @@ void AppendSixelImage(std::string& out, const SixelFrame& frame) {
   out += "\x1b\\";  // string terminator
 }
 
-std::string EncodeSixelImage(const SixelFrame& frame) {
+std::string EncodeSixelImage(const PaletteImage& frame) {
   std::string out;
   AppendSixelImage(out, frame);
   return out;

@@ -2,19 +2,11 @@
 // written to a terminal that shows sixel graphics.
 #pragma once
 
-#include <cstdint>
-#include <span>
 #include <string>
 
-namespace grumbolt {
+#include "screen/port.h"
 
-// A framebuffer: `width` × `height` pixels, row by row from the top-left corner, each
-// a text-mode colour number (only its low four bits count).
-struct SixelFrame {
-  std::span<const std::uint8_t> pixels;
-  int width = 0;
-  int height = 0;
-};
+namespace grumbolt {
 
 // Appends the whole image to `out`, from its introducer to its string terminator:
 //   ESC P 0;1 q            transparent background (pixels never drawn stay unchanged)
@@ -34,8 +26,8 @@ struct SixelFrame {
 // image starts at the cursor: the caller places it there first and keeps the image
 // off the bottom row, or the terminal would scroll. Throws std::invalid_argument when
 // the pixel count is not width × height or a dimension is negative.
-void AppendSixelImage(std::string& out, const SixelFrame& frame);
+void AppendSixelImage(std::string& out, const PaletteImage& frame);
 
-std::string EncodeSixelImage(const SixelFrame& frame);
+std::string EncodeSixelImage(const PaletteImage& frame);
 
 }  // namespace grumbolt

@@ -38,7 +38,6 @@ constexpr std::uint32_t kMaxPollStride = 1u << 16;
 // Long waits are cut into slices so that a stop by SIGSTOP, which the program
 // cannot see coming, is measured to within one slice.
 constexpr std::int64_t kWaitSlice = 10 * kMillisecond;
-constexpr std::size_t kMaxRepliesKept = 16;
 // Keys typed or pasted ahead of the program wait up to this many bytes; later ones
 // are dropped, whole, as a full keyboard buffer drops them, so that no input can
 // make the program's memory grow without bound.
@@ -72,12 +71,6 @@ void TerminalPort::Finish() {
   mode_.Leave();
 }
 
-std::vector<std::string> TerminalPort::TakeReplies() {
-  std::vector<std::string> replies;
-  replies.swap(replies_);
-  return replies;
-}
-
 void TerminalPort::StartProbe() {
   if (probe_.WasSent() || probe_.Final()) return;
   // A process in the background would be stopped reading the answers, or would
@@ -85,6 +78,10 @@ void TerminalPort::StartProbe() {
   if (::tcgetpgrp(in_) != ::getpgrp()) return;
   WriteAll(out_, kProbeQueries);
   probe_.Sent(MonotonicNow() / kMillisecond);
+}
+
+std::optional<PixelSize> TerminalPort::ImageRoom() {
+  return ChooseSixelScreen(TerminalFindings(), TerminalWindow());
 }
 
 ProbeFindings TerminalPort::TerminalFindings() {
@@ -181,7 +178,7 @@ void TerminalPort::ShowGraphics(const GlyphScreen& cells) {
   shown_ = Shown::kGlyphs;
 }
 
-void TerminalPort::ShowImage(const SixelFrame& image) {
+void TerminalPort::ShowImage(const PaletteImage& image) {
   image_.assign(image.pixels.begin(), image.pixels.end());
   imageWidth_ = image.width;
   imageHeight_ = image.height;
@@ -195,12 +192,12 @@ void TerminalPort::EndGraphics() {
   renderer_.Invalidate();
 }
 
-SixelFrame TerminalPort::VisibleImage() {
+PaletteImage TerminalPort::VisibleImage() {
   int rows = imageHeight_;
   const std::optional<PixelSize> room = ChooseSixelScreen(probe_.Findings(), TerminalWindow());
   if (room && room->height < rows) rows = room->height;
   const auto pixels = static_cast<std::size_t>(rows) * static_cast<std::size_t>(imageWidth_);
-  return SixelFrame{std::span<const std::uint8_t>(image_).first(pixels), imageWidth_, rows};
+  return PaletteImage{std::span<const std::uint8_t>(image_).first(pixels), imageWidth_, rows};
 }
 
 std::int64_t TerminalPort::Service() {
@@ -298,10 +295,8 @@ void TerminalPort::ReadInput(bool keepKeys) {
     if (!keys_.empty()) SetQuietPolls(0);  // a waiting key is seen by the next poll
   }
   for (const TerminalAnswer& answer : decoder_.TakeAnswers()) probe_.Take(answer);
-  for (std::string& reply : decoder_.TakeReplies()) {
-    if (replies_.size() == kMaxRepliesKept) replies_.erase(replies_.begin());
-    replies_.push_back(std::move(reply));
-  }
+  // The other answers (to queries of other programs before this one) are of no use.
+  decoder_.TakeReplies();
 }
 
 void TerminalPort::WaitForEvent(std::int64_t timeoutNs) {

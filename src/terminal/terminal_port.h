@@ -42,9 +42,6 @@ class TerminalPort : public Port {
   // The normal end: the last frame shown, then the terminal given back.
   void Finish();
 
-  // The terminal's answers to queries, kept apart from the keys (for a later use).
-  std::vector<std::string> TakeReplies();
-
   // Asks the terminal about its graphics (sixel, the sizes in pixels), unless the
   // process is in the background of the terminal: the answers are taken out of
   // the input as they come, whenever they come, and never become keys. The queries
@@ -59,11 +56,15 @@ class TerminalPort : public Port {
   std::string_view TerminalType() override { return terminalType_; }
   void ShowGraphics(const GlyphScreen& cells) override;
   void EndGraphics() override;
-  void ShowImage(const SixelFrame& image) override;
-  // Waits, the first time, until the terminal has answered or a second has passed
-  // since the queries went out; keys typed meanwhile are kept.
-  ProbeFindings TerminalFindings() override;
-  WindowSize TerminalWindow() override;
+  void ShowImage(const PaletteImage& image) override;
+  // The sixel screen the terminal's answers and window allow.
+  std::optional<PixelSize> ImageRoom() override;
+
+  // What the terminal told of itself: waits, the first time, until it has answered
+  // or a second has passed since the queries went out; keys typed meanwhile are kept.
+  ProbeFindings TerminalFindings();
+  // The terminal's window as the system tells it now; 0 where unknown.
+  WindowSize TerminalWindow();
 
  protected:
   bool LookForKey() override { return !keys_.empty() || PollNow(); }
@@ -74,7 +75,7 @@ class TerminalPort : public Port {
   void SettleProbe();
   // The image as it may be shown now: cut off at the bottom where the window has
   // shrunk since it was sized, so that it never reaches the bottom row.
-  SixelFrame VisibleImage();
+  PaletteImage VisibleImage();
   bool PollNow();
   // Acts on recorded signals, waits out a too small terminal, reads the input that
   // waits. Returns the time spent stopped or waiting for a larger terminal.
@@ -100,7 +101,6 @@ class TerminalPort : public Port {
   Renderer renderer_;
   const Screen* screen_ = nullptr;
   std::deque<std::uint8_t> keys_;
-  std::vector<std::string> replies_;
   Shown shown_ = Shown::kText;
   GlyphScreen graphicsCells_{};
   std::vector<std::uint8_t> image_;

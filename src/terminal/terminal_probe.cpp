@@ -1,5 +1,5 @@
-// Parsing of terminal answers, the choice of the sixel screen, and the scanner
-// that takes answers out of the key input.
+// The meaning of terminal answers, the probe's course, and the choice of the sixel
+// screen.
 #include "terminal/terminal_probe.h"
 
 #include <algorithm>
@@ -7,20 +7,10 @@
 namespace grumbolt {
 namespace {
 
-constexpr char kEsc = '\x1b';
 constexpr long long kNumberLimit = 1'000'000;  // larger values saturate here
 
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
-}
-bool IsParameterByte(unsigned char b) {
-  return b >= 0x30 && b <= 0x3F;
-}
-bool IsIntermediateByte(unsigned char b) {
-  return b >= 0x20 && b <= 0x2F;
-}
-bool IsFinalByte(unsigned char b) {
-  return b >= 0x40 && b <= 0x7E;
 }
 
 // The ';'-separated fields of a parameter text as numbers; a field that is not
@@ -160,94 +150,6 @@ std::int64_t ProbeCourse::MsLeft(std::int64_t nowMs) const {
 std::string DescribeSixelScreen(const std::optional<PixelSize>& screen) {
   if (!screen) return "none";
   return std::to_string(screen->width) + " x " + std::to_string(screen->height);
-}
-
-ProbeScanner::Result ProbeScanner::Feed(std::string_view bytes) {
-  Result result;
-  Feed(bytes, result);
-  return result;
-}
-
-void ProbeScanner::Feed(std::string_view bytes, Result& result) {
-  for (char byte : bytes) Take(byte, result);
-}
-
-std::string ProbeScanner::Flush() {
-  dropping_ = false;
-  std::string keys;
-  keys.swap(held_);
-  return keys;
-}
-
-void ProbeScanner::Take(char byte, Result& result) {
-  const auto b = static_cast<unsigned char>(byte);
-  if (dropping_) {
-    if (IsParameterByte(b) || IsIntermediateByte(b)) return;
-    dropping_ = false;
-    if (IsFinalByte(b)) return;  // the end of the dropped sequence
-  }
-  if (held_.empty()) {
-    if (byte == kEsc) {
-      held_ += byte;
-    } else {
-      result.keys += byte;
-    }
-    return;
-  }
-  if (held_.size() == 1) {  // ESC so far: only ESC [ can begin an answer
-    if (byte == '[') {
-      held_ += byte;
-      return;
-    }
-    result.keys += held_;
-    held_.clear();
-    Take(byte, result);  // another ESC may begin a sequence of its own
-    return;
-  }
-  if (IsFinalByte(b)) {
-    held_ += byte;
-    Finish(result);
-    return;
-  }
-  const bool afterIntermediate = IsIntermediateByte(static_cast<unsigned char>(held_.back()));
-  if (IsIntermediateByte(b) || (IsParameterByte(b) && !afterIntermediate)) {
-    if (held_.size() >= kMaxSequence) {
-      held_.clear();
-      dropping_ = true;
-      return;
-    }
-    held_ += byte;
-    return;
-  }
-  // Not a control sequence after all: its bytes go to the key decoder as they came.
-  result.keys += held_;
-  held_.clear();
-  Take(byte, result);
-}
-
-void ProbeScanner::Finish(Result& result) {
-  const std::string_view sequence = held_;
-  const std::string_view body = sequence.substr(2, sequence.size() - 3);
-  const char final = sequence.back();
-  const bool plainParameters = std::all_of(body.begin(), body.end(), [](char c) {
-    return IsParameterByte(static_cast<unsigned char>(c));
-  });
-  const bool privateMarker = !body.empty() && body.front() == '?';
-  std::optional<TerminalAnswer::Kind> kind;
-  if (plainParameters && privateMarker && final == 'c') {
-    kind = TerminalAnswer::Kind::kDeviceAttributes;
-  } else if (plainParameters && privateMarker && final == 'S') {
-    kind = TerminalAnswer::Kind::kGraphicsAttributes;
-  } else if (plainParameters && !body.empty() && IsDigit(body.front()) && final == 't') {
-    kind = TerminalAnswer::Kind::kWindowReport;
-  }
-  if (kind) {
-    result.answers.push_back(
-        TerminalAnswer{*kind, std::string(privateMarker ? body.substr(1) : body)});
-  } else {
-    result.keys += held_;
-  }
-  held_.clear();
 }
 
 }  // namespace grumbolt

@@ -1,6 +1,6 @@
-// What a terminal says about itself: the answers to the start-up queries, taken
-// out of the input bytes, and the sixel screen they allow. Pure: no file
-// descriptors, no clock; the terminal port writes the queries and feeds the bytes.
+// What a terminal says about itself: the answers to the start-up queries (the key
+// decoder takes them out of the input) and the sixel screen they allow. Pure: no
+// file descriptors, no clock; the terminal port writes the queries.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "screen/port.h"
 
 namespace grumbolt {
 
@@ -19,12 +21,6 @@ namespace grumbolt {
 //   ESC [ 16 t            one cell in pixels
 //   ESC [ c               primary device attributes
 inline constexpr std::string_view kProbeQueries = "\x1b[?2;1;0S\x1b[14t\x1b[16t\x1b[c";
-
-struct PixelSize {
-  int width = 0;
-  int height = 0;
-  friend bool operator==(const PixelSize&, const PixelSize&) = default;
-};
 
 // One answer, as it came: its kind and the parameter bytes between "ESC [" (and the
 // "?" where it has one) and the final byte.
@@ -116,37 +112,5 @@ class ProbeCourse {
 
 // "640 x 480", or "none".
 std::string DescribeSixelScreen(const std::optional<PixelSize>& screen);
-
-// Takes the answers out of raw terminal input, in whatever pieces it arrives, and
-// passes every other byte on, in order, to the key decoder. (The program's key
-// decoder frames every reply itself and has this read the whole replies.) A sequence that might
-// still become an answer is held until it is complete: the key decoder calls Flush
-// when its lone-Esc wait runs out (HasPending tells whether anything is held), so
-// a lone Esc still arrives as a key. A sequence framed like an answer but far too
-// long is dropped whole rather than turned into keys.
-class ProbeScanner {
- public:
-  struct Result {
-    std::string keys;  // the bytes that are not answers, in their order
-    std::vector<TerminalAnswer> answers;
-  };
-
-  // Longest sequence held; every answer asked for is far shorter.
-  static constexpr std::size_t kMaxSequence = 96;
-
-  Result Feed(std::string_view bytes);
-  void Feed(std::string_view bytes, Result& result);
-  // The held bytes, given up as keys (an overlong sequence being dropped stays
-  // dropped).
-  std::string Flush();
-  bool HasPending() const { return !held_.empty() || dropping_; }
-
- private:
-  void Take(char byte, Result& result);
-  void Finish(Result& result);
-
-  std::string held_;       // ESC, ESC [ or a control sequence not yet complete
-  bool dropping_ = false;  // inside an overlong sequence, until its final byte
-};
 
 }  // namespace grumbolt

@@ -10,11 +10,7 @@ e2e_start_shell
 row() { e2e_row "$@" | sed 's/ *$//'; }
 expect_row() { e2e_expect_eq "row $1" "$2" "$(row "$1")"; }
 # Waits up to five seconds for row $1 to read $2, then checks it.
-wait_for_row() {
-  local number=$1 want=$2
-  e2e_poll '[ "$(row "$number")" = "$want" ]'
-  expect_row "$1" "$2"
-}
+wait_for_row() { e2e_wait_for_eq "row $1" "$2" row "$1"; }
 # Characters, not bytes, whatever the locale.
 length() { printf '%s' "$1" | perl -CS -ne 'print length'; }
 

@@ -11,11 +11,11 @@ e2e_start_shell
 # A console write that fails. The program reads the keys of this pane but draws on the
 # terminal of a second window; that window is closed, so the next frame's write fails
 # with an input/output error, while this pane, the controlling terminal, stays.
-e2e_tmux new-window -d -n sink "exec sleep 100000"
-sink=$(e2e_tmux display-message -p -t sink '#{pane_tty}')
+e2e_tmux new-window -d -t main: -n sink "exec sleep 100000"
+sink=$(e2e_tmux display-message -p -t main:sink '#{pane_tty}')
 e2e_start_program_redirected ">'$sink' 2>'$E2E_TMP/err'"
-e2e_wait_until "e2e_tmux capture-pane -p -t sink | grep -q Millisekunden" 10
-e2e_tmux kill-window -t sink
+e2e_wait_until "e2e_tmux capture-pane -p -t main:sink | grep -q Millisekunden" 10
+e2e_tmux kill-window -t main:sink
 e2e_keys 1  # echoed: a frame to write
 e2e_expect_exit 1
 e2e_expect_eq "lines on stderr after a failed write" 1 "$(wc -l <"$E2E_TMP/err")"

@@ -5,11 +5,16 @@
 #     e2e_init "$@"          # $1: the program, $2: the source directory
 # and ends with e2e_pass. Every helper fails the script (exit 1, with the pane's
 # text) on a timeout; the tmux server and the scratch directory go on every exit.
-# Needs tmux, bash and perl; works whatever the locale (LANG unset included).
+# Needs tmux, bash and perl. The script's environment is its own, whatever the
+# caller's: a tmux the tests run inside of ($TMUX), a desktop's COLORTERM, TERM or
+# locale never reach tmux or the program (LANG is C.UTF-8, COLORTERM unset).
 #
 # Set-up and running
 #   e2e_init BIN SRC             E2E_BIN, E2E_SRC, E2E_TMP (scratch directory), a tmux
-#                                socket of its own (so scripts run in parallel).
+#                                socket of its own (so scripts run in parallel), the
+#                                environment set; skips the script where tmux is missing.
+#   e2e_init_without_tmux BIN SRC
+#                                the same for a script that needs no tmux.
 #   e2e_start_shell [W H]        a detached W x H session (80 x 25) running an interactive
 #                                bash without rc files, prompt "$ ", in $E2E_TMP/run, with
 #                                COLORTERM unset (the colours then come as ANSI numbers).
@@ -18,8 +23,17 @@
 #                                $E2E_TMP: stty.before and stty.after (stty -g around the
 #                                run), pid (the program's process id) and status (its exit
 #                                status); waits until the pid is known.
+#   e2e_start_program_redirected REDIRECTIONS [ARGS...]
+#                                e2e_start_program with shell redirections for the program
+#                                (such as "2>'$E2E_TMP/err'").
 #   e2e_start_run [ARGS...]      e2e_start_program, then Enter at each prompt of the settings
 #                                dialog and at "Go!": a run on the defaults (60 x 25).
+#   e2e_dialog_to_go [DELAY]     Enter at the prompts of the settings dialog up to "Go!",
+#                                DELAY typed at the first one when given.
+#   e2e_start_bare [ARGS...]     a detached 80 x 25 session whose only job is the program,
+#                                under a shell without job control: a stop from outside is
+#                                a stop and nothing more. Records pid, status, stty.before
+#                                and stty.after as e2e_start_program does; the pane stays.
 #   e2e_resume_program           after a stop: fg in the pane, recording status and
 #                                stty.after anew.
 #   e2e_pid                      the running program's process id.
@@ -34,8 +48,11 @@
 #   e2e_cells                    one line per cell: "row column char fg bg" (SGR numbers,
 #                                39/49 for the terminal's defaults).
 #   e2e_styled_cells             the same with a sixth field: 1 for a blinking cell, else 0.
+#   e2e_blinking                 one line "row column char" per blinking cell.
 #   e2e_row ROW [FIRST [LAST]]   the text of screen row ROW (1-based), columns FIRST to LAST
 #                                (1 to the pane's width), trailing blanks kept.
+#   e2e_row_columns ROW FIRST LAST
+#                                the same as e2e_row.
 #   e2e_colours ROW FIRST LAST   the distinct "fg bg" pairs of those cells in order of first
 #                                appearance, joined by ",", e.g. "37 42" or "37 40,97 40".
 #   e2e_cursor                   the cursor's "column row", 1-based.
@@ -44,20 +61,36 @@
 #                                in their colours (G on green, K on blue, F on red, k, f and
 #                                blank on black, all light grey) and all of G, K and F.
 #   e2e_resize W H               resizes the session's window.
+#   e2e_rss PID                  the process's resident memory in kB.
+# Waits: each to a deadline in seconds (5 by default), looking every 50 ms.
 #   e2e_wait_for_text TEXT [S]   waits until the pane's text contains TEXT (fixed string).
 #   e2e_wait_for_words TEXT [S]  the same on the pane's lines trimmed and joined by one blank,
 #                                for text that wraps (such as a centred notice).
 #   e2e_wait_until CMD [S]       waits until the shell command CMD succeeds.
 #   e2e_poll CMD [S]             the same, but returns 1 on the timeout instead of failing,
 #                                for a check afterwards that says what is wrong.
+#   e2e_wait_for_eq WHAT EXPECTED COMMAND [ARGS...]
+#                                waits until COMMAND prints EXPECTED, then checks it as
+#                                e2e_expect_eq does, so that a timeout tells what was read.
 # Checks
 #   e2e_expect_eq WHAT EXPECTED ACTUAL
-#   e2e_fail MESSAGE             fails the script, showing the pane.
+#   e2e_fail MESSAGE             fails the script, showing the pane (and what a function
+#                                e2e_on_fail of the script shows, where it has one).
+#   e2e_skip REASON              ends the script as skipped (exit 77, which ctest reports as
+#                                skipped): for what cannot run here.
 #   e2e_pass                     ends the script successfully.
+# A function e2e_on_exit of the script, where it has one, runs at every exit.
 
 set -u
 
+E2E_SKIP_STATUS=77
+
 e2e_init() {
+  e2e_init_without_tmux "$@"
+  command -v tmux >/dev/null || e2e_skip "tmux is needed for the end-to-end tests"
+}
+
+e2e_init_without_tmux() {
   E2E_BIN=$(realpath "$1")
   E2E_SRC=$(realpath "$2")
   E2E_NAME=$(basename "$0" .sh)
@@ -65,14 +98,14 @@ e2e_init() {
   E2E_SOCKET="grumbolt-$E2E_NAME-$$"
   mkdir -p "$E2E_TMP/run"
   trap e2e_cleanup EXIT
-  if ! command -v tmux >/dev/null; then
-    echo "tmux is needed for the end-to-end tests" >&2
-    exit 1
-  fi
+  # What the tests compare against is the text-mode colours in a UTF-8 terminal.
+  unset TMUX TMUX_PANE COLORTERM LC_ALL LC_CTYPE LC_MESSAGES LANGUAGE
+  export LANG=C.UTF-8 TERM=xterm-256color
 }
 
 e2e_cleanup() {
   local socket
+  declare -F e2e_on_exit >/dev/null && e2e_on_exit
   socket=$(tmux -L "$E2E_SOCKET" display-message -p '#{socket_path}' 2>/dev/null)
   tmux -L "$E2E_SOCKET" kill-server 2>/dev/null
   [ -n "$socket" ] && rm -f "$socket"
@@ -100,22 +133,53 @@ e2e_run() {
 # The program runs as a job of the pane's shell itself (a subshell that execs it),
 # so that Ctrl-Z stops exactly the program and the shell notices only then.
 e2e_start_program() {
-  local t=$E2E_TMP
+  e2e_start_program_redirected "" "$@"
+}
+
+e2e_start_program_redirected() {
+  local t=$E2E_TMP redirections=$1
+  shift
   rm -f "$t/pid" "$t/status" "$t/stty.before" "$t/stty.after"
   local command="'$E2E_BIN'" argument
   for argument in "$@"; do command+=" '$argument'"; done
+  [ -n "$redirections" ] && command+=" $redirections"
   e2e_run "stty -g >'$t/stty.before'; (echo \$BASHPID >'$t/pid'; exec $command); $(e2e_record_end)"
   e2e_wait_until "[ -s '$t/pid' ]" 10
 }
 
 e2e_start_run() {
   e2e_start_program "$@"
+  e2e_dialog_to_go
+  e2e_keys Enter
+}
+
+e2e_dialog_to_go() {
   local prompt
-  for prompt in 'Millisekunden' 'breit soll' 'und wie hoch' 'Graswuchs(' 'Wieviele Kaninchen(' \
-    'Jetzt noch die F' 'Go!'; do
+  e2e_wait_for_text 'Millisekunden' 10
+  [ -n "${1:-}" ] && e2e_tmux send-keys -t main -l "$1"
+  e2e_keys Enter
+  for prompt in 'breit soll' 'und wie hoch' 'Graswuchs(' 'Wieviele Kaninchen(' 'Jetzt noch die F'; do
     e2e_wait_for_text "$prompt" 10
     e2e_keys Enter
   done
+  e2e_wait_for_text 'Go!' 10
+}
+
+e2e_start_bare() {
+  local t=$E2E_TMP
+  rm -f "$t/pid" "$t/status" "$t/stty.before" "$t/stty.after"
+  {
+    printf 'cd %q || exit 1\n' "$t/run"
+    printf 'stty -g >%q\n' "$t/stty.before"
+    printf 'sh -c %q sh %q %q' 'echo $$ >"$1"; shift; exec "$@"' "$t/pid" "$E2E_BIN"
+    [ $# -gt 0 ] && printf ' %q' "$@"
+    printf '\necho $? >%q; stty -g >%q; mv %q %q\n' "$t/status.tmp" "$t/stty.after" \
+      "$t/status.tmp" "$t/status"
+    printf 'exec sleep 100000\n'
+  } >"$t/bare.sh"
+  e2e_tmux new-session -d -x 80 -y 25 -s main "bash '$t/bare.sh'"
+  e2e_tmux set-option -g status off >/dev/null
+  e2e_wait_until "[ -s '$t/pid' ]" 10
 }
 
 # After the program was stopped (the shell has run the rest of the line then):
@@ -162,14 +226,20 @@ e2e_flags() {
 }
 
 e2e_cells() {
-  e2e_cells_parse 0
+  e2e_cells_parse cells
 }
 
 e2e_styled_cells() {
-  e2e_cells_parse 1
+  e2e_cells_parse styled
 }
 
-# The pane's cells from its SGR capture; with $1 = 1 each line gets the blink field too.
+e2e_blinking() {
+  e2e_cells_parse blinking
+}
+
+# The pane's cells from its SGR capture, one line each: "row column char fg bg" (a
+# blank as "_"); styled: with the blink field too; blinking: "row column char" of
+# the blinking cells only, the char as it is.
 e2e_cells_parse() {
   e2e_capture | perl -CS -se '
     BEGIN { $fg = 39; $bg = 49; $blink = 0; $row = 0 }
@@ -188,10 +258,11 @@ e2e_cells_parse() {
         }
         next if s/^\e\[[0-9;?]*[A-Za-z]//;
         s/^(.)//s; $col++;
+        if ($mode eq "blinking") { print "$row $col $1\n" if $blink; next }
         my $c = $1 eq " " ? "_" : $1;
-        print $styled ? "$row $col $c $fg $bg $blink\n" : "$row $col $c $fg $bg\n";
+        print $mode eq "styled" ? "$row $col $c $fg $bg $blink\n" : "$row $col $c $fg $bg\n";
       }
-    }' -- -styled="$1"
+    }' -- -mode="$1"
 }
 
 e2e_row() {
@@ -204,6 +275,10 @@ e2e_row() {
       print substr($_, $first - 1, $last - $first + 1);
       exit;
     }' -- -row="$1" -first="${2:-1}" -last="${3:-}"
+}
+
+e2e_row_columns() {
+  e2e_row "$@"
 }
 
 e2e_colours() {
@@ -241,40 +316,55 @@ e2e_resize() {
   e2e_tmux resize-window -t main -x "$1" -y "$2"
 }
 
-e2e_wait_until() {
-  local condition=$1 seconds=${2:-5}
-  local deadline=$((SECONDS + seconds))
-  until eval "$condition"; do
-    if ((SECONDS >= deadline)); then e2e_fail "timed out waiting for: $condition"; fi
-    sleep 0.05
-  done
+e2e_rss() {
+  awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"
 }
 
-e2e_poll() {
-  local condition=$1 seconds=${2:-5}
-  local deadline=$((SECONDS + seconds))
-  until eval "$condition"; do
+# Runs COMMAND [ARGS...] until it succeeds or SECONDS have passed (then returns 1).
+e2e_retry() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
     ((SECONDS >= deadline)) && return 1
     sleep 0.05
   done
 }
 
+e2e_poll() {
+  e2e_retry "${2:-5}" eval "$1"
+}
+
+e2e_wait_until() {
+  e2e_poll "$1" "${2:-5}" || e2e_fail "timed out waiting for: $1"
+}
+
+e2e_prints() {
+  local expected=$1
+  shift
+  [ "$("$@")" = "$expected" ]
+}
+
+e2e_wait_for_eq() {
+  local what=$1 expected=$2
+  shift 2
+  e2e_retry 5 e2e_prints "$expected" "$@"
+  e2e_expect_eq "$what" "$expected" "$("$@")"
+}
+
+e2e_has_text() {
+  e2e_text | grep -qF -- "$1"
+}
+
+e2e_has_words() {
+  e2e_text | awk '{ $1 = $1 } NF { printf "%s ", $0 }' | grep -qF -- "$1"
+}
+
 e2e_wait_for_text() {
-  local text=$1 seconds=${2:-5}
-  local deadline=$((SECONDS + seconds))
-  until e2e_text | grep -qF -- "$text"; do
-    if ((SECONDS >= deadline)); then e2e_fail "timed out waiting for the text: $text"; fi
-    sleep 0.05
-  done
+  e2e_retry "${2:-5}" e2e_has_text "$1" || e2e_fail "timed out waiting for the text: $1"
 }
 
 e2e_wait_for_words() {
-  local text=$1 seconds=${2:-5}
-  local deadline=$((SECONDS + seconds))
-  until e2e_text | awk '{ $1 = $1 } NF { printf "%s ", $0 }' | grep -qF -- "$text"; do
-    if ((SECONDS >= deadline)); then e2e_fail "timed out waiting for the words: $text"; fi
-    sleep 0.05
-  done
+  e2e_retry "${2:-5}" e2e_has_words "$1" || e2e_fail "timed out waiting for the words: $1"
 }
 
 e2e_expect_eq() {
@@ -285,7 +375,8 @@ e2e_expect_eq() {
 
 e2e_fail() {
   echo "FAIL ($E2E_NAME): $1" >&2
-  if tmux -L "$E2E_SOCKET" has-session 2>/dev/null; then
+  declare -F e2e_on_fail >/dev/null && e2e_on_fail >&2
+  if command -v tmux >/dev/null && tmux -L "$E2E_SOCKET" has-session 2>/dev/null; then
     echo "--- the pane:" >&2
     e2e_text >&2
     echo "--- flags: $(e2e_flags)" >&2
@@ -293,87 +384,12 @@ e2e_fail() {
   exit 1
 }
 
+e2e_skip() {
+  echo "SKIP ($E2E_NAME): $1"
+  exit "$E2E_SKIP_STATUS"
+}
+
 e2e_pass() {
   echo "PASS ($E2E_NAME)"
   exit 0
-}
-
-# More helpers, for the robustness cases
-#   e2e_start_program_redirected REDIRECTIONS [ARGS...]
-#                                e2e_start_program with shell redirections for the program
-#                                (such as "2>'$E2E_TMP/err'").
-#   e2e_start_bare [ARGS...]     a detached 80 x 25 session whose only job is the program,
-#                                under a shell without job control: a stop from outside is
-#                                a stop and nothing more. Records pid, status, stty.before
-#                                and stty.after as e2e_start_program does; the pane stays.
-#   e2e_dialog_to_go [DELAY]     Enter at the prompts of the settings dialog up to "Go!",
-#                                DELAY typed at the first one when given.
-#   e2e_blinking                 one line "row column char" per blinking cell.
-#   e2e_row_columns ROW FIRST LAST
-#                                the characters of columns FIRST to LAST of a pane row.
-#   e2e_rss PID                  the process's resident memory in kB.
-
-e2e_start_program_redirected() {
-  local t=$E2E_TMP redirections=$1
-  shift
-  rm -f "$t/pid" "$t/status" "$t/stty.before" "$t/stty.after"
-  local command="'$E2E_BIN'" argument
-  for argument in "$@"; do command+=" '$argument'"; done
-  e2e_run "stty -g >'$t/stty.before'; (echo \$BASHPID >'$t/pid'; exec $command $redirections); $(e2e_record_end)"
-  e2e_wait_until "[ -s '$t/pid' ]" 10
-}
-
-e2e_start_bare() {
-  local t=$E2E_TMP
-  rm -f "$t/pid" "$t/status" "$t/stty.before" "$t/stty.after"
-  {
-    printf 'cd %q || exit 1\n' "$t/run"
-    printf 'stty -g >%q\n' "$t/stty.before"
-    printf 'sh -c %q sh %q %q' 'echo $$ >"$1"; shift; exec "$@"' "$t/pid" "$E2E_BIN"
-    [ $# -gt 0 ] && printf ' %q' "$@"
-    printf '\necho $? >%q; stty -g >%q; mv %q %q\n' "$t/status.tmp" "$t/stty.after" \
-      "$t/status.tmp" "$t/status"
-    printf 'exec sleep 100000\n'
-  } >"$t/bare.sh"
-  e2e_tmux new-session -d -x 80 -y 25 -s main "bash '$t/bare.sh'"
-  e2e_tmux set-option -g status off >/dev/null
-  e2e_wait_until "[ -s '$t/pid' ]" 10
-}
-
-e2e_dialog_to_go() {
-  local prompt
-  e2e_wait_for_text 'Millisekunden' 10
-  [ -n "${1:-}" ] && e2e_tmux send-keys -t main -l "$1"
-  e2e_keys Enter
-  for prompt in 'breit soll' 'und wie hoch' 'Graswuchs(' 'Wieviele Kaninchen(' 'Jetzt noch die F'; do
-    e2e_wait_for_text "$prompt" 10
-    e2e_keys Enter
-  done
-  e2e_wait_for_text 'Go!' 10
-}
-
-e2e_blinking() {
-  e2e_capture | perl -CS -ne '
-    BEGIN { $blink = 0; $row = 0 }
-    $row++; chomp; my $col = 0;
-    while (length) {
-      if (s/^\e\[([0-9;]*)m//) {
-        for my $p (split /;/, ($1 eq "" ? "0" : $1)) {
-          $blink = 1 if $p == 5;
-          $blink = 0 if $p == 0 || $p == 25;
-        }
-        next;
-      }
-      next if s/^\e\[[0-9;?]*[A-Za-z]//;
-      s/^(.)//s; $col++;
-      print "$row $col $1\n" if $blink;
-    }'
-}
-
-e2e_row_columns() {
-  e2e_text | perl -CS -ne "if (\$. == $1) { chomp; print substr(\$_ . ' ' x 200, $2 - 1, $3 - $2 + 1) }"
-}
-
-e2e_rss() {
-  awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"
 }

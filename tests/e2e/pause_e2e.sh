@@ -10,11 +10,7 @@ e2e_start_shell
 
 row() { e2e_row "$@" | sed 's/ *$//'; }
 # Waits up to five seconds for columns $2 to $3 of row $1 to read $4, then checks them.
-wait_for_columns() {
-  local number=$1 first=$2 last=$3 want=$4
-  e2e_poll '[ "$(e2e_row "$number" "$first" "$last")" = "$want" ]'
-  e2e_expect_eq "row $1, columns $2-$3" "$4" "$(e2e_row "$1" "$2" "$3")"
-}
+wait_for_columns() { e2e_wait_for_eq "row $1, columns $2-$3" "$4" e2e_row "$1" "$2" "$3"; }
 # The box's rows, $1 the first screen row, $2 the first column; row 2's count is given as $3.
 expect_box() {
   local top=$1 left=$2 round=$3 line=0 text

@@ -29,8 +29,12 @@ open_menu_and_plot() {
 cp "$E2E_SRC/data/BRAILLE.BGI" "$E2E_TMP/run/"
 e2e_start_run --seed 1
 e2e_wait_until "e2e_field_ok 2>/dev/null" 5
-# Let the history gather a good many samples.
-sleep 1
+# Let the history gather a good many samples: the status panel counts the actions
+# on row 3.
+actions() {
+  e2e_row 3 62 80 | tr -dc 0-9
+}
+e2e_wait_until '[ "$(actions)" -ge 100000 ] 2>/dev/null' 20
 open_menu_and_plot
 # At delay 0 the whole plot is drawn at once.
 e2e_wait_until '[ "$(braille_colours)" = "31 32 34 " ]' 10

@@ -34,8 +34,7 @@ e2e_resize 80 24
 e2e_wait_for_text "Bitte vergrößern" 5
 sleep 4
 e2e_resize 80 25
-e2e_wait_for_text "Runde" 5
-sleep 0.3
+e2e_wait_until '[[ "$(e2e_row_columns 13 30 31)" =~ ^[0-9]+$ ]]' 5
 after=$(e2e_row_columns 13 30 31)
 case $after in
   37 | 36 | 35) ;;

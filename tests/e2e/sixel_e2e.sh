@@ -4,59 +4,33 @@
 # curves in the exact green, blue and red of the text mode on black, and nothing
 # but those. A key returns to the text screen, repainted whole with no pixel of
 # the image left. Then, with COLORTERM=truecolor, the text in the exact text-mode
-# grey. Skips (exit 0) where the emulator, the X server or xwd is missing.
-set -u
+# grey. Skips where the emulator, the X server or xwd is missing.
+source "$(dirname "$0")/lib.sh"
+e2e_init_without_tmux "$@"
 
-program=$(realpath "$1")
-source_dir=$(realpath "$2")
+program=$E2E_BIN
+source_dir=$E2E_SRC
 for tool in xterm Xvfb xwd perl; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "skipped: sixel end-to-end test needs $tool (packages xterm, xvfb, x11-apps)"
-    exit 0
-  fi
+  command -v "$tool" >/dev/null ||
+    e2e_skip "the sixel end-to-end test needs $tool (packages xterm, xvfb, x11-apps)"
 done
-compiler=
-for candidate in "${CXX:-}" c++ g++ clang++; do
-  if [ -n "$candidate" ] && command -v "$candidate" >/dev/null; then
-    compiler=$candidate
-    break
-  fi
-done
-if [ -z "$compiler" ]; then
-  echo "skipped: sixel end-to-end test needs a C++ compiler for its key relay"
-  exit 0
-fi
+# $3: the key relay (tests/e2e/pty_relay.cpp, built with the tests).
+relay=$(realpath "${3:?the key relay is the third argument}")
 
-# The terminal's own colours must not turn into exact ones here (see palette.h).
-unset COLORTERM
 # GRUMBOLT_SCREENSHOTS=DIR keeps the screenshots (as PNG, where convert is at hand)
 # and the program's output there, to look at.
-work=$(mktemp -d "${TMPDIR:-/tmp}/grumbolt-sixel_e2e.XXXXXX")
+work=$E2E_TMP
 pids=()
-cleanup() {
+e2e_on_exit() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
   wait 2>/dev/null
-  rm -rf "$work"
 }
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL (sixel_e2e): $1" >&2
+e2e_on_fail() {
   if [ -s "$work/log" ]; then
-    echo "--- the program's output, last bytes:" >&2
-    tail -c 600 "$work/log" | cat -v >&2
-    echo >&2
+    echo "--- the program's output, last bytes:"
+    tail -c 600 "$work/log" | cat -v
+    echo
   fi
-  exit 1
-}
-
-# Waits until the shell command succeeds, for up to $2 seconds.
-wait_until() {
-  local deadline=$((SECONDS + ${2:-10}))
-  until eval "$1"; do
-    ((SECONDS >= deadline)) && fail "timed out waiting for: $1"
-    sleep 0.05
-  done
 }
 
 # The number of bytes the program has written so far, and a wait until text has
@@ -64,31 +38,28 @@ wait_until() {
 log_size() { stat -c %s "$work/log"; }
 wait_for_output() {
   local text=$1 after=${2:-0}
-  wait_until "tail -c +$((after + 1)) '$work/log' | grep -aqF -- '$text'" "${3:-10}"
+  e2e_wait_until "tail -c +$((after + 1)) '$work/log' | grep -aqF -- '$text'" "${3:-10}"
 }
 # Waits until the program has written nothing for half a second.
+quiet_for_half_a_second() {
+  local before
+  before=$(log_size)
+  sleep 0.5
+  [ "$(log_size)" = "$before" ]
+}
 wait_for_quiet() {
-  local before=-1 now
-  local deadline=$((SECONDS + 20))
-  while now=$(log_size) && [ "$now" != "$before" ]; do
-    ((SECONDS >= deadline)) && fail "the program never stopped writing"
-    before=$now
-    sleep 0.5
-  done
+  e2e_retry 20 quiet_for_half_a_second || e2e_fail "the program never stopped writing"
 }
 type_keys() { printf '%b' "$1" >"$work/keys"; }
 
-"$compiler" -std=c++20 -O1 "$source_dir/tests/e2e/pty_relay.cpp" -o "$work/pty_relay" ||
-  fail "the key relay did not build"
 mkfifo "$work/keys"
 : >"$work/log"
-mkdir "$work/run"
 cp "$source_dir"/data/* "$work/run/"
 
 # A display number of the server's own choosing, so tests can run side by side.
 Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 pids+=($!)
-wait_until "[ -s '$work/display' ]" 10
+e2e_wait_until "[ -s '$work/display' ]" 10
 display=$(head -n 1 "$work/display")
 export DISPLAY=":$display"
 
@@ -98,13 +69,13 @@ start_in_terminal() {
   : >"$work/log"
   rm -f "$work/status"
   # Set inside the window: the terminal emulator does not hand COLORTERM on.
-  (cd "$work/run" && exec xterm -ti vt340 -geometry 80x25+0+0 -e env "$@" "$work/pty_relay" \
+  (cd "$work/run" && exec xterm -ti vt340 -geometry 80x25+0+0 -e env "$@" "$relay" \
     "$work/keys" "$work/log" "$work/status" "$program" --seed 1) >"$work/xterm.log" 2>&1 &
   pids+=($!)
 }
 expect_exit_zero() {
-  wait_until "[ -s '$work/status' ]" 10
-  [ "$(cat "$work/status")" = 0 ] || fail "exit status $(cat "$work/status")"
+  e2e_wait_until "[ -s '$work/status' ]" 10
+  [ "$(cat "$work/status")" = 0 ] || e2e_fail "exit status $(cat "$work/status")"
 }
 
 start_in_terminal
@@ -162,8 +133,8 @@ count_near() {
     END { print n + 0 }' "$1"
 }
 
-xwd -root -silent >"$work/plot.xwd" || fail "no screenshot"
-histogram "$work/plot.xwd" >"$work/plot.colours" || fail "the screenshot could not be read"
+xwd -root -silent >"$work/plot.xwd" || e2e_fail "no screenshot"
+histogram "$work/plot.xwd" >"$work/plot.colours" || e2e_fail "the screenshot could not be read"
 if command -v convert >/dev/null && [ -n "${GRUMBOLT_SCREENSHOTS:-}" ]; then
   mkdir -p "$GRUMBOLT_SCREENSHOTS"
   convert "xwd:$work/plot.xwd" "png:$GRUMBOLT_SCREENSHOTS/sixel-plot.png"
@@ -173,10 +144,10 @@ head -8 "$work/plot.colours"
 for colour in "green 0 170 0" "blue 0 0 170" "red 170 0 0"; do
   set -- $colour
   n=$(count_near "$work/plot.colours" "$2" "$3" "$4")
-  ((n >= 200)) || fail "the plot shows $n $1 pixels"
+  ((n >= 200)) || e2e_fail "the plot shows $n $1 pixels"
 done
 black=$(count_near "$work/plot.colours" 0 0 0)
-((black >= 640 * 480 * 9 / 10)) || fail "the plot is not on black ($black black pixels)"
+((black >= 640 * 480 * 9 / 10)) || e2e_fail "the plot is not on black ($black black pixels)"
 # Nothing else: no text, no glyphs, no colour of the terminal's own palette; only
 # the window's border is white on the root's black.
 other=$(awk '
@@ -185,12 +156,12 @@ other=$(awk '
   !(exact(0, 0, 0) || exact(0, 170, 0) || exact(0, 0, 170) || exact(170, 0, 0) ||
     exact(255, 255, 255)) { n += $4 }
   END { print n + 0 }' "$work/plot.colours")
-((other == 0)) || fail "the plot shows $other pixels of other colours"
+((other == 0)) || e2e_fail "the plot shows $other pixels of other colours"
 border=$(count_near "$work/plot.colours" 255 255 255)
-((border <= 4 * (640 + 480))) || fail "the plot shows $border white pixels, more than a border"
+((border <= 4 * (640 + 480))) || e2e_fail "the plot shows $border white pixels, more than a border"
 log_tail=$(tail -c +$((mark + 1)) "$work/log" | cat -v)
 for register in '#2;2;0;67;0' '#1;2;0;0;67' '#4;2;67;0;0'; do
-  [[ $log_tail == *"$register"* ]] || fail "no colour register $register in the image"
+  [[ $log_tail == *"$register"* ]] || e2e_fail "no colour register $register in the image"
 done
 
 # A key leaves the plot: the text screen comes back whole and the image is gone.
@@ -198,18 +169,18 @@ mark=$(log_size)
 type_keys 'q'
 wait_for_output 'g=Graph' "$mark"
 wait_for_quiet
-xwd -root -silent >"$work/text.xwd" || fail "no screenshot"
-histogram "$work/text.xwd" >"$work/text.colours" || fail "the screenshot could not be read"
+xwd -root -silent >"$work/text.xwd" || e2e_fail "no screenshot"
+histogram "$work/text.xwd" >"$work/text.colours" || e2e_fail "the screenshot could not be read"
 if command -v convert >/dev/null && [ -n "${GRUMBOLT_SCREENSHOTS:-}" ]; then
   convert "xwd:$work/text.xwd" "png:$GRUMBOLT_SCREENSHOTS/sixel-text.png"
 fi
 for colour in "green 0 170 0" "blue 0 0 170" "red 170 0 0"; do
   set -- $colour
   n=$(count_near "$work/text.colours" "$2" "$3" "$4")
-  ((n == 0)) || fail "$n $1 pixels of the image stayed on the text screen"
+  ((n == 0)) || e2e_fail "$n $1 pixels of the image stayed on the text screen"
 done
 text_colours=$(wc -l <"$work/text.colours")
-((text_colours >= 4)) || fail "the text screen shows only $text_colours colours"
+((text_colours >= 4)) || e2e_fail "the text screen shows only $text_colours colours"
 
 type_keys '\e'
 expect_exit_zero
@@ -220,15 +191,15 @@ expect_exit_zero
 start_in_terminal COLORTERM=truecolor
 wait_for_output 'Millisekunden' 0 15
 wait_for_quiet
-xwd -root -silent >"$work/direct.xwd" || fail "no screenshot"
-histogram "$work/direct.xwd" >"$work/direct.colours" || fail "the screenshot could not be read"
+xwd -root -silent >"$work/direct.xwd" || e2e_fail "no screenshot"
+histogram "$work/direct.xwd" >"$work/direct.colours" || e2e_fail "the screenshot could not be read"
 if command -v convert >/dev/null && [ -n "${GRUMBOLT_SCREENSHOTS:-}" ]; then
   convert "xwd:$work/direct.xwd" "png:$GRUMBOLT_SCREENSHOTS/direct-colour.png"
 fi
 grey=$(count_near "$work/direct.colours" 170 170 170)
-((grey >= 500)) || fail "the text shows $grey pixels of the exact light grey"
+((grey >= 500)) || e2e_fail "the text shows $grey pixels of the exact light grey"
 [[ $(tail -c +1 "$work/log" | cat -v) == *'38;2;170;170;170;48;2;0;0;0m'* ]] ||
-  fail "the colours were not sent as RGB values"
+  e2e_fail "the colours were not sent as RGB values"
 type_keys '\e'
 expect_exit_zero
-echo "PASS (sixel_e2e)"
+e2e_pass

@@ -6,11 +6,16 @@
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 
+# Stopped for $1 seconds. A mark written meanwhile where the program never draws
+# (below the status panel) goes with the whole repaint after the continue: once it
+# has gone, the screen is what the program drew since.
 stop_for() {
   kill -s STOP "$(e2e_pid)"
   e2e_wait_until "ps -o stat= -p $(e2e_pid) | grep -q '^T'" 5
+  printf '\033[18;65HXXXXXXXX\033[0m' >"$(e2e_tmux display-message -p -t main '#{pane_tty}')"
   sleep "$1"
   kill -s CONT "$(e2e_pid)"
+  e2e_wait_until "! e2e_text | grep -q XXXXXXXX" 5
 }
 
 # One session that stays, so that ending a case's session never ends the server.
@@ -49,7 +54,6 @@ e2e_wait_until "e2e_field_ok 2>/dev/null" 5
 e2e_keys x
 e2e_wait_until '[ "$(e2e_row_columns 13 30 31)" = "37" ]' 10
 stop_for 5
-sleep 0.5
 after=$(e2e_row_columns 13 30 31)
 case $after in
   37 | 36 | 35) ;;
@@ -67,8 +71,7 @@ e2e_keys Enter
 e2e_wait_until '[ -n "$(e2e_blinking)" ]' 10
 before=$(e2e_blinking)
 stop_for 4
-sleep 0.5
-e2e_expect_eq "the blinking cell half a second after the continue" "$before" "$(e2e_blinking)"
+e2e_expect_eq "the blinking cell after the continue" "$before" "$(e2e_blinking)"
 e2e_keys C-c
 e2e_expect_exit 130
 e2e_expect_clean_terminal

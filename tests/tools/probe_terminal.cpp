@@ -1,8 +1,7 @@
 // Asks the terminal on standard input/output what it is, the way the program will,
 // and writes what it learnt to the file named by the first argument: the answers,
 // whether it has sixel, the sixel screen chosen, and any keys typed meanwhile.
-// Build: g++ -std=c++20 -Isrc tests/tools/probe_terminal.cpp src/screen/terminal_probe.cpp
-//        -o probe_terminal
+// Built with the tests (tests/probe_terminal in the build directory), not run by them.
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -12,7 +11,9 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "terminal/key_decoder.h"
 #include "terminal/terminal_probe.h"
 
 namespace {
@@ -48,8 +49,9 @@ int main(int argc, char** argv) {
   const std::string_view queries = grumbolt::kProbeQueries;
   if (write(STDOUT_FILENO, queries.data(), queries.size()) < 0) return 1;
 
-  grumbolt::ProbeScanner scanner;
-  grumbolt::ProbeScanner::Result result;
+  grumbolt::KeyDecoder decoder;
+  std::vector<grumbolt::TerminalAnswer> answers;
+  std::string keys;
   grumbolt::ProbeFindings findings;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
   while (!findings.attributesAnswered) {
@@ -61,11 +63,15 @@ int main(int argc, char** argv) {
     char buffer[256];
     const ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
     if (got <= 0) break;
-    const std::size_t before = result.answers.size();
-    scanner.Feed(std::string_view(buffer, static_cast<std::size_t>(got)), result);
-    for (std::size_t i = before; i < result.answers.size(); ++i) findings.Take(result.answers[i]);
+    decoder.Add(std::string_view(buffer, static_cast<std::size_t>(got)));
+    for (const grumbolt::TerminalAnswer& answer : decoder.TakeAnswers()) {
+      findings.Take(answer);
+      answers.push_back(answer);
+    }
+    keys += decoder.TakeKeys();
   }
-  result.keys += scanner.Flush();
+  decoder.Timeout(grumbolt::KeyDecoder::kEscTimeoutMs);
+  keys += decoder.TakeKeys();
   tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
 
   winsize size{};
@@ -73,7 +79,7 @@ int main(int argc, char** argv) {
   const grumbolt::WindowSize window{size.ws_row, size.ws_col, size.ws_xpixel, size.ws_ypixel};
 
   std::ofstream report(argv[1]);
-  for (const grumbolt::TerminalAnswer& answer : result.answers) {
+  for (const grumbolt::TerminalAnswer& answer : answers) {
     report << "answer " << KindName(answer.kind) << ' ' << answer.parameters << '\n';
   }
   report << "window " << window.rows << 'x' << window.columns << ' ' << window.widthPixels << 'x'
@@ -81,6 +87,6 @@ int main(int argc, char** argv) {
   report << "sixel " << (findings.sixel ? "yes" : "no") << '\n';
   report << "screen "
          << grumbolt::DescribeSixelScreen(grumbolt::ChooseSixelScreen(findings, window)) << '\n';
-  report << "keys " << result.keys.size() << '\n';
+  report << "keys " << keys.size() << '\n';
   return 0;
 }

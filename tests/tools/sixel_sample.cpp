@@ -3,8 +3,7 @@
 // arguments a small picture between two lines of text; with a width and a height,
 // a picture of that size at the top-left corner and nothing else, as the plot
 // would show it.
-// Build: g++ -std=c++20 -Isrc tests/tools/sixel_sample.cpp src/history/sixel_encoder.cpp
-//        src/screen/palette.cpp -o sixel_sample
+// Built with the tests (tests/sixel_sample in the build directory), not run by them.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -54,7 +53,7 @@ int main(int argc, char** argv) {
     }
   }
   std::string out = fullScreen ? "\x1b[H" : "sixel sample:\r\n";  // cursor home
-  grumbolt::AppendSixelImage(out, grumbolt::SixelFrame{pixels, width, height});
+  grumbolt::AppendSixelImage(out, grumbolt::PaletteImage{pixels, width, height});
   if (!fullScreen) out += "\r\nend of sample\r\n";
   std::fwrite(out.data(), 1, out.size(), stdout);
   return 0;

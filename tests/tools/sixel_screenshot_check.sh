@@ -6,21 +6,22 @@
 # missing from the screenshot, or the image is cut short or scrolled.
 # Needs the packages:
 #   apt-get install -y --no-install-recommends xterm xvfb x11-apps imagemagick
-# Usage: tests/tools/sixel_screenshot_check.sh [output-dir]
+# Usage: tests/tools/sixel_screenshot_check.sh [tools-dir [output-dir]]
+# tools-dir holds probe_terminal and sixel_sample as the test build makes them
+# (build/debug/tests by default: `make debug` first).
 set -euo pipefail
 
 # The terminal emulator, started in the mode in which it shows sixel graphics.
 terminal=(xterm -ti vt340)
 
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
-out=${1:-$(mktemp -d)}
+tools=${1:-$source_dir/build/debug/tests}
+out=${2:-$(mktemp -d)}
 mkdir -p "$out"
-
-g++ -std=c++20 -O1 -I"$source_dir/src" "$source_dir/tests/tools/probe_terminal.cpp" \
-  "$source_dir/src/screen/terminal_probe.cpp" -o "$out/probe_terminal"
-g++ -std=c++20 -O1 -I"$source_dir/src" "$source_dir/tests/tools/sixel_sample.cpp" \
-  "$source_dir/src/history/sixel_encoder.cpp" "$source_dir/src/screen/palette.cpp" \
-  -o "$out/sixel_sample"
+for tool in probe_terminal sixel_sample; do
+  [ -x "$tools/$tool" ] || { echo "no $tools/$tool: build the tests first (make debug)"; exit 2; }
+  cp "$tools/$tool" "$out/$tool"
+done
 
 display=90
 while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
