@@ -182,8 +182,9 @@ std::string VersionText() {
 }
 
 std::string UsageText(std::string_view error) {
+  // No list of options here, so that it never falls behind the table.
   return "grumbolt: " + std::string(error) +
-         "\nAufruf: grumbolt [--seed N] [--] | -h | --help | --version\n";
+         "\nAufruf: grumbolt [OPTION]... [--]   (die Optionen zeigt grumbolt --help)\n";
 }
 
 }  // namespace grumbolt
