@@ -1,32 +1,50 @@
 # Wraps the CMake presets: `make run` and `make test` do all the set-up.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
-# BUILD_ROOT lets several checkouts or helpers build side by side.
+# BUILD_ROOT lets several checkouts or helpers build side by side; relative to this
+# directory or absolute.
 BUILD_ROOT ?= build
+BUILD_DIR = $(abspath $(BUILD_ROOT))
+# make run ARGS="--seed 5": the program's arguments.
+ARGS ?=
+# make install PREFIX=... DESTDIR=...: where the program is installed (DESTDIR, for
+# packagers, is put in front of every installed path).
+PREFIX ?= /usr/local
+DESTDIR ?=
 
-.PHONY: all run release debug test bench fuzz fuzz-build soak format format-check clean
+.PHONY: all run release debug test bench fuzz fuzz-build soak install package format format-check clean
 
 all: release
 
 release:
-	cmake --preset release -B $(BUILD_ROOT)/release
-	cmake --build $(BUILD_ROOT)/release -j $(JOBS)
+	cmake --preset release -B $(BUILD_DIR)/release
+	cmake --build $(BUILD_DIR)/release -j $(JOBS)
 
 run: release
-	cd data && ../$(BUILD_ROOT)/release/grumbolt
+	cd data && $(BUILD_DIR)/release/grumbolt $(ARGS)
+
+# The program in $(PREFIX)/bin, its data in $(PREFIX)/share/grumbolt, the manual page
+# in $(PREFIX)/share/man/man6, the README in $(PREFIX)/share/doc/grumbolt.
+install: release
+	DESTDIR='$(DESTDIR)' cmake --install $(BUILD_DIR)/release --prefix '$(PREFIX)'
+
+# A Debian package of the optimised program, in $(BUILD_DIR)/release.
+package: release
+	cd $(BUILD_DIR)/release && cpack -G DEB
+	@ls $(BUILD_DIR)/release/*.deb
 
 debug:
-	cmake --preset debug -B $(BUILD_ROOT)/debug
-	cmake --build $(BUILD_ROOT)/debug -j $(JOBS)
+	cmake --preset debug -B $(BUILD_DIR)/debug
+	cmake --build $(BUILD_DIR)/debug -j $(JOBS)
 
 test: debug
-	cd $(BUILD_ROOT)/debug && ctest --output-on-failure -j $(JOBS) --no-tests=error
+	cd $(BUILD_DIR)/debug && ctest --output-on-failure -j $(JOBS) --no-tests=error
 
 # The benchmarks, ending with one line per goal; exit status 1 when one is missed.
 # BENCH_ARGS go to the benchmark program (e.g. --benchmark_filter=Step).
 bench:
-	cmake --preset bench -B $(BUILD_ROOT)/bench
-	cmake --build $(BUILD_ROOT)/bench -j $(JOBS)
-	$(BUILD_ROOT)/bench/bench/grumbolt_bench $(BENCH_ARGS)
+	cmake --preset bench -B $(BUILD_DIR)/bench
+	cmake --build $(BUILD_DIR)/bench -j $(JOBS)
+	$(BUILD_DIR)/bench/bench/grumbolt_bench $(BENCH_ARGS)
 
 # The fuzz targets under libFuzzer (clang), each run for FUZZ_SECONDS. New inputs go to
 # $(BUILD_ROOT)/fuzz/corpus/<target>, crashes to $(BUILD_ROOT)/fuzz/crashes/; the
@@ -36,12 +54,12 @@ FUZZ_TARGETS ?= key_decoder readme_lines driver_file program
 FUZZ_FLAGS ?=
 
 fuzz-build:
-	CC=clang CXX=clang++ cmake -S . -B $(BUILD_ROOT)/fuzz -DCMAKE_BUILD_TYPE=Debug \
+	CC=clang CXX=clang++ cmake -S . -B $(BUILD_DIR)/fuzz -DCMAKE_BUILD_TYPE=Debug \
 	  -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DGRUMBOLT_FUZZ=ON -DGRUMBOLT_SANITIZE=ON -DGRUMBOLT_TESTS=OFF
-	cmake --build $(BUILD_ROOT)/fuzz -j $(JOBS)
+	cmake --build $(BUILD_DIR)/fuzz -j $(JOBS)
 
 # They run in data/, where the program finds its readme and driver files.
-FUZZ_DIR = $(abspath $(BUILD_ROOT)/fuzz)
+FUZZ_DIR = $(BUILD_DIR)/fuzz
 
 fuzz: fuzz-build
 	mkdir -p $(FUZZ_DIR)/crashes
@@ -57,7 +75,7 @@ fuzz: fuzz-build
 SOAK_SECONDS ?= 60
 
 soak: release
-	SOAK_SECONDS=$(SOAK_SECONDS) bash tests/e2e/soak.sh $(BUILD_ROOT)/release/grumbolt .
+	SOAK_SECONDS=$(SOAK_SECONDS) bash tests/e2e/soak.sh $(BUILD_DIR)/release/grumbolt .
 
 FORMAT_FILES = $$(git ls-files '*.cpp' '*.h')
 
@@ -69,4 +87,4 @@ format-check:
 	clang-format --dry-run -Werror $(FORMAT_FILES)
 
 clean:
-	rm -rf $(BUILD_ROOT)
+	rm -rf $(BUILD_DIR)

@@ -1,12 +1,33 @@
 // The program's entry: the command line, the check for a terminal, then the run.
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "control/command_line.h"
 #include "control/terminal_entry.h"
+#include "data_files.h"
+
+namespace {
+
+// Writes the help or version text: exit status 0, or 1 with a message when it
+// cannot be written (a full disk, a pipe closed at its other end).
+int WriteOut(const std::string& text) {
+  // A closed pipe is reported like any other failed write, not a silent death.
+  std::signal(SIGPIPE, SIG_IGN);
+  if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
+    std::fprintf(stderr, "grumbolt: Ausgabe fehlgeschlagen: %s\n", std::strerror(errno));
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   using grumbolt::CommandLine;
@@ -14,11 +35,10 @@ int main(int argc, char** argv) {
   const CommandLine command = grumbolt::ParseCommandLine(arguments);
   switch (command.action) {
     case CommandLine::Action::kHelp:
-      std::fputs(grumbolt::HelpText().c_str(), stdout);
-      return 0;
+      return WriteOut(
+          grumbolt::HelpText(grumbolt::InstalledDataDirectory(grumbolt::OwnExecutablePath())));
     case CommandLine::Action::kVersion:
-      std::fputs(grumbolt::VersionText().c_str(), stdout);
-      return 0;
+      return WriteOut(grumbolt::VersionText());
     case CommandLine::Action::kUsageError:
       std::fputs(grumbolt::UsageText(command.error).c_str(), stderr);
       return 2;

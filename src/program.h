@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "history/history.h"
 #include "meadow/meadow_grid.h"
@@ -46,6 +48,8 @@ struct Program {
   std::uint8_t lastKey = 'x';
   History history;
   ShownPanel shownPanel;
+  // Where readme.txt is looked for, in order ("" the current directory).
+  std::vector<std::string> dataDirectories{""};
 
   TextConsole& console;
   GraphicsDevice& graphics;

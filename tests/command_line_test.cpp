@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace grumbolt {
@@ -36,6 +37,15 @@ TEST(CommandLine, ArgumentsChooseTheAction) {
       {{"--seed="}, Action::kUsageError, std::nullopt},
       {{"readme.txt"}, Action::kUsageError, std::nullopt},
       {{"--help", "--bogus"}, Action::kUsageError, std::nullopt},
+      {{"--"}, Action::kRun, std::nullopt},
+      {{"--seed", "3", "--"}, Action::kRun, 3},
+      {{"--seed", "--"}, Action::kUsageError, std::nullopt},
+      {{"--", "--help"}, Action::kUsageError, std::nullopt},
+      {{"--", "--"}, Action::kUsageError, std::nullopt},
+      {{"-h", "--"}, Action::kHelp, std::nullopt},
+      {{"--seed5"}, Action::kUsageError, std::nullopt},
+      {{"--help=1"}, Action::kUsageError, std::nullopt},
+      {{"-"}, Action::kUsageError, std::nullopt},
   };
   for (const ArgumentsCase& c : cases) {
     const CommandLine result = ParseCommandLine(c.arguments);
@@ -60,11 +70,59 @@ TEST(CommandLine, AnArgumentEchoedInAnErrorCannotSteerTheTerminal) {
 }
 
 TEST(CommandLine, HelpTellsHowTheSeedCarriesFromRunToRun) {
-  const std::string help = HelpText();
-  EXPECT_NE(help.find("--seed N"), std::string::npos);
+  const std::string help = HelpText("");
   EXPECT_NE(help.find("N + k − 1"), std::string::npos);
   EXPECT_NE(help.find("80 × 25"), std::string::npos);
   EXPECT_EQ(VersionText().rfind("Grumbolt ", 0), 0u);
+}
+
+// Every spelling the parser takes is in the help, at the start of an entry, and each
+// one the help shows is taken: the two cannot drift apart as options are added.
+TEST(CommandLine, HelpShowsEverySpellingOfEveryOptionAndEachIsTaken) {
+  const std::string help = HelpText("");
+  for (const OptionSpec& option : Options()) {
+    std::vector<std::string> spellings = {std::string(option.name)};
+    if (!option.shortName.empty()) spellings.emplace_back(option.shortName);
+    std::vector<std::vector<std::string>> calls;
+    for (const std::string& spelling : spellings) {
+      if (option.valueName.empty()) {
+        calls.push_back({spelling});
+        EXPECT_NE(help.find(spelling), std::string::npos) << spelling;
+      } else {
+        calls.push_back({spelling, "1"});
+        calls.push_back({spelling + "=1"});
+        EXPECT_NE(help.find(spelling + " " + std::string(option.valueName)), std::string::npos)
+            << spelling;
+        EXPECT_NE(help.find(spelling + "=" + std::string(option.valueName)), std::string::npos)
+            << spelling;
+      }
+    }
+    for (const std::vector<std::string>& call : calls) {
+      const std::vector<std::string_view> arguments(call.begin(), call.end());
+      EXPECT_NE(ParseCommandLine(arguments).action, Action::kUsageError)
+          << ::testing::PrintToString(call);
+    }
+  }
+  EXPECT_NE(help.find("  --  "), std::string::npos) << "the end of the options";
+}
+
+TEST(CommandLine, HelpSaysWhereDataFilesAreLookedForAndNamesTheManualPage) {
+  const std::string help = HelpText("/opt/g/share/grumbolt");
+  const std::size_t current = help.find("aktuellen Verzeichnis");
+  const std::size_t installed = help.find("hier /opt/g/share/grumbolt");
+  EXPECT_NE(current, std::string::npos);
+  EXPECT_NE(installed, std::string::npos);
+  EXPECT_LT(current, installed) << "the current directory comes first";
+  EXPECT_NE(help.find("man 6 grumbolt"), std::string::npos);
+  EXPECT_EQ(HelpText("").find("hier "), std::string::npos) << "no directory where none is known";
+  for (std::size_t start = 0; start < help.size();) {
+    const std::size_t end = help.find('\n', start);
+    // Columns, not bytes: the help holds a few two- and three-byte characters.
+    std::size_t columns = 0;
+    for (std::size_t i = start; i < end; ++i) columns += (help[i] & 0xC0) != 0x80;
+    EXPECT_LE(columns, 80u) << help.substr(start, end - start);
+    start = end + 1;
+  }
 }
 
 }  // namespace

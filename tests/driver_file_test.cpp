@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "graphics/braille_adapter.h"
@@ -208,6 +209,39 @@ INSTANTIATE_TEST_SUITE_P(Files, InitGraphDriverFile,
                                                     "Device driver file not found (BRAILLE.BGI)"},
                                            InitCase{"invalid", WithLine("=BRAILLE", "=SIXEL"), -4,
                                                     "Invalid device driver file (BRAILLE.BGI)"}));
+
+// Several driver directories: the first that holds the file is used, even when its
+// file is invalid; with none holding it, the file is missing as before.
+TEST(InitGraph, TheFirstDriverDirectoryThatHoldsTheFileIsUsed) {
+  const std::string invalid = WithLine("=BRAILLE", "=SIXEL");
+  const struct {
+    const char* label;
+    std::optional<std::string> here, installed;
+    std::int16_t code;
+  } cases[] = {
+      {"only installed", std::nullopt, std::string(kValid), 0},
+      {"both valid", std::string(kValid), std::string(kValid), 0},
+      {"an invalid file here wins", invalid, std::string(kValid), -4},
+      {"neither", std::nullopt, std::nullopt, -3},
+  };
+  for (const auto& c : cases) {
+    TempDirectory here;
+    TempDirectory installed;
+    if (c.here) here.Write("BRAILLE.BGI", *c.here);
+    if (c.installed) installed.Write("BRAILLE.BGI", *c.installed);
+    HeadlessPort port;
+    GraphicsDevice graphics(port);
+    graphics.SetDriverDirectories({here.Path(), installed.Path()});
+    std::int16_t driver = 0;
+    std::int16_t mode = 0;
+    graphics.InitGraph(driver, mode, "");
+    const std::int16_t code = graphics.GraphResult();
+    EXPECT_EQ(code, c.code) << c.label;
+    if (code == -3) {
+      EXPECT_EQ(graphics.GraphErrorMsg(code), "Device driver file not found (BRAILLE.BGI)");
+    }
+  }
+}
 
 TEST(InitGraph, AGivenPathIsSearchedInsteadOfTheDriverDirectory) {
   TempDirectory empty;

@@ -359,6 +359,43 @@ TEST(ReadmeViewer, WhatCannotBeOpenedIsReportedInTheMenusWindow) {
   }
 }
 
+// The data directories in order: the current directory's file wins, the installed
+// one serves where the current directory has none, and with neither the message is
+// the one of old.
+TEST(ReadmeViewer, TheCurrentDirectoryWinsThenTheInstalledDirectoryServes) {
+  const struct {
+    const char* label;
+    const char* here;       // readme.txt in the current directory, if any
+    const char* installed;  // readme.txt in the installed data directory, if any
+    const char* row2;       // what row 2 of the screen then reads, from column 2
+  } cases[] = {
+      {"both", "hier\r\n", "installiert\r\n", "hier"},
+      {"only installed", nullptr, "installiert\r\n", "installiert"},
+      {"only here", "hier\r\n", nullptr, "hier"},
+      {"neither", nullptr, nullptr, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    ScopedDirectory dir;
+    std::filesystem::create_directories("prefix/share/grumbolt");
+    if (c.here) dir.WriteFile("readme.txt", c.here);
+    if (c.installed) dir.WriteFile("prefix/share/grumbolt/readme.txt", c.installed);
+    TestProgram t;
+    t.program.dataDirectories = {"", (dir.Path() / "prefix/share/grumbolt").string()};
+    OpenMenuWindow(t.console);
+    t.port.AddKeys("q");
+    ShowReadme(t.program);
+    if (c.row2 == nullptr) {
+      EXPECT_EQ(RowText(t.screen(), 9, 19, 36), "Datei readme.txt  ");
+      EXPECT_EQ(RowText(t.screen(), 10, 19, 36), "nicht gefunden!   ");
+    } else {
+      EXPECT_EQ(RowText(t.screen(), 1, 1, 19), "╔════════Readme.txt");
+      const std::string row2 = c.row2;
+      EXPECT_EQ(RowText(t.screen(), 2, 2, 1 + static_cast<int>(row2.size())), row2);
+    }
+  }
+}
+
 TEST(ReadmeViewer, AnyKeyClosesItAndLeavesLastKeyL) {
   for (std::uint8_t key :
        {std::uint8_t{27}, std::uint8_t{'r'}, std::uint8_t{'g'}, std::uint8_t{'+'}}) {

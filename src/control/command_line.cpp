@@ -1,6 +1,7 @@
-// Parsing the few options and writing the help, version and usage texts.
+// Parsing the options by their table and writing the help, version and usage texts.
 #include "control/command_line.h"
 
+#include <algorithm>
 #include <charconv>
 
 #ifndef GRUMBOLT_VERSION
@@ -22,14 +23,38 @@ std::string Printable(std::string_view text) {
   return out;
 }
 
-std::optional<std::uint64_t> ParseSeed(std::string_view text) {
-  std::uint64_t value = 0;
-  const char* first = text.data();
-  const char* last = text.data() + text.size();
-  const auto [end, error] = std::from_chars(first, last, value);
-  if (text.empty() || error != std::errc() || end != last) return std::nullopt;
-  return value;
+std::string TakeHelp(CommandLine& command, std::string_view) {
+  command.help = true;
+  return {};
 }
+
+std::string TakeVersion(CommandLine& command, std::string_view) {
+  command.version = true;
+  return {};
+}
+
+std::string TakeSeed(CommandLine& command, std::string_view value) {
+  std::uint64_t seed = 0;
+  const char* last = value.data() + value.size();
+  const auto [end, error] = std::from_chars(value.data(), last, seed);
+  if (value.empty() || error != std::errc() || end != last) {
+    return "--seed braucht eine Zahl von 0 bis 18446744073709551615, nicht \"" + Printable(value) +
+           "\"";
+  }
+  command.seed = seed;
+  return {};
+}
+
+constexpr OptionSpec kOptions[] = {
+    {"--help", "-h", "", "diese Hilfe", TakeHelp},
+    {"--version", "", "", "die Version", TakeVersion},
+    {"--seed", "", "N",
+     "Startwert des Zufalls statt der Uhr (0 bis\n"
+     "18446744073709551615): Lauf k beginnt mit N + k − 1,\n"
+     "gleicher Startwert und gleiche Tasten ergeben\n"
+     "dieselben Läufe.",
+     TakeSeed},
+};
 
 CommandLine UsageError(std::string error) {
   CommandLine result;
@@ -38,56 +63,118 @@ CommandLine UsageError(std::string error) {
   return result;
 }
 
+// The option an argument names, and where its value starts after "=" (0: none).
+// ("--seed=" has an empty value, which the option then refuses.)
+const OptionSpec* FindOption(std::string_view argument, std::size_t& valueStart) {
+  valueStart = 0;
+  for (const OptionSpec& option : kOptions) {
+    if (argument == option.name || (!option.shortName.empty() && argument == option.shortName)) {
+      return &option;
+    }
+    if (!option.valueName.empty() && argument.size() > option.name.size() &&
+        argument.starts_with(option.name) && argument[option.name.size()] == '=') {
+      valueStart = option.name.size() + 1;
+      return &option;
+    }
+  }
+  return nullptr;
+}
+
+// "-h, --help", "--seed N, --seed=N": every spelling of an option.
+std::string Spellings(const OptionSpec& option) {
+  std::string text;
+  if (!option.shortName.empty()) text = std::string(option.shortName) + ", ";
+  text += option.name;
+  if (!option.valueName.empty()) {
+    text += " " + std::string(option.valueName) + ", " + std::string(option.name) + "=" +
+            std::string(option.valueName);
+  }
+  return text;
+}
+
+// One option's entry in the help: its spellings, then its text in a column of its
+// own (on the next line when the spellings are too long for the gap).
+void AppendOptionHelp(std::string& out, std::string_view spellings, std::string_view help) {
+  constexpr std::size_t kTextColumn = 24;
+  std::string line = "  " + std::string(spellings);
+  if (line.size() + 2 > kTextColumn) {
+    out += line + "\n";
+    line.clear();
+  }
+  std::size_t start = 0;
+  while (start <= help.size()) {
+    const std::size_t end = std::min(help.find('\n', start), help.size());
+    line.resize(kTextColumn, ' ');
+    out += line + std::string(help.substr(start, end - start)) + "\n";
+    line.clear();
+    start = end + 1;
+  }
+}
+
 }  // namespace
+
+std::span<const OptionSpec> Options() {
+  return kOptions;
+}
 
 CommandLine ParseCommandLine(std::span<const std::string_view> arguments) {
   CommandLine result;
-  bool help = false;
-  bool version = false;
+  bool optionsEnded = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string_view argument = arguments[i];
-    if (argument == "--help" || argument == "-h") {
-      help = true;
-    } else if (argument == "--version") {
-      version = true;
-    } else if (argument == "--seed" || argument.starts_with("--seed=")) {
-      std::string_view value;
-      if (argument == "--seed") {
-        if (i + 1 == arguments.size()) return UsageError("--seed braucht eine Zahl");
-        value = arguments[++i];
-      } else {
-        value = argument.substr(7);
-      }
-      result.seed = ParseSeed(value);
-      if (!result.seed) {
-        return UsageError("--seed braucht eine Zahl von 0 bis 18446744073709551615, nicht \"" +
-                          Printable(value) + "\"");
-      }
-    } else {
+    if (!optionsEnded && argument == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    std::size_t valueStart = 0;
+    const OptionSpec* option = optionsEnded ? nullptr : FindOption(argument, valueStart);
+    if (option == nullptr) {
       return UsageError("unbekanntes Argument \"" + Printable(argument) + "\"");
     }
+    std::string_view value;
+    if (valueStart > 0) {
+      value = argument.substr(valueStart);
+    } else if (!option->valueName.empty()) {
+      if (i + 1 == arguments.size()) {
+        return UsageError(std::string(option->name) + " braucht einen Wert (" +
+                          std::string(option->valueName) + ")");
+      }
+      value = arguments[++i];
+    }
+    if (std::string error = option->take(result, value); !error.empty()) {
+      return UsageError(std::move(error));
+    }
   }
-  if (help) {
+  if (result.help) {
     result.action = CommandLine::Action::kHelp;
-  } else if (version) {
+  } else if (result.version) {
     result.action = CommandLine::Action::kVersion;
   }
   return result;
 }
 
-std::string HelpText() {
-  return "Grumbolt " GRUMBOLT_VERSION
-         " – eine Wiese mit Gras, Kaninchen und Füchsen im Terminal.\n"
-         "\n"
-         "Aufruf: grumbolt [--seed N]\n"
-         "\n"
-         "  --seed N    Startwert des Zufalls statt der Uhr: Lauf k beginnt mit N + k − 1,\n"
-         "              gleicher Startwert und gleiche Tasten ergeben dieselben Läufe.\n"
-         "  --help      diese Hilfe\n"
-         "  --version   die Version\n"
-         "\n"
-         "Braucht ein Terminal von mindestens 80 × 25 Zeichen. Eine Taste hält einen Lauf an;\n"
-         "Strg+C beendet jederzeit, Strg+Z hält das Programm an (weiter mit fg).\n";
+std::string HelpText(std::string_view dataDirectory) {
+  std::string out = "Grumbolt " GRUMBOLT_VERSION
+                    " – eine Wiese mit Gras, Kaninchen und Füchsen im Terminal.\n"
+                    "\n"
+                    "Aufruf: grumbolt [OPTION]...\n"
+                    "\n"
+                    "Optionen:\n";
+  for (const OptionSpec& option : kOptions) AppendOptionHelp(out, Spellings(option), option.help);
+  AppendOptionHelp(out, "--", "beendet die Optionen");
+  out +=
+      "\n"
+      "Dateien: readme.txt (Taste l im Pausenmenü) und die Grafiktreiber *.BGI\n"
+      "(Taste g) werden zuerst im aktuellen Verzeichnis gesucht, dann im\n"
+      "Datenverzeichnis neben dem Programm, <Präfix>/share/grumbolt";
+  if (!dataDirectory.empty()) out += ",\nhier " + Printable(dataDirectory);
+  out +=
+      ".\n"
+      "\n"
+      "Braucht ein Terminal von mindestens 80 × 25 Zeichen, das UTF-8 darstellt. Eine\n"
+      "Taste hält einen Lauf an; Strg+C beendet jederzeit, Strg+Z hält das Programm an\n"
+      "(weiter mit fg). Mehr in der Handbuchseite: man 6 grumbolt\n";
+  return out;
 }
 
 std::string VersionText() {
@@ -95,7 +182,9 @@ std::string VersionText() {
 }
 
 std::string UsageText(std::string_view error) {
-  return "grumbolt: " + std::string(error) + "\nAufruf: grumbolt [--seed N] | --help | --version\n";
+  // No list of options here, so that it never falls behind the table.
+  return "grumbolt: " + std::string(error) +
+         "\nAufruf: grumbolt [OPTION]... [--]   (die Optionen zeigt grumbolt --help)\n";
 }
 
 }  // namespace grumbolt

@@ -9,6 +9,7 @@
 #include <exception>
 
 #include "control/run_loop.h"
+#include "data_files.h"
 #include "graphics/graphics_device.h"
 #include "program.h"
 #include "screen/fatal_error.h"
@@ -27,6 +28,10 @@ int RunInTerminal(std::optional<std::uint64_t> seed) {
     TextConsole console(port);
     GraphicsDevice graphics(port);
     Program program(console, graphics);
+    // readme.txt and the driver files: the current directory first, then the data
+    // directory of the installation this program was started from.
+    program.dataDirectories = DataDirectories(InstalledDataDirectory(OwnExecutablePath()));
+    graphics.SetDriverDirectories(program.dataDirectories);
     program.random.fixedSeed = seed;
     port.StartProbe();  // the answers come in while the program runs
     RunLoop(program);

@@ -29,6 +29,7 @@
 #include <array>
 #include <cerrno>
 
+#include "data_files.h"
 #include "graphics/graph_errors.h"
 
 namespace grumbolt {
@@ -154,9 +155,7 @@ std::string DriverFileName(const GraphicsAdapter& adapter) {
 }
 
 DriverCheck LoadDriverFile(const std::string& directory, const GraphicsAdapter& adapter) {
-  std::string path = directory;
-  if (!path.empty() && path.back() != '/') path += '/';
-  path += DriverFileName(adapter);
+  const std::string path = PathInDirectory(directory, DriverFileName(adapter));
 
   // Non-blocking, so that a pipe or a device under the name cannot hold the program
   // up before it is refused as not a regular file.

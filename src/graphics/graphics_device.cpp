@@ -2,6 +2,7 @@
 // the error texts.
 #include "graphics/graphics_device.h"
 
+#include "data_files.h"
 #include "graphics/driver_file.h"
 #include "graphics/graph_errors.h"
 
@@ -17,8 +18,9 @@ void GraphicsDevice::InitGraph(std::int16_t& driver, std::int16_t& mode, std::st
   mode = adapter->Mode();
   driverFileName_ = DriverFileName(*adapter);
 
-  const DriverCheck check =
-      LoadDriverFile(path.empty() ? driverDirectory_ : std::string(path), *adapter);
+  const DriverCheck check = LoadDriverFile(
+      path.empty() ? DirectoryHolding(driverDirectories_, driverFileName_) : std::string(path),
+      *adapter);
   if (check.code != kGrOk) {
     result_ = check.code;
     return;

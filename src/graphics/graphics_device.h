@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "graphics/framebuffer.h"
 #include "graphics/graphics_adapter.h"
@@ -19,9 +20,13 @@ class GraphicsDevice {
   GraphicsDevice(const GraphicsDevice&) = delete;
   GraphicsDevice& operator=(const GraphicsDevice&) = delete;
 
-  // The directory searched for driver files when InitGraph is given the empty path;
-  // "" (the default) is the current directory.
-  void SetDriverDirectory(std::string directory) { driverDirectory_ = std::move(directory); }
+  // The directories searched for driver files, in order, when InitGraph is given
+  // the empty path: the first that holds the adapter's file is used. "" is the
+  // current directory, which alone is the default.
+  void SetDriverDirectories(std::vector<std::string> directories) {
+    driverDirectories_ = std::move(directories);
+  }
+  void SetDriverDirectory(std::string directory) { SetDriverDirectories({std::move(directory)}); }
 
   // Driver 0 detects the adapter; another number selects that adapter. On success
   // driver and mode name the adapter and its mode, and the screen is in graphics
@@ -54,7 +59,7 @@ class GraphicsDevice {
 
  private:
   Port& port_;
-  std::string driverDirectory_;
+  std::vector<std::string> driverDirectories_{""};
   const GraphicsAdapter* adapter_ = nullptr;
   std::string driverFileName_;
   Framebuffer framebuffer_;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "data_files.h"
 #include "screen/cp437.h"
 #include "screen/fatal_error.h"
 
@@ -119,7 +120,9 @@ std::optional<ReadmeLines> LoadReadme(const char* path) {
 
 void ShowReadme(Program& p) {
   TextConsole& c = p.console;
-  const std::optional<ReadmeLines> lines = LoadReadme(kReadmeFileName);
+  const std::string path =
+      PathInDirectory(DirectoryHolding(p.dataDirectories, kReadmeFileName), kReadmeFileName);
+  const std::optional<ReadmeLines> lines = LoadReadme(path.c_str());
   if (!lines) {
     // In the pause menu's window, which the box filled; the rest of the screen stays.
     c.ClrScr();

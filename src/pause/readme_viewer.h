@@ -55,8 +55,9 @@ ReadmeLines ReadReadmeLines(int fd);
 // a close that fails after a successful open throws FatalError.
 std::optional<ReadmeLines> LoadReadme(const char* path);
 
-// Shows readme.txt of the current directory, or in the active window a message that
-// it is missing, and waits for a key; lastKey is "l" afterwards.
+// Shows readme.txt from the first of the program's data directories that holds it,
+// or in the active window a message that it is missing, and waits for a key; lastKey is "l"
+// afterwards.
 void ShowReadme(Program& p);
 
 }  // namespace grumbolt

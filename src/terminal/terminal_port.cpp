@@ -11,10 +11,12 @@
 #include <optional>
 #include <span>
 
+#include "screen/fatal_error.h"
 #include "terminal/palette.h"
 #include "terminal/size_notice.h"
 #include "terminal/terminal_exit.h"
 #include "terminal/terminal_io.h"
+#include "terminal/utf8_check.h"
 
 namespace grumbolt {
 
@@ -76,7 +78,12 @@ void TerminalPort::StartProbe() {
   // A process in the background would be stopped reading the answers, or would
   // take them from the process in the foreground.
   if (::tcgetpgrp(in_) != ::getpgrp()) return;
-  WriteAll(out_, kProbeQueries);
+  // The UTF-8 check rides along: its answer comes before the device attributes.
+  utf8CheckPending_ = size_.rows >= kUtf8CheckRow;
+  WriteAll(out_,
+           std::string(utf8CheckPending_ ? kUtf8CheckQuery : "") + std::string(kProbeQueries));
+  // The check moved the cursor and wrote a character: the next frame is drawn whole.
+  if (utf8CheckPending_) renderer_.Invalidate();
   probe_.Sent(MonotonicNow() / kMillisecond);
 }
 
@@ -295,8 +302,21 @@ void TerminalPort::ReadInput(bool keepKeys) {
     if (!keys_.empty()) SetQuietPolls(0);  // a waiting key is seen by the next poll
   }
   for (const TerminalAnswer& answer : decoder_.TakeAnswers()) probe_.Take(answer);
-  // The other answers (to queries of other programs before this one) are of no use.
-  decoder_.TakeReplies();
+  // Of the other answers only a cursor report to the UTF-8 check counts; the rest
+  // (to queries of other programs before this one) are of no use.
+  for (const std::string& reply : decoder_.TakeReplies()) {
+    if (utf8CheckPending_) CheckUtf8(reply);
+  }
+}
+
+void TerminalPort::CheckUtf8(std::string_view reply) {
+  const std::optional<CursorPosition> report = ParseCursorReport(reply);
+  if (!report) return;
+  const Utf8Verdict verdict = JudgeUtf8(*report);
+  if (verdict == Utf8Verdict::kNotThisCheck) return;
+  utf8CheckPending_ = false;
+  // Unwinding takes the port down, which gives the terminal back before the message.
+  if (verdict == Utf8Verdict::kNoUtf8) throw FatalError(kNoUtf8Message);
 }
 
 void TerminalPort::WaitForEvent(std::int64_t timeoutNs) {

@@ -86,6 +86,9 @@ class TerminalPort : public Port {
   std::int64_t WaitUntilLargeEnough();
   // Reads what waits on the terminal into the decoder; keeps the keys or drops them.
   void ReadInput(bool keepKeys);
+  // A reply to the UTF-8 check ends the program with FatalError where the terminal
+  // showed a two-byte character as more than one column.
+  void CheckUtf8(std::string_view reply);
   // Sleeps until input or a signal arrives, or timeoutNs passes (negative: no limit).
   void WaitForEvent(std::int64_t timeoutNs);
   void ReadSize();
@@ -108,6 +111,8 @@ class TerminalPort : public Port {
   int imageHeight_ = 0;
   std::uint64_t imageVersion_ = 0;
   ProbeCourse probe_;
+  // Sent with the probe; a terminal that never answers it is trusted.
+  bool utf8CheckPending_ = false;
   std::string frame_;
   std::string input_;
   TerminalSize size_;

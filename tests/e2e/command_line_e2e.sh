@@ -3,9 +3,12 @@ source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 
 # arguments | exit status | text expected on stdout or stderr
-cases="--help|0|Aufruf: grumbolt [--seed N]
+cases="--help|0|Aufruf: grumbolt [OPTION]...
+-h|0|--seed N, --seed=N
 --version|0|Grumbolt 2.
---seed|2|--seed braucht eine Zahl
+--seed|2|--seed braucht einen Wert
+--|1|interaktives Terminal
+-- --help|2|unbekanntes Argument \"--help\"
 --seed x|2|Aufruf: grumbolt
 --bogus|2|unbekanntes Argument \"--bogus\"
 readme.txt|2|Aufruf: grumbolt"
@@ -17,6 +20,19 @@ while IFS='|' read -r arguments status text; do
   grep -qF -- "$text" "$E2E_TMP/out" || e2e_fail "grumbolt $arguments said: $(cat "$E2E_TMP/out")"
 done <<<"$cases"
 grep -qF "N + k − 1" <("$E2E_BIN" --help) || e2e_fail "--help does not say how the seed carries"
+
+# Help and version that cannot be written: a full disk, a pipe closed at its other
+# end (the reader gone before the program writes). Exit 1 and one line that says so.
+for option in --help --version; do
+  "$E2E_BIN" "$option" >/dev/full 2>"$E2E_TMP/err"
+  e2e_expect_eq "exit status of $option > /dev/full" 1 "$?"
+  grep -q "^grumbolt: Ausgabe fehlgeschlagen: " "$E2E_TMP/err" ||
+    e2e_fail "$option > /dev/full said: $(cat "$E2E_TMP/err")"
+  { sleep 0.3; "$E2E_BIN" "$option" 2>"$E2E_TMP/err"; echo $? >"$E2E_TMP/st"; } | true
+  e2e_expect_eq "exit status of $option into a closed pipe" 1 "$(cat "$E2E_TMP/st")"
+  grep -q "^grumbolt: Ausgabe fehlgeschlagen: " "$E2E_TMP/err" ||
+    e2e_fail "$option into a closed pipe said: $(cat "$E2E_TMP/err")"
+done
 
 # Standard input not a terminal.
 "$E2E_BIN" </dev/null >"$E2E_TMP/out" 2>"$E2E_TMP/err"

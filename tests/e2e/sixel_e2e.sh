@@ -69,7 +69,9 @@ start_in_terminal() {
   : >"$work/log"
   rm -f "$work/status"
   # Set inside the window: the terminal emulator does not hand COLORTERM on.
-  (cd "$work/run" && exec xterm -ti vt340 -geometry 80x25+0+0 -e env "$@" "$relay" \
+  # A UTF-8 locale for the emulator, whatever the caller's: the program needs a terminal
+  # that shows UTF-8.
+  (cd "$work/run" && exec env LC_ALL=C.UTF-8 xterm -ti vt340 -geometry 80x25+0+0 -e env "$@" "$relay" \
     "$work/keys" "$work/log" "$work/status" "$program" --seed 1) >"$work/xterm.log" 2>&1 &
   pids+=($!)
 }
