@@ -10,10 +10,8 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstring>
 #include <string>
-#include <thread>
 
 #include "control/terminal_entry.h"
 #include "support/pseudo_terminal.h"
@@ -22,7 +20,6 @@
 namespace grumbolt {
 namespace {
 
-using namespace std::chrono_literals;
 
 TEST(Utf8Check, CursorReportsAreReadWholeOrNotAtAll) {
   const struct {
@@ -103,13 +100,8 @@ ProgramEnd RunProgramAnswering(const std::string& answer, const std::string& key
   }
   ::close(errors[1]);
   ProgramEnd end;
-  const auto deadline = std::chrono::steady_clock::now() + 5s;
-  while (pty.Output().find(kUtf8CheckQuery) == std::string::npos &&
-         std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(1ms);
-  }
-  const std::string typed = answer + "\x1b[?1;2c" + keys;
-  if (::write(pty.Master(), typed.data(), typed.size()) < 0) throw std::runtime_error("write");
+  pty.WaitFor(kUtf8CheckQuery);
+  pty.Type(answer + "\x1b[?1;2c" + keys);
   char buffer[512];
   for (ssize_t n; (n = ::read(errors[0], buffer, sizeof buffer)) > 0;) {
     end.errors.append(buffer, static_cast<std::size_t>(n));
@@ -118,8 +110,7 @@ ProgramEnd RunProgramAnswering(const std::string& answer, const std::string& key
   int status = 0;
   ::waitpid(child, &status, 0);
   end.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  std::this_thread::sleep_for(50ms);  // the reader takes the last bytes
-  end.output = pty.Output();
+  end.output = pty.Take();
   termios after{};
   ::tcgetattr(pty.Slave(), &after);
   end.settingsBack = SameSettings(before, after);
