@@ -14,6 +14,11 @@
 namespace grumbolt {
 
 class GraphicsDevice;
+struct SessionRecord;
+
+// The round of the next CSV row when no row is due: the round counter never goes
+// below 0.
+inline constexpr std::int64_t kNoRowDue = -1;
 
 struct RunSettings {
   std::uint16_t delayMs = 0;
@@ -46,6 +51,10 @@ struct Program {
   std::uint8_t lastKey = 'x';
   History history;
   ShownPanel shownPanel;
+  // The round at which the next CSV row falls due (kNoRowDue without export), read
+  // on every pass; the session's own record outlives the program's screen.
+  std::int64_t nextRowRound = kNoRowDue;
+  SessionRecord* session = nullptr;
 
   TextConsole& console;
   GraphicsDevice& graphics;

@@ -9,10 +9,6 @@
 
 namespace grumbolt {
 
-namespace {
-
-// An argument echoed in a message, with every byte but printable ASCII replaced,
-// so that a command line cannot send a control code or sequence to the terminal.
 std::string Printable(std::string_view text) {
   std::string out;
   for (char c : text.substr(0, 80)) {
@@ -21,6 +17,8 @@ std::string Printable(std::string_view text) {
   }
   return out;
 }
+
+namespace {
 
 std::optional<std::uint64_t> ParseSeed(std::string_view text) {
   std::uint64_t value = 0;
@@ -44,6 +42,7 @@ CommandLine ParseCommandLine(std::span<const std::string_view> arguments) {
   CommandLine result;
   bool help = false;
   bool version = false;
+  ExperimentArguments experiment;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string_view argument = arguments[i];
     if (argument == "--help" || argument == "-h") {
@@ -63,9 +62,14 @@ CommandLine ParseCommandLine(std::span<const std::string_view> arguments) {
         return UsageError("--seed braucht eine Zahl von 0 bis 18446744073709551615, nicht \"" +
                           Printable(value) + "\"");
       }
+    } else if (experiment.Take(arguments, i)) {
+      // gathered, and checked together below
     } else {
       return UsageError("unbekanntes Argument \"" + Printable(argument) + "\"");
     }
+  }
+  if (std::string error = experiment.Finish(result.experiment); !error.empty()) {
+    return UsageError(std::move(error));
   }
   if (help) {
     result.action = CommandLine::Action::kHelp;
@@ -79,12 +83,15 @@ std::string HelpText() {
   return "Grumbolt " GRUMBOLT_VERSION
          " – eine Wiese mit Gras, Kaninchen und Füchsen im Terminal.\n"
          "\n"
-         "Aufruf: grumbolt [--seed N]\n"
+         "Aufruf: grumbolt [--seed N] [--csv DATEI [--every K]]\n"
+         "       grumbolt --batch [--seed N] [--csv DATEI] [--every K] [EINSTELLUNGEN]\n"
          "\n"
          "  --seed N    Startwert des Zufalls statt der Uhr: Lauf k beginnt mit N + k − 1,\n"
          "              gleicher Startwert und gleiche Tasten ergeben dieselben Läufe.\n"
          "  --help      diese Hilfe\n"
          "  --version   die Version\n"
+         "\n" +
+         ExperimentHelpText() +
          "\n"
          "Braucht ein Terminal von mindestens 80 × 25 Zeichen. Eine Taste hält einen Lauf an;\n"
          "Strg+C beendet jederzeit, Strg+Z hält das Programm an (weiter mit fg).\n";

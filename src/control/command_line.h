@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "control/experiment_options.h"
+
 namespace grumbolt {
 
 struct CommandLine {
@@ -16,12 +18,17 @@ struct CommandLine {
   std::optional<std::uint64_t> seed;
   // For kUsageError: what was wrong, one line.
   std::string error;
+  // --csv, --batch and the batch settings.
+  ExperimentOptions experiment;
 };
 
 // The arguments after the program's name. No arguments: a normal run.
 CommandLine ParseCommandLine(std::span<const std::string_view> arguments);
 
 std::string HelpText();
+// An argument echoed in a message, with every byte but printable ASCII replaced,
+// so that a command line cannot send a control code or sequence to the terminal.
+std::string Printable(std::string_view text);
 std::string VersionText();
 // The short usage shown on standard error after error (which ends without a line end).
 std::string UsageText(std::string_view error);
