@@ -52,10 +52,13 @@ class BatchMeadow {
     while (p.roundCount < lastRound) {
       const std::int64_t stop =
           p.nextRowRound > p.roundCount && p.nextRowRound < lastRound ? p.nextRowRound : lastRound;
-      while (p.roundCount < stop) {
-        ++p.roundCount;
+      // The count kept at hand: the rules never read it.
+      std::int64_t round = p.roundCount;
+      while (round < stop) {
+        ++round;
         StepRules(p);
       }
+      p.roundCount = round;
       if (p.roundCount == p.nextRowRound) WriteDueRow(p);
     }
   }
