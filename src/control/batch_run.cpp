@@ -101,7 +101,11 @@ int RunBatch(std::optional<std::uint64_t> seed, const ExperimentOptions& options
   // that the batch can be repeated as a whole.
   p.random.fixedSeed = seed ? *seed : p.console.GetPort().ClockNanos();
   const std::int64_t total = options.rounds * static_cast<std::int64_t>(options.runs);
-  BatchProgress progress(STDERR_FILENO, ::isatty(STDERR_FILENO) == 1, total, options.runs);
+  // Rows on the same terminal would run through the line: it is shown only when the
+  // rows go elsewhere.
+  const bool rowsOnTerminal = options.csvPath.value_or("-") == "-" && ::isatty(STDOUT_FILENO);
+  BatchProgress progress(STDERR_FILENO, ::isatty(STDERR_FILENO) == 1 && !rowsOnTerminal, total,
+                         options.runs);
   int status = 0;
   try {
     std::int64_t roundsBefore = 0;

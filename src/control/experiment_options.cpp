@@ -175,21 +175,21 @@ std::string ExperimentArguments::Finish(ExperimentOptions& options) const {
 
 std::string ExperimentHelpText() {
   return "Versuche:\n"
-         "  --csv DATEI  schreibt die Bestände als CSV (run,seed,round,grass,rabbits,foxes):\n"
-         "               eine Zeile nach dem Setzen (Runde 0), dann alle K Runden; die Datei\n"
-         "               wird fortgeschrieben, nie gekürzt.\n"
-         "  --every K    alle K Runden eine Zeile (1 bis 1000000000000; sonst Breite × Höhe)\n"
-         "  --batch      rechnet ohne Terminal und schreibt die CSV-Zeilen, ohne --csv auf die\n"
-         "               Standardausgabe. Dazu die Einstellungen des Dialogs, mit dessen\n"
-         "               Grenzen und Vorgaben (jede aus den vorigen berechnet):\n"
+         "  --csv DATEI  schreibt die Bestände als CSV: run,seed,round,grass,rabbits,\n"
+         "               foxes; eine Zeile nach dem Setzen (Runde 0), dann alle K\n"
+         "               Runden. Die Datei wird fortgeschrieben, nie gekürzt.\n"
+         "  --every K    alle K Runden eine Zeile, 1 bis 10^12 (Breite × Höhe)\n"
+         "  --batch      rechnet ohne Terminal; die CSV-Zeilen ohne --csv auf die\n"
+         "               Standardausgabe. Dazu die Einstellungen des Dialogs mit\n"
+         "               dessen Grenzen und Vorgaben, jede aus den vorigen:\n"
          "  --width B    Breite, 1 bis 80 (60)\n"
          "  --height H   Höhe, 1 bis 25, bei Breite 80 bis 24 (25 bzw. 24)\n"
          "  --grass G    Gras, 0 bis B·H − 1 (B·H / 4 + 1)\n"
-         "  --rabbits K  Kaninchen, 0 bis B·H − G (ein Drittel davon)\n"
-         "  --foxes F    Füchse, 0 bis B·H − G − K (ein Fünftel davon)\n"
+         "  --rabbits R  Kaninchen, 0 bis B·H − G (ein Drittel davon)\n"
+         "  --foxes F    Füchse, 0 bis B·H − G − R (ein Fünftel davon)\n"
          "  --rounds N   Runden je Lauf, 0 bis 10^15 (1000 Zeilen: 1000 · K)\n"
-         "  --runs M     Läufe, 1 bis 1000000 (1); Lauf k beginnt mit dem Startwert N + k − 1\n"
-         "Am Ende nennt das Programm auf der Standardfehlerausgabe den Startwert jedes Laufs\n"
+         "  --runs M     Läufe, 1 bis 1000000 (1), Startwerte wie bei --seed\n"
+         "Am Ende steht auf der Standardfehlerausgabe der Startwert jedes Laufs\n"
          "(\"Lauf 1: --seed 1234567\").\n";
 }
 

@@ -112,6 +112,9 @@ while IFS='|' read -r status arguments text; do
   [ -s "$t/out" ] && e2e_fail "grumbolt $arguments wrote to stdout: $(cat "$t/out")"
 done <<<"$cases"
 [ -e "$t/none" ] && e2e_fail "a directory was created for the CSV file"
+for option in --csv --every --batch --width --height --grass --rabbits --foxes --rounds --runs; do
+  "$E2E_BIN" --help | grep -q -- "^  $option " || e2e_fail "--help does not explain $option"
+done
 
 # An interactive session whose file cannot be created ends before the terminal is
 # taken; one whose file cannot be written ends at its first row, with the terminal
