@@ -47,21 +47,7 @@ class BatchMeadow {
   void StartRun(const ExperimentOptions& options);
   // Rounds until the round counter reaches lastRound, each row written as it falls
   // due.
-  void RunRounds(std::int64_t lastRound) {
-    Program& p = program_;
-    while (p.roundCount < lastRound) {
-      const std::int64_t stop =
-          p.nextRowRound > p.roundCount && p.nextRowRound < lastRound ? p.nextRowRound : lastRound;
-      // The count kept at hand: the rules never read it.
-      std::int64_t round = p.roundCount;
-      while (round < stop) {
-        ++round;
-        StepRules(p);
-      }
-      p.roundCount = round;
-      if (p.roundCount == p.nextRowRound) WriteDueRow(p);
-    }
-  }
+  void RunRounds(std::int64_t lastRound);
 
  private:
   SilentPort port_;

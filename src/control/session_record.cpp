@@ -66,7 +66,7 @@ void CsvFile::Fail(const char* what, int error) {
 }
 
 void CsvFile::Add(const CsvRow& row) {
-  buffer_ += CsvLine(row);
+  AppendCsvLine(buffer_, row);
   const auto now = std::chrono::steady_clock::now();
   if (buffer_.size() >= kBufferLimit || now - lastWrite_ >= kLongestWait) Flush();
 }
@@ -106,19 +106,17 @@ CsvRow RowOf(const Program& p) {
           p.population.grassCount, p.population.rabbitCount, p.population.foxCount};
 }
 
-std::string CsvLine(const CsvRow& row) {
-  std::string line;
-  AppendNumber(line, row.run);
-  line += ',';
-  AppendNumber(line, row.seed);
-  line += ',';
-  AppendNumber(line, static_cast<std::uint64_t>(row.round));
+void AppendCsvLine(std::string& out, const CsvRow& row) {
+  AppendNumber(out, row.run);
+  out += ',';
+  AppendNumber(out, row.seed);
+  out += ',';
+  AppendNumber(out, static_cast<std::uint64_t>(row.round));
   for (const std::uint16_t count : {row.grass, row.rabbits, row.foxes}) {
-    line += ',';
-    AppendNumber(line, count);
+    out += ',';
+    AppendNumber(out, count);
   }
-  line += '\n';
-  return line;
+  out += '\n';
 }
 
 void StartRowsOfRun(Program& p) {

@@ -77,7 +77,8 @@ void StartRowsOfRun(Program& p);
 
 // The row the program's counters give for the current round.
 CsvRow RowOf(const Program& p);
-std::string CsvLine(const CsvRow& row);
+// Appends the row's line, its end included.
+void AppendCsvLine(std::string& out, const CsvRow& row);
 
 // "Lauf k: --seed S", one line per run.
 std::string SeedLines(const SessionRecord& session);
