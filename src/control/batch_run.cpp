@@ -85,18 +85,6 @@ void BatchMeadow::StartRun(const ExperimentOptions& options) {
   StartRowsOfRun(p);
 }
 
-void BatchMeadow::RunRounds(std::int64_t lastRound) {
-  Program& p = program_;
-  while (p.roundCount < lastRound) {
-    const std::int64_t stop =
-        p.nextRowRound > p.roundCount && p.nextRowRound < lastRound ? p.nextRowRound : lastRound;
-    // The rules never read the round count: it is set once for the stretch.
-    for (std::int64_t n = stop - p.roundCount; n > 0; --n) StepRules(p);
-    p.roundCount = stop;
-    if (p.roundCount == p.nextRowRound) WriteDueRow(p);
-  }
-}
-
 int RunBatch(std::optional<std::uint64_t> seed, const ExperimentOptions& options) {
   SessionRecord session;
   session.every = options.every;
