@@ -40,8 +40,11 @@ struct HeadlessMeadow {
 // noisy machine. Counters: passes_per_s of each and ratio, the measured rate over
 // the reference's.
 inline constexpr int kTurn = 8192;
-template <typename Measured, typename Reference>
-void SideBySide(benchmark::State& state, Measured measured, Reference reference) {
+// The same with each side's turn of kTurn passes made by one call, for a loop that
+// makes its passes itself.
+template <typename MeasuredTurn, typename ReferenceTurn>
+void SideBySideTurns(benchmark::State& state, MeasuredTurn measuredTurn,
+                     ReferenceTurn referenceTurn) {
   using Clock = std::chrono::steady_clock;
   Clock::duration measuredTime{};
   Clock::duration referenceTime{};
@@ -51,10 +54,10 @@ void SideBySide(benchmark::State& state, Measured measured, Reference reference)
     for (int side = 0; side < 2; ++side) {
       const auto start = Clock::now();
       if (referenceFirst == (side == 0)) {
-        for (int i = 0; i < kTurn; ++i) reference();
+        referenceTurn();
         referenceTime += Clock::now() - start;
       } else {
-        for (int i = 0; i < kTurn; ++i) measured();
+        measuredTurn();
         measuredTime += Clock::now() - start;
       }
     }
@@ -66,6 +69,18 @@ void SideBySide(benchmark::State& state, Measured measured, Reference reference)
   state.counters["passes_per_s"] = passes / measuredSeconds;
   state.counters["reference_per_s"] = passes / referenceSeconds;
   state.counters["ratio"] = referenceSeconds / measuredSeconds;
+}
+
+template <typename Measured, typename Reference>
+void SideBySide(benchmark::State& state, Measured measured, Reference reference) {
+  SideBySideTurns(
+      state,
+      [&measured] {
+        for (int i = 0; i < kTurn; ++i) measured();
+      },
+      [&reference] {
+        for (int i = 0; i < kTurn; ++i) reference();
+      });
 }
 
 // The four rules of the meadow on a plain array with a border of empty cells,

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "control/batch_run.h"
 #include "control/command_line.h"
 #include "control/terminal_entry.h"
 #include "data_files.h"
@@ -45,9 +46,10 @@ int main(int argc, char** argv) {
     case CommandLine::Action::kRun:
       break;
   }
+  if (command.experiment.batch) return grumbolt::RunBatch(command.seed, command.experiment);
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
     std::fputs(grumbolt::kNeedsTerminalMessage, stderr);
     return 1;
   }
-  return grumbolt::RunInTerminal(command.seed);
+  return grumbolt::RunInTerminal(command.seed, command.experiment);
 }

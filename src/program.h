@@ -16,6 +16,11 @@
 namespace grumbolt {
 
 class GraphicsDevice;
+struct SessionRecord;
+
+// The round of the next CSV row when no row is due: the round counter never goes
+// below 0.
+inline constexpr std::int64_t kNoRowDue = -1;
 
 struct RunSettings {
   std::uint16_t delayMs = 0;
@@ -50,6 +55,10 @@ struct Program {
   ShownPanel shownPanel;
   // Where readme.txt is looked for, in order ("" the current directory).
   std::vector<std::string> dataDirectories{""};
+  // The round at which the next CSV row falls due (kNoRowDue without export), read
+  // on every pass; the session's own record outlives the program's screen.
+  std::int64_t nextRowRound = kNoRowDue;
+  SessionRecord* session = nullptr;
 
   TextConsole& console;
   GraphicsDevice& graphics;

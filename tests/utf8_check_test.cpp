@@ -20,7 +20,6 @@
 namespace grumbolt {
 namespace {
 
-
 TEST(Utf8Check, CursorReportsAreReadWholeOrNotAtAll) {
   const struct {
     const char* reply;
@@ -96,7 +95,7 @@ ProgramEnd RunProgramAnswering(const std::string& answer, const std::string& key
     ::dup2(fd, STDIN_FILENO);
     ::dup2(fd, STDOUT_FILENO);
     ::dup2(errors[1], STDERR_FILENO);
-    ::_exit(RunInTerminal(1));
+    ::_exit(RunInTerminal(1, ExperimentOptions{}));
   }
   ::close(errors[1]);
   ProgramEnd end;
@@ -139,7 +138,7 @@ TEST(Utf8Check, ATerminalThatShowsUtf8OrDoesNotAnswerRunsOn) {
   for (const char* answer : {"\x1b[2;2R", ""}) {
     const ProgramEnd end = RunProgramAnswering(answer, "\x1b");
     EXPECT_EQ(end.status, 0) << end.errors;
-    EXPECT_EQ(end.errors, "");
+    EXPECT_EQ(end.errors, "Lauf 1: --seed 1\n") << "nothing but the seed of the run shown";
     EXPECT_TRUE(end.settingsBack);
   }
 }

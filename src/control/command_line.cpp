@@ -10,10 +10,6 @@
 
 namespace grumbolt {
 
-namespace {
-
-// An argument echoed in a message, with every byte but printable ASCII replaced,
-// so that a command line cannot send a control code or sequence to the terminal.
 std::string Printable(std::string_view text) {
   std::string out;
   for (char c : text.substr(0, 80)) {
@@ -22,6 +18,8 @@ std::string Printable(std::string_view text) {
   }
   return out;
 }
+
+namespace {
 
 std::string TakeHelp(CommandLine& command, std::string_view) {
   command.help = true;
@@ -120,6 +118,7 @@ std::span<const OptionSpec> Options() {
 CommandLine ParseCommandLine(std::span<const std::string_view> arguments) {
   CommandLine result;
   bool optionsEnded = false;
+  ExperimentArguments experiment;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string_view argument = arguments[i];
     if (!optionsEnded && argument == "--") {
@@ -128,6 +127,9 @@ CommandLine ParseCommandLine(std::span<const std::string_view> arguments) {
     }
     std::size_t valueStart = 0;
     const OptionSpec* option = optionsEnded ? nullptr : FindOption(argument, valueStart);
+    if (option == nullptr && !optionsEnded && experiment.Take(arguments, i)) {
+      continue;  // gathered, and checked together below
+    }
     if (option == nullptr) {
       return UsageError("unbekanntes Argument \"" + Printable(argument) + "\"");
     }
@@ -145,6 +147,9 @@ CommandLine ParseCommandLine(std::span<const std::string_view> arguments) {
       return UsageError(std::move(error));
     }
   }
+  if (std::string error = experiment.Finish(result.experiment); !error.empty()) {
+    return UsageError(std::move(error));
+  }
   if (result.help) {
     result.action = CommandLine::Action::kHelp;
   } else if (result.version) {
@@ -158,10 +163,12 @@ std::string HelpText(std::string_view dataDirectory) {
                     " – eine Wiese mit Gras, Kaninchen und Füchsen im Terminal.\n"
                     "\n"
                     "Aufruf: grumbolt [OPTION]...\n"
+                    "       grumbolt --batch [OPTION]...\n"
                     "\n"
                     "Optionen:\n";
   for (const OptionSpec& option : kOptions) AppendOptionHelp(out, Spellings(option), option.help);
   AppendOptionHelp(out, "--", "beendet die Optionen");
+  out += "\n" + ExperimentHelpText();
   out +=
       "\n"
       "Dateien: readme.txt (Taste l im Pausenmenü) und die Grafiktreiber *.BGI\n"

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "control/experiment_options.h"
+
 namespace grumbolt {
 
 struct CommandLine {
@@ -18,6 +20,8 @@ struct CommandLine {
   std::optional<std::uint64_t> seed;
   // For kUsageError: what was wrong, one line.
   std::string error;
+  // --csv, --batch and the batch settings.
+  ExperimentOptions experiment;
 };
 
 // One option of the command line. An option with a value takes it as the next
@@ -44,6 +48,9 @@ CommandLine ParseCommandLine(std::span<const std::string_view> arguments);
 // The help; dataDirectory is the installed data directory as this program finds it
 // (empty when it cannot tell), named where the help says where files are looked for.
 std::string HelpText(std::string_view dataDirectory);
+// An argument echoed in a message, with every byte but printable ASCII replaced,
+// so that a command line cannot send a control code or sequence to the terminal.
+std::string Printable(std::string_view text);
 std::string VersionText();
 // The short usage shown on standard error after error (which ends without a line end).
 std::string UsageText(std::string_view error);

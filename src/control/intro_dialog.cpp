@@ -3,6 +3,8 @@
 #include "control/intro_dialog.h"
 
 #include "control/number_entry.h"
+#include "control/session_record.h"
+#include "control/setting_limits.h"
 #include "control/tips_switches.h"
 #include "meadow/meadow.h"
 #include "screen/cp437.h"
@@ -57,15 +59,23 @@ void WriteTitleAndRules(TextConsole& c) {
 }
 
 void ResetRun(Program& p, PromptState& state) {
-  SeedFromClock(p);
-  p.roundCount = 0;
-  p.actionCount = 1;
+  state.tipIndex = StartRun(p);
   state.value = 0;
-  p.lastKey = 'x';
-  p.history.sampleInterval = 1;
-  p.history.sampleCount = 0;
-  state.tipIndex = static_cast<std::uint8_t>(RandomBelow(p, 8));
   ShowNextTip(p, state);
+}
+
+void ReadNumber(Program& p, PromptState& state, const SettingLimits& limits) {
+  ReadNumber(p, state, limits.minimum, limits.maximum, limits.defaultValue);
+}
+
+// A count's prompt: its text with the maximum and the default written in.
+void WritePrompt(TextConsole& c, std::string_view lead, const SettingLimits& limits,
+                 std::string_view tail) {
+  c.WriteText(lead);
+  c.WriteNumber(limits.maximum, 0);
+  c.WriteText(", auto="_cp);
+  c.WriteNumber(limits.defaultValue, 0);
+  c.WriteText(tail);
 }
 
 bool DialogEnds(const Program& p) {
@@ -81,73 +91,46 @@ bool AskSettings(Program& p, PromptState& state) {
 
   c.WriteChar(kLineFeed);
   c.WriteText("Verzögerung in Millisekunden (bis 3000): "_cp);
-  ReadNumber(p, state, 0, 3000, 0);
+  ReadNumber(p, state, kDelayLimits);
   p.settings.delayMs = state.value;
   if (DialogEnds(p)) return false;
 
   c.WriteChar(kLineFeed);
   c.WriteText("Wie breit soll das Feld sein(1-80, auto=60)? "_cp);
-  ReadNumber(p, state, 1, 80, 60);
+  ReadNumber(p, state, kWidthLimits);
   p.settings.fieldWidth = static_cast<std::uint8_t>(state.value);
   if (DialogEnds(p)) return false;
 
-  // A full-width field leaves the bottom row free: writing the screen's last cell
-  // would scroll it.
   if (p.settings.fieldWidth == 80) {
     c.WriteText("...und wie hoch(1-24, auto=24)? "_cp);
-    ReadNumber(p, state, 1, 24, 24);
   } else {
     c.WriteText("...und wie hoch(1-25, auto=25)? "_cp);
-    ReadNumber(p, state, 1, 25, 25);
   }
+  ReadNumber(p, state, HeightLimits(p.settings.fieldWidth));
   p.settings.fieldHeight = static_cast<std::uint8_t>(state.value);
   if (DialogEnds(p)) return false;
 
   Population& pop = p.population;
-  const auto cells = static_cast<std::uint16_t>(p.settings.fieldHeight * p.settings.fieldWidth);
-  const auto grassMax = static_cast<std::uint16_t>(cells - 1);
-  const auto grassDefault = static_cast<std::uint16_t>(cells / 4 + 1);
+  const std::uint16_t cells = FieldCells(p.settings.fieldWidth, p.settings.fieldHeight);
+  const SettingLimits grass = GrassLimits(cells);
   c.WriteChar(kLineFeed);
-  c.WriteText("Graswuchs(0-"_cp);
-  c.WriteNumber(grassMax, 0);
-  c.WriteText(", auto="_cp);
-  c.WriteNumber(grassDefault, 0);
-  c.WriteText(")? "_cp);
-  ReadNumber(p, state, 0, grassMax, grassDefault);
+  WritePrompt(c, "Graswuchs(0-"_cp, grass, ")? "_cp);
+  ReadNumber(p, state, grass);
   pop.grassCount = state.value;
   if (DialogEnds(p)) return false;
 
-  const auto rabbitMax = static_cast<std::uint16_t>(cells - pop.grassCount);
-  const auto rabbitDefault = static_cast<std::uint16_t>(rabbitMax / 3);
-  c.WriteText("Wieviele Kaninchen(0-"_cp);
-  c.WriteNumber(rabbitMax, 0);
-  c.WriteText(", auto="_cp);
-  c.WriteNumber(rabbitDefault, 0);
-  c.WriteText(")? "_cp);
-  ReadNumber(p, state, 0, rabbitMax, rabbitDefault);
+  const SettingLimits rabbits = RabbitLimits(cells, pop.grassCount);
+  WritePrompt(c, "Wieviele Kaninchen(0-"_cp, rabbits, ")? "_cp);
+  ReadNumber(p, state, rabbits);
   pop.rabbitCount = state.value;
   if (DialogEnds(p)) return false;
 
-  const auto foxMax = static_cast<std::uint16_t>(cells - pop.grassCount - pop.rabbitCount);
-  const auto foxDefault = static_cast<std::uint16_t>(foxMax / 5);
-  c.WriteText("Jetzt noch die Füchse(0-"_cp);
-  c.WriteNumber(foxMax, 0);
-  c.WriteText(", auto="_cp);
-  c.WriteNumber(foxDefault, 0);
-  c.WriteText(")... "_cp);
+  const SettingLimits foxes = FoxLimits(cells, pop.grassCount, pop.rabbitCount);
+  WritePrompt(c, "Jetzt noch die Füchse(0-"_cp, foxes, ")... "_cp);
   // Its entry ends on the bottom row, so the NewLine scrolls the screen.
-  ReadNumber(p, state, 0, foxMax, foxDefault);
+  ReadNumber(p, state, foxes);
   pop.foxCount = state.value;
   return !DialogEnds(p);
-}
-
-void SetUpField(Program& p) {
-  ClearGrid(p);
-  p.console.ClrScr();
-  PlaceSpecies(p, p.population.grassCount, kGrass);
-  PlaceSpecies(p, p.population.rabbitCount, kRabbit);
-  PlaceSpecies(p, p.population.foxCount, kFox);
-  ShowStatus(p, "", 0);
 }
 
 void WaitAtGo(Program& p, PromptState& state) {
@@ -165,12 +148,33 @@ void WaitAtGo(Program& p, PromptState& state) {
 
 }  // namespace
 
+std::uint8_t StartRun(Program& p) {
+  SeedFromClock(p);
+  p.roundCount = 0;
+  p.actionCount = 1;
+  p.lastKey = 'x';
+  p.history.sampleInterval = 1;
+  p.history.sampleCount = 0;
+  p.nextRowRound = kNoRowDue;
+  return static_cast<std::uint8_t>(RandomBelow(p, 8));
+}
+
+void SetUpField(Program& p) {
+  ClearGrid(p);
+  p.console.ClrScr();
+  PlaceSpecies(p, p.population.grassCount, kGrass);
+  PlaceSpecies(p, p.population.rabbitCount, kRabbit);
+  PlaceSpecies(p, p.population.foxCount, kFox);
+  ShowStatus(p, "", 0);
+}
+
 void IntroAndSettings(Program& p) {
   PromptState state;
   WriteTitleAndRules(p.console);
   ResetRun(p, state);
   if (!AskSettings(p, state)) return;
   SetUpField(p);
+  StartRowsOfRun(p);
   WaitAtGo(p, state);
 }
 

@@ -1,6 +1,7 @@
 // The program's outermost control: the loop of runs and the closing line.
 #pragma once
 
+#include "control/session_record.h"
 #include "meadow/meadow.h"
 #include "pause/pause_menu.h"
 #include "program.h"
@@ -15,6 +16,9 @@ void RunLoop(Program& p);
 inline void RunPass(Program& p) {
   ++p.roundCount;
   StepMeadow(p);
+  // CSV export: one compare per pass, the row itself written out of line.
+  if (p.roundCount == p.nextRowRound) [[unlikely]]
+    WriteDueRow(p);
   if (p.console.KeyPressed()) {
     p.lastKey = p.console.ReadKey();
     RunPauseMenu(p, true);

@@ -1,4 +1,5 @@
 // Seeding the random generator at the start of each run.
+#include "control/session_record.h"
 #include "program.h"
 
 namespace grumbolt {
@@ -9,6 +10,7 @@ void SeedFromClock(Program& p) {
       r.fixedSeed ? *r.fixedSeed + r.runsSeeded : p.console.GetPort().ClockNanos();
   ++r.runsSeeded;
   r.Seed(seed);
+  if (p.session != nullptr) p.session->runSeeds.push_back(seed);
 }
 
 }  // namespace grumbolt

@@ -9,6 +9,7 @@
 #include <exception>
 
 #include "control/run_loop.h"
+#include "control/session_record.h"
 #include "data_files.h"
 #include "graphics/graphics_device.h"
 #include "program.h"
@@ -19,7 +20,9 @@
 
 namespace grumbolt {
 
-int RunInTerminal(std::optional<std::uint64_t> seed) {
+namespace {
+
+int RunSession(std::optional<std::uint64_t> seed, SessionRecord& session) {
   SignalWatch signals;
   try {
     // Everything that draws lives in this block: leaving it, however, destroys the
@@ -33,11 +36,16 @@ int RunInTerminal(std::optional<std::uint64_t> seed) {
     program.dataDirectories = DataDirectories(InstalledDataDirectory(OwnExecutablePath()));
     graphics.SetDriverDirectories(program.dataDirectories);
     program.random.fixedSeed = seed;
+    program.session = &session;
     port.StartProbe();  // the answers come in while the program runs
     RunLoop(program);
     port.Finish();
   } catch (const TerminalExit& exit) {
     return exit.status;
+  } catch (const UnusableTerminal& error) {
+    std::fprintf(stderr, "grumbolt: %s\n", error.what());
+    session.runSeeds.clear();  // no run was shown, so there is none to see again
+    return 1;
   } catch (const FatalError& error) {
     std::fprintf(stderr, "grumbolt: %s\n", error.what());
     return 1;
@@ -53,6 +61,24 @@ int RunInTerminal(std::optional<std::uint64_t> seed) {
     return 1;
   }
   return 0;
+}
+
+}  // namespace
+
+int RunInTerminal(std::optional<std::uint64_t> seed, const ExperimentOptions& options) {
+  SessionRecord session;
+  session.every = options.every;
+  if (options.csvPath) {
+    // Opened before the terminal is taken, so that a file that cannot be opened is
+    // said plainly, with nothing else on the screen.
+    try {
+      session.csv.emplace(*options.csvPath);
+    } catch (const FatalError& error) {
+      std::fprintf(stderr, "grumbolt: %s\n", error.what());
+      return 1;
+    }
+  }
+  return EndSession(session, RunSession(seed, session));
 }
 
 }  // namespace grumbolt

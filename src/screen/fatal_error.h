@@ -12,4 +12,11 @@ class FatalError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A terminal the program cannot work in, found out as it starts: only the reason is
+// told, since no run has been shown.
+class UnusableTerminal : public FatalError {
+ public:
+  using FatalError::FatalError;
+};
+
 }  // namespace grumbolt

@@ -316,7 +316,7 @@ void TerminalPort::CheckUtf8(std::string_view reply) {
   if (verdict == Utf8Verdict::kNotThisCheck) return;
   utf8CheckPending_ = false;
   // Unwinding takes the port down, which gives the terminal back before the message.
-  if (verdict == Utf8Verdict::kNoUtf8) throw FatalError(kNoUtf8Message);
+  if (verdict == Utf8Verdict::kNoUtf8) throw UnusableTerminal(kNoUtf8Message);
 }
 
 void TerminalPort::WaitForEvent(std::int64_t timeoutNs) {

@@ -1,6 +1,6 @@
-# The failures the program reports in one line on standard error, ending non-zero with
-# the terminal given back: a console write that fails, a readme.txt that opens but
-# cannot be read; and a terminal that goes away while the hang-up signal is ignored,
+# The failures the program reports in one line on standard error (then the run's seed
+# line), ending non-zero with the terminal given back: a console write that fails, a
+# readme.txt that opens but cannot be read; and a terminal that goes away while the hang-up signal is ignored,
 # or while the program is suspended.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
@@ -18,8 +18,9 @@ e2e_wait_until "e2e_tmux capture-pane -p -t main:sink | grep -q Millisekunden" 1
 e2e_tmux kill-window -t main:sink
 e2e_keys 1  # echoed: a frame to write
 e2e_expect_exit 1
-e2e_expect_eq "lines on stderr after a failed write" 1 "$(wc -l <"$E2E_TMP/err")"
-grep -q "^grumbolt: Ausgabe auf das Terminal fehlgeschlagen: " "$E2E_TMP/err" ||
+e2e_expect_eq "lines on stderr after a failed write" 2 "$(wc -l <"$E2E_TMP/err")"
+grep -q "^Lauf 1: --seed [0-9]*$" <(tail -1 "$E2E_TMP/err") &&
+  head -1 "$E2E_TMP/err" | grep -q "^grumbolt: Ausgabe auf das Terminal fehlgeschlagen: " ||
   e2e_fail "stderr after a failed write: $(cat "$E2E_TMP/err")"
 e2e_expect_clean_terminal
 
@@ -36,8 +37,9 @@ e2e_wait_for_text "readme lesen" 5
 e2e_keys l
 e2e_expect_exit 1
 e2e_expect_clean_terminal
-e2e_expect_eq "lines on stderr after a failed read" 1 "$(wc -l <"$E2E_TMP/err")"
-grep -q "^grumbolt: readme.txt: " "$E2E_TMP/err" ||
+e2e_expect_eq "lines on stderr after a failed read" 2 "$(wc -l <"$E2E_TMP/err")"
+grep -q "^Lauf 1: --seed [0-9]*$" <(tail -1 "$E2E_TMP/err") &&
+  head -1 "$E2E_TMP/err" | grep -q "^grumbolt: readme.txt: " ||
   e2e_fail "stderr after a failed read: $(cat "$E2E_TMP/err")"
 rm "$E2E_TMP/run/readme.txt"
 

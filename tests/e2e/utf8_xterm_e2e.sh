@@ -45,5 +45,6 @@ grep -q '^grumbolt: das Terminal muss UTF-8 darstellen' "$work/err" ||
 # 124: still running when timeout ended it, nothing said.
 run_in_xterm C.UTF-8 2
 [ "$(cat "$work/status")" = 124 ] || e2e_fail "under C.UTF-8: status $(cat "$work/status"), $(cat "$work/err")"
-[ -s "$work/err" ] && e2e_fail "stderr under C.UTF-8: $(cat "$work/err")"
+# Nothing on stderr but the seed line of the run it was showing.
+grep -qv '^Lauf 1: --seed [0-9]*$' "$work/err" && e2e_fail "stderr under C.UTF-8: $(cat "$work/err")"
 e2e_pass

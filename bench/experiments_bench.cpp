@@ -1,0 +1,57 @@
+// The cost of experiments: the run loop's passes with the CSV export on against the
+// same passes without it, and the batch mode's rounds against the bare rules.
+#include <benchmark/benchmark.h>
+
+#include "bench_support.h"
+#include "control/batch_run.h"
+#include "control/command_line.h"
+#include "control/run_loop.h"
+#include "control/session_record.h"
+
+namespace grumbolt::bench {
+namespace {
+
+// Step80 as the run loop makes it (RunPass at delay 0 on 80 x 24), once writing a
+// row every 1920 rounds to /dev/null and once without export.
+void Step80Export(benchmark::State& state) {
+  HeadlessMeadow plain(80, 24);
+  HeadlessMeadow exporting(80, 24);
+  SessionRecord session;
+  session.csv.emplace("/dev/null");
+  exporting.program.session = &session;
+  StartRowsOfRun(exporting.program);
+  Program& p = exporting.program;
+  Program& q = plain.program;
+  SideBySide(
+      state, [&p] { RunPass(p); }, [&q] { RunPass(q); });
+  if (p.grid.cells != q.grid.cells) state.SkipWithError("the export changed the run");
+  if (p.nextRowRound <= p.roundCount) state.SkipWithError("no rows were written");
+}
+
+// The batch mode's loop on the dialog's defaults for the field, rows to /dev/null,
+// side by side with the bare rules from the same start.
+void Batch(benchmark::State& state, std::string_view width, std::string_view height) {
+  const CommandLine command = ParseCommandLine(std::vector<std::string_view>{
+      "--batch", "--width", width, "--height", height, "--csv", "/dev/null"});
+  SessionRecord session;
+  session.csv.emplace("/dev/null");
+  BatchMeadow meadow(session);
+  Program& p = meadow.program();
+  p.random.fixedSeed = kMeadowSeed;
+  meadow.StartRun(command.experiment);
+  BareMeadow bare(p);
+  SideBySideTurns(
+      state, [&meadow, &p] { meadow.RunRounds(p.roundCount + kTurn); },
+      [&bare] {
+        for (int i = 0; i < kTurn; ++i) bare.Pass();
+      });
+  benchmark::DoNotOptimize(bare);
+  if (!bare.SameField(p.grid)) state.SkipWithError("the batch and the bare rules went apart");
+}
+
+BENCHMARK(Step80Export)->Name("Step80Export");
+BENCHMARK_CAPTURE(Batch, 80x24, "80", "24")->Name("Batch80");
+BENCHMARK_CAPTURE(Batch, 60x25, "60", "25")->Name("Batch60");
+
+}  // namespace
+}  // namespace grumbolt::bench

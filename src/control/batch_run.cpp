@@ -1,0 +1,130 @@
+// The batch mode's loop of runs, its ending signals and its progress line.
+#include "control/batch_run.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <stdexcept>
+
+#include "control/batch_progress.h"
+#include "control/intro_dialog.h"
+#include "screen/fatal_error.h"
+
+namespace grumbolt {
+
+namespace {
+
+// The rounds between two looks at the signals and the progress line: a few
+// milliseconds of work.
+constexpr std::int64_t kSlice = 1 << 16;
+
+volatile std::sig_atomic_t endingSignal = 0;
+
+extern "C" void RecordEndingSignal(int signalNumber) {
+  if (endingSignal == 0) endingSignal = signalNumber;
+}
+
+// SIGINT, SIGTERM and SIGHUP only recorded while it lives, so that the loop ends
+// after the rows due; a signal inherited as ignored (nohup, a background job)
+// stays ignored.
+class EndingSignals {
+ public:
+  EndingSignals() {
+    endingSignal = 0;
+    for (std::size_t i = 0; i < std::size(kSignals); ++i) {
+      struct sigaction action {};
+      action.sa_handler = RecordEndingSignal;
+      sigemptyset(&action.sa_mask);
+      ::sigaction(kSignals[i], nullptr, &previous_[i]);
+      if (previous_[i].sa_handler != SIG_IGN) ::sigaction(kSignals[i], &action, nullptr);
+    }
+  }
+  ~EndingSignals() {
+    for (std::size_t i = 0; i < std::size(kSignals); ++i) {
+      ::sigaction(kSignals[i], &previous_[i], nullptr);
+    }
+  }
+  EndingSignals(const EndingSignals&) = delete;
+  EndingSignals& operator=(const EndingSignals&) = delete;
+
+  int Received() const { return endingSignal; }
+
+ private:
+  static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+  struct sigaction previous_[std::size(kSignals)]{};
+};
+
+}  // namespace
+
+std::uint8_t SilentPort::ReadKeyByte() {
+  throw std::logic_error("a key was read in batch mode");
+}
+
+std::uint64_t SilentPort::ClockNanos() {
+  return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                        std::chrono::system_clock::now().time_since_epoch())
+                                        .count());
+}
+
+BatchMeadow::BatchMeadow(SessionRecord& session) {
+  program_.session = &session;
+}
+
+void BatchMeadow::StartRun(const ExperimentOptions& options) {
+  Program& p = program_;
+  grumbolt::StartRun(p);
+  p.settings = {0, options.width, options.height};
+  p.population.grassCount = options.grass;
+  p.population.rabbitCount = options.rabbits;
+  p.population.foxCount = options.foxes;
+  SetUpField(p);
+  StartRowsOfRun(p);
+}
+
+int RunBatch(std::optional<std::uint64_t> seed, const ExperimentOptions& options) {
+  SessionRecord session;
+  session.every = options.every;
+  try {
+    session.csv.emplace(options.csvPath.value_or("-"));
+  } catch (const FatalError& error) {
+    std::fprintf(stderr, "grumbolt: %s\n", error.what());
+    return 1;
+  }
+  EndingSignals signals;
+  BatchMeadow meadow(session);
+  Program& p = meadow.program();
+  // Without a seed the clock gives the first, and run k has that one plus k - 1, so
+  // that the batch can be repeated as a whole.
+  p.random.fixedSeed = seed ? *seed : p.console.GetPort().ClockNanos();
+  const std::int64_t total = options.rounds * static_cast<std::int64_t>(options.runs);
+  // Rows on the same terminal would run through the line: it is shown only when the
+  // rows go elsewhere.
+  const bool rowsOnTerminal = options.csvPath.value_or("-") == "-" && ::isatty(STDOUT_FILENO);
+  BatchProgress progress(STDERR_FILENO, ::isatty(STDERR_FILENO) == 1 && !rowsOnTerminal, total,
+                         options.runs);
+  int status = 0;
+  try {
+    std::int64_t roundsBefore = 0;
+    for (std::uint64_t run = 1; run <= options.runs && signals.Received() == 0; ++run) {
+      meadow.StartRun(options);
+      while (p.roundCount < options.rounds && signals.Received() == 0) {
+        meadow.RunRounds(std::min(options.rounds, p.roundCount + kSlice));
+        progress.Update(run, roundsBefore + p.roundCount);
+      }
+      roundsBefore += p.roundCount;
+    }
+  } catch (const FatalError& error) {
+    progress.Erase();
+    std::fprintf(stderr, "grumbolt: %s\n", error.what());
+    status = 1;
+  }
+  progress.Erase();
+  if (status == 0 && signals.Received() != 0) status = 128 + signals.Received();
+  return EndSession(session, status);
+}
+
+}  // namespace grumbolt

@@ -1,0 +1,90 @@
+// What a session keeps for the user beyond the screen: the seed of every run, told
+// when the program ends, and the CSV file of the populations written as runs go.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "program.h"
+
+namespace grumbolt {
+
+inline constexpr char kCsvHeader[] = "run,seed,round,grass,rabbits,foxes\n";
+
+// The counts after round `round` of run `run` (numbered from 1 in the session).
+struct CsvRow {
+  std::uint64_t run = 0;
+  std::uint64_t seed = 0;
+  std::int64_t round = 0;
+  std::uint16_t grass = 0;
+  std::uint16_t rabbits = 0;
+  std::uint16_t foxes = 0;
+};
+
+// A CSV file, appended to and never truncated, written with write() from a buffer
+// that only ever holds whole rows: so every write carries whole rows, and several
+// programs appending to one file at once leave each row intact. Failures throw
+// FatalError with a sentence that names the file and the system's reason.
+class CsvFile {
+ public:
+  // Opens path for appending, creating it when missing; "-" is standard output.
+  // The header goes first unless the file already holds something.
+  explicit CsvFile(const std::string& path);
+  ~CsvFile();
+  CsvFile(const CsvFile&) = delete;
+  CsvFile& operator=(const CsvFile&) = delete;
+
+  // Buffers the row, and writes the buffer out when it is large or has waited a
+  // second, so that a file being watched keeps up with a slow run.
+  void Add(const CsvRow& row);
+  void Flush();
+  // Writes what is buffered and closes the file: the failure's sentence, or "".
+  // Never throws, for the ways out; a failure already thrown is not told again.
+  std::string Finish();
+
+ private:
+  void Fail(const char* what, int error);
+
+  int fd_ = -1;
+  bool ownsFd_ = false;
+  bool failed_ = false;
+  std::string path_;
+  std::string buffer_;
+  std::chrono::steady_clock::time_point lastWrite_;
+};
+
+struct SessionRecord {
+  // The seed of each run, in the order of the runs.
+  std::vector<std::uint64_t> runSeeds;
+  std::optional<CsvFile> csv;
+  // --every: the rounds between rows; none: one round per cell of each run's field.
+  std::optional<std::int64_t> every;
+  // The rounds between rows in the current run.
+  std::int64_t rowEvery = 0;
+};
+
+// After a run's placement: the row of round 0 written out at once (so a file that
+// cannot be written is known before the run starts), and the next row made due.
+// Does nothing without export.
+void StartRowsOfRun(Program& p);
+
+// The row of the round just done, and the next one made due. Out of line and cold:
+// the run loop calls it only when p.roundCount reaches p.nextRowRound.
+[[gnu::cold, gnu::noinline]] void WriteDueRow(Program& p);
+
+// The row the program's counters give for the current round.
+CsvRow RowOf(const Program& p);
+// Appends the row's line, its end included.
+void AppendCsvLine(std::string& out, const CsvRow& row);
+
+// "Lauf k: --seed S", one line per run.
+std::string SeedLines(const SessionRecord& session);
+
+// The way out of every session: the CSV file finished, then the seed lines on
+// standard error. Returns the exit status: status, or 1 when the file failed now.
+int EndSession(SessionRecord& session, int status);
+
+}  // namespace grumbolt
