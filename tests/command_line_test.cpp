@@ -106,6 +106,33 @@ TEST(CommandLine, HelpShowsEverySpellingOfEveryOptionAndEachIsTaken) {
   EXPECT_NE(help.find("  --  "), std::string::npos) << "the end of the options";
 }
 
+// The same for the options of experiments; a batch setting is taken with --batch.
+TEST(CommandLine, HelpShowsBothSpellingsOfEveryExperimentOptionAndEachIsTaken) {
+  const std::string help = HelpText("");
+  for (const ExperimentOption& option : ExperimentOptionList()) {
+    const std::string name(option.name);
+    std::vector<std::vector<std::string>> calls;
+    if (option.valueName.empty()) {
+      EXPECT_NE(help.find("  " + name + "  "), std::string::npos) << name;
+      calls.push_back({name});
+    } else {
+      const std::string value(option.valueName);
+      EXPECT_NE(help.find("  " + name + " " + value + ", " + name + "=" + value),
+                std::string::npos)
+          << name;
+      calls.push_back({name, "1"});
+      calls.push_back({name + "=1"});
+    }
+    for (std::vector<std::string> call : calls) {
+      if (option.batchOnly) call.insert(call.begin(), "--batch");
+      const std::vector<std::string_view> arguments(call.begin(), call.end());
+      const CommandLine parsed = ParseCommandLine(arguments);
+      EXPECT_NE(parsed.action, Action::kUsageError)
+          << ::testing::PrintToString(call) << ": " << parsed.error;
+    }
+  }
+}
+
 TEST(CommandLine, HelpSaysWhereDataFilesAreLookedForAndNamesTheManualPage) {
   const std::string help = HelpText("/opt/g/share/grumbolt");
   const std::size_t current = help.find("aktuellen Verzeichnis");

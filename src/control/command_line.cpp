@@ -79,13 +79,13 @@ const OptionSpec* FindOption(std::string_view argument, std::size_t& valueStart)
 }
 
 // "-h, --help", "--seed N, --seed=N": every spelling of an option.
-std::string Spellings(const OptionSpec& option) {
+std::string Spellings(std::string_view shortName, std::string_view name,
+                      std::string_view valueName) {
   std::string text;
-  if (!option.shortName.empty()) text = std::string(option.shortName) + ", ";
-  text += option.name;
-  if (!option.valueName.empty()) {
-    text += " " + std::string(option.valueName) + ", " + std::string(option.name) + "=" +
-            std::string(option.valueName);
+  if (!shortName.empty()) text = std::string(shortName) + ", ";
+  text += name;
+  if (!valueName.empty()) {
+    text += " " + std::string(valueName) + ", " + std::string(name) + "=" + std::string(valueName);
   }
   return text;
 }
@@ -166,9 +166,17 @@ std::string HelpText(std::string_view dataDirectory) {
                     "       grumbolt --batch [OPTION]...\n"
                     "\n"
                     "Optionen:\n";
-  for (const OptionSpec& option : kOptions) AppendOptionHelp(out, Spellings(option), option.help);
+  for (const OptionSpec& option : kOptions) {
+    AppendOptionHelp(out, Spellings(option.shortName, option.name, option.valueName), option.help);
+  }
   AppendOptionHelp(out, "--", "beendet die Optionen");
-  out += "\n" + ExperimentHelpText();
+  out += "\nVersuche:\n";
+  for (const ExperimentOption& option : ExperimentOptionList()) {
+    AppendOptionHelp(out, Spellings("", option.name, option.valueName), option.help);
+  }
+  out +=
+      "Am Ende steht auf der Standardfehlerausgabe der Startwert jedes Laufs\n"
+      "(\"Lauf 1: --seed 1234567\").\n";
   out +=
       "\n"
       "Dateien: readme.txt (Taste l im Pausenmenü) und die Grafiktreiber *.BGI\n"

@@ -10,23 +10,23 @@ namespace grumbolt {
 
 namespace {
 
-struct OptionName {
-  std::string_view name;
-  bool takesValue;
-  bool batchOnly;
-};
-
-constexpr std::array<OptionName, ExperimentArguments::kOptionCount> kOptions = {{
-    {"--batch", false, false},
-    {"--csv", true, false},
-    {"--every", true, false},
-    {"--width", true, true},
-    {"--height", true, true},
-    {"--grass", true, true},
-    {"--rabbits", true, true},
-    {"--foxes", true, true},
-    {"--rounds", true, true},
-    {"--runs", true, true},
+constexpr std::array<ExperimentOption, ExperimentArguments::kOptionCount> kOptions = {{
+    {"--csv", "DATEI", false,
+     "schreibt die Bestände als CSV (run,seed,round,grass,\n"
+     "rabbits,foxes): eine Zeile nach dem Setzen (Runde 0),\n"
+     "dann alle K Runden; fortgeschrieben, nie gekürzt"},
+    {"--every", "K", false, "alle K Runden eine Zeile, 1 bis 10^12 (Breite × Höhe)"},
+    {"--batch", "", false,
+     "rechnet ohne Terminal; die CSV-Zeilen ohne --csv auf\n"
+     "die Standardausgabe. Dazu die Einstellungen des Dialogs\n"
+     "mit dessen Grenzen und Vorgaben, jede aus den vorigen:"},
+    {"--width", "B", true, "Breite, 1 bis 80 (60)"},
+    {"--height", "H", true, "Höhe, 1 bis 25, bei Breite 80 bis 24 (25 bzw. 24)"},
+    {"--grass", "G", true, "Gras, 0 bis B·H − 1 (B·H / 4 + 1)"},
+    {"--rabbits", "R", true, "Kaninchen, 0 bis B·H − G (ein Drittel davon)"},
+    {"--foxes", "F", true, "Füchse, 0 bis B·H − G − R (ein Fünftel davon)"},
+    {"--rounds", "N", true, "Runden je Lauf, 0 bis 10^15 (1000 Zeilen: 1000 · K)"},
+    {"--runs", "M", true, "Läufe, 1 bis 1000000 (1), Startwerte wie bei --seed"},
 }};
 
 std::optional<std::uint64_t> ParseCount(std::string_view text) {
@@ -85,11 +85,11 @@ void AddSetting(std::string& context, std::string_view name, std::uint64_t value
 bool ExperimentArguments::Take(std::span<const std::string_view> arguments, std::size_t& i) {
   const std::string_view argument = arguments[i];
   for (int option = 0; option < kOptionCount; ++option) {
-    const OptionName& o = kOptions[option];
+    const ExperimentOption& o = kOptions[option];
     Given& g = given_[option];
     if (argument == o.name) {
       g = {true, false, ""};
-      if (o.takesValue) {
+      if (!o.valueName.empty()) {
         if (i + 1 == arguments.size()) {
           g.missing = true;
         } else {
@@ -98,7 +98,7 @@ bool ExperimentArguments::Take(std::span<const std::string_view> arguments, std:
       }
       return true;
     }
-    if (o.takesValue && argument.starts_with(o.name) && argument.size() > o.name.size() &&
+    if (!o.valueName.empty() && argument.starts_with(o.name) && argument.size() > o.name.size() &&
         argument[o.name.size()] == '=') {
       g = {true, false, std::string(argument.substr(o.name.size() + 1))};
       return true;
@@ -173,24 +173,8 @@ std::string ExperimentArguments::Finish(ExperimentOptions& options) const {
   return "";
 }
 
-std::string ExperimentHelpText() {
-  return "Versuche:\n"
-         "  --csv DATEI  schreibt die Bestände als CSV: run,seed,round,grass,rabbits,\n"
-         "               foxes; eine Zeile nach dem Setzen (Runde 0), dann alle K\n"
-         "               Runden. Die Datei wird fortgeschrieben, nie gekürzt.\n"
-         "  --every K    alle K Runden eine Zeile, 1 bis 10^12 (Breite × Höhe)\n"
-         "  --batch      rechnet ohne Terminal; die CSV-Zeilen ohne --csv auf die\n"
-         "               Standardausgabe. Dazu die Einstellungen des Dialogs mit\n"
-         "               dessen Grenzen und Vorgaben, jede aus den vorigen:\n"
-         "  --width B    Breite, 1 bis 80 (60)\n"
-         "  --height H   Höhe, 1 bis 25, bei Breite 80 bis 24 (25 bzw. 24)\n"
-         "  --grass G    Gras, 0 bis B·H − 1 (B·H / 4 + 1)\n"
-         "  --rabbits R  Kaninchen, 0 bis B·H − G (ein Drittel davon)\n"
-         "  --foxes F    Füchse, 0 bis B·H − G − R (ein Fünftel davon)\n"
-         "  --rounds N   Runden je Lauf, 0 bis 10^15 (1000 Zeilen: 1000 · K)\n"
-         "  --runs M     Läufe, 1 bis 1000000 (1), Startwerte wie bei --seed\n"
-         "Am Ende steht auf der Standardfehlerausgabe der Startwert jedes Laufs\n"
-         "(\"Lauf 1: --seed 1234567\").\n";
+std::span<const ExperimentOption> ExperimentOptionList() {
+  return kOptions;
 }
 
 }  // namespace grumbolt

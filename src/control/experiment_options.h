@@ -47,7 +47,7 @@ class ExperimentArguments {
   // Checks them all and fills options in; the error in one sentence, or "".
   std::string Finish(ExperimentOptions& options) const;
 
-  enum Option { kBatch, kCsv, kEvery, kWidth, kHeight, kGrass, kRabbits, kFoxes, kRounds, kRuns };
+  enum Option { kCsv, kEvery, kBatch, kWidth, kHeight, kGrass, kRabbits, kFoxes, kRounds, kRuns };
   static constexpr int kOptionCount = kRuns + 1;
   struct Given {
     bool given = false;
@@ -59,7 +59,15 @@ class ExperimentArguments {
   std::array<Given, kOptionCount> given_{};
 };
 
-// The options' lines for --help.
-std::string ExperimentHelpText();
+// One of the options, for the parser and the help.
+struct ExperimentOption {
+  std::string_view name;       // "--width"
+  std::string_view valueName;  // "B", or empty for a flag
+  bool batchOnly;
+  // Its lines in the help, joined by '\n'.
+  std::string_view help;
+};
+// Every option, in the order the help lists them.
+std::span<const ExperimentOption> ExperimentOptionList();
 
 }  // namespace grumbolt
