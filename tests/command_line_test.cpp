@@ -117,14 +117,13 @@ TEST(CommandLine, HelpShowsBothSpellingsOfEveryExperimentOptionAndEachIsTaken) {
       calls.push_back({name});
     } else {
       const std::string value(option.valueName);
-      EXPECT_NE(help.find("  " + name + " " + value + ", " + name + "=" + value),
-                std::string::npos)
+      EXPECT_NE(help.find("  " + name + " " + value + ", " + name + "=" + value), std::string::npos)
           << name;
       calls.push_back({name, "1"});
       calls.push_back({name + "=1"});
     }
     for (std::vector<std::string> call : calls) {
-      if (option.batchOnly) call.insert(call.begin(), "--batch");
+      if (option.batchOnly || name == "--every") call.insert(call.begin(), "--batch");
       const std::vector<std::string_view> arguments(call.begin(), call.end());
       const CommandLine parsed = ParseCommandLine(arguments);
       EXPECT_NE(parsed.action, Action::kUsageError)
