@@ -43,6 +43,12 @@ class HeadlessPort : public Port {
   // action, so a test can check the program's records there. It may move the clock
   // on or throw to end the run.
   void SetPollObserver(std::function<void()> observer) { pollObserver_ = std::move(observer); }
+  // Called at every CheckForEnd: a test ends the program there by throwing, as a
+  // signal would on the real terminal.
+  void SetEndCheckObserver(std::function<void()> observer) {
+    endCheckObserver_ = std::move(observer);
+  }
+  std::uint64_t EndChecks() const { return endChecks_; }
   // Whether every scripted key has been read.
   bool ScriptDone() const { return keys_.empty(); }
   std::size_t KeysLeft() const { return keys_.size(); }
@@ -80,6 +86,10 @@ class HeadlessPort : public Port {
 
   void Attach(const Screen& screen) override { screen_ = &screen; }
   std::uint8_t ReadKeyByte() override;
+  void CheckForEnd() override {
+    ++endChecks_;
+    if (endCheckObserver_) endCheckObserver_();
+  }
   void Delay(std::uint16_t ms) override;
   void Present() override { ++presents_; }
   std::uint64_t ClockNanos() override { return 1'000'000'000ULL * 3600 + nowMicros_ * 1000; }
@@ -106,6 +116,8 @@ class HeadlessPort : public Port {
   const Screen* screen_ = nullptr;
   std::function<void(std::uint16_t)> delayObserver_;
   std::function<void()> pollObserver_;
+  std::function<void()> endCheckObserver_;
+  std::uint64_t endChecks_ = 0;
   std::uint64_t keysRead_ = 0;
   std::uint64_t nowMicros_ = 0;
   std::uint64_t polls_ = 0;

@@ -40,6 +40,7 @@ class TextConsole {
   void Delay(std::uint16_t ms) { port_.Delay(ms); }
   bool KeyPressed() { return port_.KeyAvailable(); }
   std::uint8_t ReadKey() { return port_.ReadKeyByte(); }
+  void CheckForEnd() { port_.CheckForEnd(); }
 
   // Line input: both share one buffer, filled with a typed line only when used up.
   // ReadLine drops the rest of the buffered line, its end included.
