@@ -3,6 +3,7 @@
 // frames are only counted.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -51,10 +52,16 @@ class HeadlessPort : public Port {
   std::uint64_t EndChecks() const { return endChecks_; }
   // Whether every scripted key has been read.
   bool ScriptDone() const { return keys_.empty(); }
+  // When the next scripted key falls due, in microseconds of the virtual clock.
+  std::optional<std::uint64_t> NextKeyAtMicros() const {
+    if (keys_.empty()) return std::nullopt;
+    return keys_.front().atMicros;
+  }
   std::size_t KeysLeft() const { return keys_.size(); }
 
   std::uint64_t NowMicros() const { return nowMicros_; }
   void AdvanceMs(std::uint64_t ms) { nowMicros_ += ms * 1000; }
+  void AdvanceToMicros(std::uint64_t micros) { nowMicros_ = std::max(nowMicros_, micros); }
   std::uint64_t Polls() const { return polls_; }
   // Frames shown: every Present, and the one shown before each wait (a Delay above 0,
   // a key read before the key is due), as the real terminal does.
