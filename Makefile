@@ -52,6 +52,9 @@ bench:
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS ?= key_decoder readme_lines driver_file program
 FUZZ_FLAGS ?=
+# The whole program needs long inputs (runs, menus, plots, key after key): long ones
+# from the start, rather than grown from a few bytes.
+FUZZ_FLAGS_program ?= -len_control=0 -max_len=4096
 
 fuzz-build:
 	CC=clang CXX=clang++ cmake -S . -B $(BUILD_DIR)/fuzz -DCMAKE_BUILD_TYPE=Debug \
@@ -64,9 +67,10 @@ FUZZ_DIR = $(BUILD_DIR)/fuzz
 fuzz: fuzz-build
 	mkdir -p $(FUZZ_DIR)/crashes
 	for target in $(FUZZ_TARGETS); do \
+	  case $$target in program) own="$(FUZZ_FLAGS_program)";; *) own="";; esac; \
 	  mkdir -p $(FUZZ_DIR)/corpus/$$target && \
 	  (cd data && $(FUZZ_DIR)/fuzz/$${target}_fuzzer -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
-	    -artifact_prefix=$(FUZZ_DIR)/crashes/$$target- $(FUZZ_FLAGS) \
+	    -artifact_prefix=$(FUZZ_DIR)/crashes/$$target- $$own $(FUZZ_FLAGS) \
 	    $(FUZZ_DIR)/corpus/$$target $(CURDIR)/fuzz/corpus/$$target) || exit 1; \
 	done
 

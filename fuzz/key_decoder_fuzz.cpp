@@ -10,7 +10,8 @@
 // - the result does not depend on how the bytes were cut into reads: a decoder fed
 //   the same bytes one at a time, with the same pauses, gives the same keys;
 // - after a pause of the timeout no sequence is left pending, and a key typed then
-//   comes out as itself, whatever came before;
+//   comes out as itself, whatever came before; so do Esc and a key typed together
+//   (Alt with it), as the two keys, and Esc with "[" and nothing after it;
 // - the answers to the graphics probe, taken into findings, choose a sixel screen
 //   (for a table of windows) only with sixel announced, of 160 x 100 to 640 x 480
 //   pixels in whole six-pixel bands and within the geometry the terminal gave.
@@ -119,17 +120,30 @@ void CheckSixelScreens(const grumbolt::ProbeFindings& findings) {
   }
 }
 
-// A key typed after the timeout comes out as itself.
+// A key typed after the timeout comes out as itself; so does Esc typed with a key,
+// and Esc with an introducer and nothing after it.
 void CheckRecovers(const KeyDecoder& afterTimeout) {
   struct Probe {
     std::string_view typed;
     std::string_view key;
+    bool thenTimeout;
   };
-  static constexpr Probe kProbes[] = {{"a", "a"}, {"\x1b[A", std::string_view("\0\x48", 2)}};
+  static constexpr Probe kProbes[] = {
+      {"a", "a", false},
+      {"\x1b[A", std::string_view("\0\x48", 2), false},
+      {"\x1b"
+       "4",
+       "\x1b"
+       "4",
+       false},
+      {"\x1bx", "\x1bx", false},
+      {"\x1b[", "\x1b[", true},
+  };
   for (const Probe& probe : kProbes) {
     KeyDecoder decoder = afterTimeout;
     decoder.TakeKeys();
     decoder.Add(probe.typed);
+    if (probe.thenTimeout) decoder.Timeout(KeyDecoder::kEscTimeoutMs);
     if (decoder.TakeKeys() != probe.key)
       Fail("a key after the timeout was not decoded", probe.typed);
   }

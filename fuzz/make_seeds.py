@@ -29,6 +29,9 @@ write("key_decoder", "typing", read(b"abc 123\r\n\x7f\x08"))
 write("key_decoder", "arrows-split", read(b"\x1b[") + read(b"A\x1bO") + read(b"B\x1b[1;5C", 0)
       + read(b"\x1b[15~\x1b[24~\x1b[[A"))
 write("key_decoder", "lone-esc", read(b"\x1b", 10) + read(b"\x1b", 30) + read(b"\x1b\x1bq", 25))
+# Esc with a key in one read, Esc with an introducer and nothing after it.
+write("key_decoder", "esc-then-key", read(b"123\x1b4") + read(b"5\r\x1bx\x1b(B\x1b\x7f")
+      + read(b"\x1b[", 30) + read(b"\x1bO", 30) + read(b"\x1bP", 30))
 write("key_decoder", "replies", read(b"\x1b[?1;2;4c\x1b[8;25;80t\x1b[?2;0;640;480S")
       + read(b"\x1b]11;rgb:0000/0000/0000\x07\x1bP1$r0m\x1b\\"))
 write("key_decoder", "utf8-split", read(b"\xc3") + read(b"\xbc\xe2\x82", 5) + read(b"\xac\xf0\x9f\x98\x80\xc3\xa4"))
@@ -84,6 +87,10 @@ write("program", "delay-0-menus", keys((0, "0\r"), *defaults[1:], (50, "x"), (10
                                        (20, "x"), (10, "\r"), (0, "12\r"), (40, "x"), (10, "\r"),
                                        (0, "88\r"), (10, "+"), (30, "x"), (10, "r"),
                                        (0, "1\r1\r1\r\r\r\r\r"), (30, ESC)))
+# Esc and a key in one go: in the typed delay (the line cleared), then in a run.
+write("program", "esc-with-key", keys((0, "0\r"), *defaults[1:], (50, "x"), (10, "\r"), (0, "123"),
+                                      (0, ESC + "4"), (0, "5\r"), (50, "x"), (10, "+"), (0, "q"),
+                                      (50, ESC + "x")))
 write("program", "countdown-expires", keys((0, "1\r"), *defaults[1:], (100, "g"), (255, "q"), (10, "q"),
                                            (10, ESC)))
 write("program", "small-fields", keys((0, "0\r80\r24\r"), (0, "1919\r0\r0\r\r"), (100, "r"),

@@ -4,7 +4,10 @@
 // below 200 is that many milliseconds before the key falls due, 200 and above are
 // whole seconds (1 to 56), long enough for the pause menu's countdown to run out.
 // A poll with no wait since the last one (a run at delay 0) takes a millisecond, so
-// such a run reaches the next key too.
+// such a run reaches the next key too; after kPollsBeforeSkipping such polls without
+// a key the clock skips to the next key, since the actions in between would only
+// repeat what the first ones did: an input reaches its later keys within the poll
+// budget, however long its pauses.
 // Checked at every poll of the keyboard, which the run loop makes after each action
 // and the countdown and the plot make while they wait:
 // - the population counters equal the field's cells of each kind, and no cell holds
@@ -48,6 +51,8 @@ using grumbolt::Screen;
 constexpr std::uint64_t kPollsAfterLastKey = 2000;
 // A bound on every run, whatever its keys: a countdown run out and more.
 constexpr std::uint64_t kPollBudget = 45000;
+// Polls of a run at delay 0 that wait for the next key before the clock skips to it.
+constexpr std::uint64_t kPollsBeforeSkipping = 100;
 // A wait or a poll shows a frame when this much time has passed since the last one.
 constexpr std::uint64_t kFrameIntervalMicros = 16667;
 
@@ -73,7 +78,15 @@ void CheckCursor(const Program& p, const Screen& screen) {
 // changed, and at every cell when the field's size changed (a new run).
 class FieldChecker {
  public:
-  void Check(const Program& p) {
+  void Check(const Program& p, const Screen& screen) {
+    // The grid changes only with a round or a new field, and every change is drawn:
+    // while the program waits (a countdown, a delay, a plot) nothing need be compared.
+    if (p.roundCount == round_ && screen.Version() == version_ && p.settings.fieldWidth == width_ &&
+        p.settings.fieldHeight == height_) {
+      return;
+    }
+    round_ = p.roundCount;
+    version_ = screen.Version();
     const int width = p.settings.fieldWidth;
     const int height = p.settings.fieldHeight;
     if (width != width_ || height != height_) {
@@ -139,6 +152,8 @@ class FieldChecker {
 
   int width_ = 0;
   int height_ = 0;
+  std::int64_t round_ = -1;
+  std::uint64_t version_ = 0;
   std::array<long, 4> counts_{};
   grumbolt::MeadowGrid seen_;
 };
@@ -255,15 +270,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   t.port.SetDelayObserver([&](std::uint16_t) { showFrameWhenDue(); });
   std::uint64_t pollsAtLastKey = 0;
   std::uint64_t delaysAtLastPoll = 0;
+  std::uint64_t pollsWaiting = 0;
+  std::uint64_t keysAtLastPoll = 0;
   bool scriptDone = false;
   t.port.SetPollBudget(kPollBudget);
   t.port.SetPollObserver([&] {
     CheckCursor(p, t.screen());
-    field.Check(p);
+    field.Check(p, t.screen());
     const std::uint64_t polls = t.port.Polls();
     showFrameWhenDue();
-    if (t.port.DelayCalls() == delaysAtLastPoll) t.port.AdvanceMs(1);
+    if (t.port.DelayCalls() != delaysAtLastPoll) {
+      pollsWaiting = 0;
+    } else {
+      if (t.port.KeysRead() != keysAtLastPoll) pollsWaiting = 0;
+      if (++pollsWaiting > kPollsBeforeSkipping && t.port.NextKeyAtMicros()) {
+        t.port.AdvanceToMicros(*t.port.NextKeyAtMicros());
+        pollsWaiting = 0;
+      } else {
+        t.port.AdvanceMs(1);
+      }
+    }
     delaysAtLastPoll = t.port.DelayCalls();
+    keysAtLastPoll = t.port.KeysRead();
     if (!scriptDone && t.port.ScriptDone()) {
       scriptDone = true;
       pollsAtLastKey = polls;

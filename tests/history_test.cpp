@@ -2,6 +2,7 @@
 // full series with its notice, and the interval at its limit.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "control/intro_dialog.h"
@@ -215,6 +216,38 @@ TEST(HistoryRecorder, TheNoticeIsErasedToTheRowsEndAfterCompressing) {
   for (int column = 62; column <= 80; ++column) EXPECT_EQ(AttrAt(t.screen(), column, 3), 0x07);
   // Black stays in force for whoever writes next.
   EXPECT_EQ(t.screen().Attribute() & 0x70, 0);
+}
+
+// A port that keeps what each frame showed of the notice's place: row 3 from column 62,
+// and whether its first 17 cells were on red.
+class NoticeWatchingPort : public HeadlessPort {
+ public:
+  void Attach(const Screen& screen) override {
+    screen_ = &screen;
+    HeadlessPort::Attach(screen);
+  }
+  void Present() override {
+    bool onRed = true;
+    for (int column = 62; column <= 78; ++column) onRed &= AttrAt(*screen_, column, 3) == 0x47;
+    shown.push_back(RowText(*screen_, 3, 62, 80) + (onRed ? " on red" : ""));
+    HeadlessPort::Present();
+  }
+  std::vector<std::string> shown;
+
+ private:
+  const Screen* screen_ = nullptr;
+};
+
+TEST(HistoryRecorder, TheNoticeWithItsFiveDotsIsShownInOneFrame) {
+  NoticeWatchingPort port;
+  TextConsole console(port);
+  GraphicsDevice graphics(port);
+  Program p(console, graphics);
+  FillAlmostFull(p.history);
+  p.actionCount = 2;
+  RecordSample(p);
+  EXPECT_EQ(port.shown, std::vector<std::string>{"Komprimieren.....   on red"});
+  EXPECT_EQ(RowText(console.GetScreen(), 3, 62, 80), std::string(19, ' '));
 }
 
 // A port that notes how many samples the history held whenever a key is read.

@@ -81,8 +81,29 @@ const DecodeCase kDecodeCases[] = {
     {"FunctionKeySplitInTheMiddle", {"x\x1b[1", "5~y"}, "x" + Ext(63) + "y"},
     {"UnknownCsiSwallowed", {"a\x1b[99~\x1b[E\x1b[Z\x1b[<0;12;5Mb"}, "ab"},
     {"UnknownSs3Swallowed", {"a\x1bOZb"}, "ab"},
-    {"AltChordSwallowed", {"a\x1bxb"}, "ab"},
-    {"CharacterSetSelectionSwallowed", {"a\x1b(Bb"}, "ab"},
+    // Esc and a byte that starts no sequence are two keys, in one read or two: Esc
+    // typed just before the key, or Alt with the key, which terminals send alike.
+    {"EscThenLetterInOneRead", {"a\x1bxb"}, "a\x1bxb"},
+    {"EscThenLetterInTwoReads", {"a\x1b", "xb"}, "a\x1bxb"},
+    {"EscThenDigitsOfAnEntry",
+     {"123",
+      "\x1b"
+      "4",
+      "5\r"},
+     "123\x1b"
+     "45\r"},
+    {"EscThenCapitalThatIntroducesNothing",
+     {"\x1b"
+      "A\x1bZ"},
+     "\x1b"
+     "A\x1bZ"},
+    {"EscThenSignsAndBlank", {"\x1b \x1b(B\x1b~\x1b\\"}, "\x1b \x1b(B\x1b~\x1b\\"},
+    {"EscThenDeleteIsEscThenBackspace", {"\x1b\x7f"}, "\x1b\x08"},
+    {"EscThenUmlaut", {"\x1bä"}, "\x1b\x84"},
+    {"EscEscLetterIsThreeKeys", {"\x1b\x1bx"}, "\x1b\x1bx"},
+    {"EscBracketBrokenOffByControlIsEscBracket", {"\x1b[\r"}, "\x1b[\r"},
+    {"EscOBrokenOffByEscIsEscO", {"\x1bO\x1bx"}, "\x1bO\x1bx"},
+    {"EscInsideStringIsEscThenTheKey", {"\x1b]0;tit\x1bx"}, "\x1bx"},
     {"OscEndedByBelSwallowed", {"a\x1b]0;title\x07z"}, "az"},
     {"OscEndedByStringTerminatorSwallowed", {"a\x1b]52;c;aGk=\x1b\\z"}, "az"},
     {"OscSplitAcrossReads", {"a\x1b]11;rgb:00", "00/0000/0000\x1b", "\\z"}, "az"},
@@ -114,18 +135,49 @@ TEST(KeyDecoder, LoneEscBecomesTheKeyOnlyAfterItsTimeout) {
   EXPECT_EQ(decoder.TakeKeys(), "[A");
 }
 
-TEST(KeyDecoder, UnfinishedSequenceIsDroppedAtTimeoutNotDelivered) {
-  const std::string unfinished[] = {"\x1b[", "\x1b[1;5", "\x1bO", "\x1b]0;tit", "\x1b(", "\xc3"};
-  for (const std::string& bytes : unfinished) {
-    KeyDecoder decoder;
-    decoder.Add(bytes);
-    decoder.Timeout(KeyDecoder::kEscTimeoutMs);
-    EXPECT_EQ(decoder.TakeKeys(), "") << testing::PrintToString(bytes);
-    EXPECT_FALSE(decoder.Pending());
-    decoder.Add("a");
-    EXPECT_EQ(decoder.TakeKeys(), "a") << testing::PrintToString(bytes);
-  }
+struct TimeoutCase {
+  const char* name;
+  std::string bytes;  // fed, then nothing more until the timeout
+  std::string keys;   // the key bytes expected by the end of the timeout
+};
+
+class KeyDecoderTimeoutTable : public ::testing::TestWithParam<TimeoutCase> {};
+
+TEST_P(KeyDecoderTimeoutTable, EndsTheUnfinishedSequence) {
+  const TimeoutCase& c = GetParam();
+  KeyDecoder decoder;
+  decoder.Add(c.bytes);
+  std::string keys = decoder.TakeKeys();
+  EXPECT_TRUE(decoder.Pending());
+  decoder.Timeout(KeyDecoder::kEscTimeoutMs - 1);
+  EXPECT_EQ(decoder.TakeKeys(), "") << "too early: the rest of a sequence may still come";
+  decoder.Timeout(KeyDecoder::kEscTimeoutMs);
+  keys += decoder.TakeKeys();
+  EXPECT_EQ(keys, c.keys);
+  EXPECT_FALSE(decoder.Pending());
+  decoder.Add("a");
+  EXPECT_EQ(decoder.TakeKeys(), "a") << "what follows is read afresh";
 }
+
+const TimeoutCase kTimeoutCases[] = {
+    // Esc and an introducer with nothing after it: Alt with "[" or "O", or Esc typed
+    // just before them; the two keys, as for any other byte after Esc.
+    {"EscBracketIsEscThenBracket", "\x1b[", "\x1b["},
+    {"EscOIsEscThenO", "\x1bO", "\x1bO"},
+    {"EscPIsEscThenP", "a\x1bP", "a\x1bP"},
+    {"EscRightBracketIsEscThenRightBracket", "\x1b]", "\x1b]"},
+    {"EscEscBracket", "\x1b\x1b[", "\x1b\x1b["},
+    // A sequence that got further was one the terminal broke off: dropped.
+    {"UnfinishedCsiDropped", "\x1b[1;5", ""},
+    {"UnfinishedSs3Dropped", "\x1bO1", ""},
+    {"UnfinishedOscDropped", "\x1b]0;tit", ""},
+    {"UnfinishedStringEscapeDropped", "\x1bPq\x1b", ""},
+    {"UnfinishedLinuxFunctionKeyDropped", "\x1b[[", ""},
+    {"BrokenUtf8Dropped", "\xc3", ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, KeyDecoderTimeoutTable, ::testing::ValuesIn(kTimeoutCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(KeyDecoder, TerminalAnswersComeAsRepliesNotKeys) {
   struct Answer {

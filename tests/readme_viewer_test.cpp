@@ -454,6 +454,44 @@ TEST(ReadmeViewer, FileThatFailsToReadAfterOpeningEndsTheProgram) {
   EXPECT_EQ(t.port.KeysLeft(), 1u);
 }
 
+// A file without a line end is one line, read to its end by the viewer's rule; a
+// sparse file of any size costs no disk. The port is asked before every read whether
+// the program is to end, so a huge file cannot make the program deaf.
+void WriteSparseReadme(const ScopedDirectory& dir, std::uintmax_t size) {
+  dir.WriteFile("readme.txt", "");
+  std::filesystem::resize_file(dir.Path() / "readme.txt", size);
+}
+
+TEST(ReadmeViewer, AHugeLineIsReadToItsEndWithTheEndCheckedBeforeEveryRead) {
+  ScopedDirectory dir;
+  const std::uintmax_t size = std::uintmax_t{16} << 20;
+  WriteSparseReadme(dir, size);
+  TestProgram t;
+  OpenMenuWindow(t.console);
+  t.port.AddKeys("q");
+  ShowReadme(t.program);
+  EXPECT_EQ(ScreenRows(t.screen()), BoxWith({std::string(78, ' ')}));  // byte 0 is a blank
+  EXPECT_GE(t.port.EndChecks(), size / kReadmeReadSize);
+}
+
+TEST(ReadmeViewer, AnEndRaisedWhileAHugeFileIsReadStopsTheReadingThere) {
+  ScopedDirectory dir;
+  WriteSparseReadme(dir, std::uintmax_t{8} << 30);
+  TestProgram t;
+  OpenMenuWindow(t.console);
+  t.port.AddKeys("q");
+  struct Ended {};
+  // As the terminal port raises a signal's end: from the check, by throwing.
+  t.port.SetEndCheckObserver([&t] {
+    if (t.port.EndChecks() == 3) throw Ended{};
+  });
+  const std::uint64_t before = t.screen().Version();
+  EXPECT_THROW(ShowReadme(t.program), Ended);
+  EXPECT_EQ(t.port.EndChecks(), 3u);
+  EXPECT_EQ(t.screen().Version(), before) << "nothing is drawn before the file is read";
+  EXPECT_EQ(t.port.KeysLeft(), 1u);
+}
+
 // The readme we ship: the format the viewer shows without cutting or scrolling.
 TEST(ShippedReadme, FitsTheViewerAndIsCodePage437WithCrLfLineEnds) {
   std::ifstream in(std::string(GRUMBOLT_SOURCE_DIR) + "/data/readme.txt", std::ios::binary);

@@ -15,15 +15,18 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
 
+#include "pause/readme_viewer.h"
 #include "screen/fatal_error.h"
 #include "screen/text_console.h"
 #include "support/pseudo_terminal.h"
+#include "support/scoped_directory.h"
 #include "support/sixel_decoder.h"
 #include "support/terminal_model.h"
 #include "terminal/sixel_encoder.h"
@@ -200,6 +203,55 @@ TEST_F(TerminalPortTest, ATerminalThatGoesAwayEndsAWaitingRead) {
     status = exit.status;
   }
   EXPECT_EQ(status, 128 + SIGHUP);
+}
+
+// A readme of 8 GiB without a line end (a sparse file), which the viewer reads to the
+// line's end: an ending signal, or the terminal going away, sent once the reading is
+// under way ends the program long before the file could have been read, as anywhere
+// else. The time from the sending to the end is printed.
+TEST_F(TerminalPortTest, AnEndingSignalOrAHangUpEndsTheReadingOfAHugeReadme) {
+  testing::ScopedDirectory dir;
+  dir.WriteFile("readme.txt", "");
+  std::filesystem::resize_file(dir.Path() / "readme.txt", std::uintmax_t{8} << 30);
+  struct Ending {
+    const char* name;
+    std::function<void(PseudoTerminal&)> send;
+    int status;
+  };
+  const Ending endings[] = {
+      {"SIGTERM", [](PseudoTerminal&) { ::kill(::getpid(), SIGTERM); }, 128 + SIGTERM},
+      {"SIGINT", [](PseudoTerminal&) { ::kill(::getpid(), SIGINT); }, 128 + SIGINT},
+      {"hang-up", [](PseudoTerminal& pty) { pty.HangUp(); }, 128 + SIGHUP},  // last: for good
+  };
+  for (const Ending& ending : endings) {
+    std::atomic<int> reads = 0;
+    std::atomic<std::chrono::steady_clock::time_point> sentAt{};
+    int status = -1;
+    bool readToTheEnd = false;
+    std::thread sender([&] {
+      while (reads < 2) std::this_thread::yield();
+      sentAt = std::chrono::steady_clock::now();
+      ending.send(pty);
+    });
+    try {
+      TerminalPort port(pty.Slave(), pty.Slave(), signals);
+      TextConsole console(port);
+      LoadReadme("readme.txt", [&] {
+        ++reads;
+        console.CheckForEnd();
+      });
+      readToTheEnd = true;
+    } catch (const TerminalExit& exit) {
+      status = exit.status;
+    }
+    const auto latency = std::chrono::steady_clock::now() - sentAt.load();
+    sender.join();
+    EXPECT_FALSE(readToTheEnd) << ending.name;
+    EXPECT_EQ(status, ending.status) << ending.name;
+    std::printf("%s ended the reading after %.3f ms\n", ending.name,
+                std::chrono::duration<double, std::milli>(latency).count());
+    pty.Take();
+  }
 }
 
 TEST_F(TerminalPortTest, AFailedWriteIsAFatalErrorAndTheSettingsStillComeBack) {

@@ -25,6 +25,7 @@ class SilentPort : public Port {
  public:
   void Attach(const Screen&) override {}
   std::uint8_t ReadKeyByte() override;
+  void CheckForEnd() override {}
   void Delay(std::uint16_t) override {}
   void Present() override {}
   std::uint64_t ClockNanos() override;

@@ -34,6 +34,8 @@ void RecordSample(Program& p) {
   c.GotoXY(62, 3);
   c.WriteText("Komprimieren"_cp);
   CompressHistory(p);
+  // The notice would otherwise never reach the terminal: it goes before any wait.
+  c.Present();
   // Erases the notice with its dots, and the action number on this row with them;
   // the next status update writes that again.
   c.TextBackground(0);

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "data_files.h"
@@ -58,11 +59,31 @@ class OpenFile {
   int fd_;
 };
 
+// The position of the next carriage return or Ctrl-Z from `from` on; the size when
+// there is none. Skipping the rest of a long line goes so at the pace of memchr.
+std::size_t NextLineEndOrTextEnd(std::string_view bytes, std::size_t from) {
+  const char* start = bytes.data() + from;
+  std::size_t length = bytes.size() - from;
+  if (const void* lineEnd = std::memchr(start, kCarriageReturn, length)) {
+    length = static_cast<std::size_t>(static_cast<const char*>(lineEnd) - start);
+  }
+  if (const void* textEnd = std::memchr(start, kEndOfText, length)) {
+    length = static_cast<std::size_t>(static_cast<const char*>(textEnd) - start);
+  }
+  return from + length;
+}
+
 }  // namespace
 
 bool ReadmeLineSplitter::Add(std::string_view bytes) {
-  for (const char byte : bytes) {
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
     if (Done()) break;
+    if (lines_[static_cast<std::size_t>(row_)].length == kReadmeLineLength) {
+      // A full line (never just after its carriage return): the rest is skipped.
+      i = NextLineEndOrTextEnd(bytes, i);
+      if (i == bytes.size()) break;
+    }
+    const char byte = bytes[i];
     if (byte == kEndOfText) {
       ended_ = true;
       break;
@@ -88,10 +109,11 @@ ReadmeLines SplitReadmeText(std::string_view bytes) {
   return splitter.Lines();
 }
 
-ReadmeLines ReadReadmeLines(int fd) {
+ReadmeLines ReadReadmeLines(int fd, const std::function<void()>& beforeEachRead) {
   ReadmeLineSplitter splitter;
-  char buffer[4096];
+  char buffer[kReadmeReadSize];
   while (!splitter.Done()) {
+    if (beforeEachRead) beforeEachRead();
     const ssize_t got = ::read(fd, buffer, sizeof buffer);
     if (got < 0) {
       if (errno == EINTR) continue;
@@ -103,7 +125,8 @@ ReadmeLines ReadReadmeLines(int fd) {
   return splitter.Lines();
 }
 
-std::optional<ReadmeLines> LoadReadme(const char* path) {
+std::optional<ReadmeLines> LoadReadme(const char* path,
+                                      const std::function<void()>& beforeEachRead) {
   // Non-blocking, so that a named pipe of that name cannot hold the program up
   // before it is refused below.
   const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -113,7 +136,7 @@ std::optional<ReadmeLines> LoadReadme(const char* path) {
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-  const ReadmeLines lines = ReadReadmeLines(fd);
+  const ReadmeLines lines = ReadReadmeLines(fd, beforeEachRead);
   file.Close();
   return lines;
 }
@@ -122,7 +145,9 @@ void ShowReadme(Program& p) {
   TextConsole& c = p.console;
   const std::string path =
       PathInDirectory(DirectoryHolding(p.dataDirectories, kReadmeFileName), kReadmeFileName);
-  const std::optional<ReadmeLines> lines = LoadReadme(path.c_str());
+  // A huge file takes long to read to the end of its line: a signal or the
+  // terminal's going away ends the program meanwhile, as anywhere else.
+  const std::optional<ReadmeLines> lines = LoadReadme(path.c_str(), [&c] { c.CheckForEnd(); });
   if (!lines) {
     // In the pause menu's window, which the box filled; the rest of the screen stays.
     c.ClrScr();

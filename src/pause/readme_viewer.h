@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -46,14 +47,19 @@ class ReadmeLineSplitter {
 // The lines of a whole text at once.
 ReadmeLines SplitReadmeText(std::string_view bytes);
 
+// The bytes read from the file at a time.
+inline constexpr std::size_t kReadmeReadSize = 64 * 1024;
+
 // Reads the lines from an open file, as far as they need; a failed read throws
-// FatalError.
-ReadmeLines ReadReadmeLines(int fd);
+// FatalError. beforeEachRead, when given, runs before every read: the file may be
+// huge, and a long line is read to its end, so it may end the reading by throwing.
+ReadmeLines ReadReadmeLines(int fd, const std::function<void()>& beforeEachRead = {});
 
 // Opens the file read-only, reads its lines and closes it. Empty when it cannot be
 // opened, whatever the cause, a path that names no regular file included; a read or
 // a close that fails after a successful open throws FatalError.
-std::optional<ReadmeLines> LoadReadme(const char* path);
+std::optional<ReadmeLines> LoadReadme(const char* path,
+                                      const std::function<void()>& beforeEachRead = {});
 
 // Shows readme.txt from the first of the program's data directories that holds it,
 // or in the active window a message that it is missing, and waits for a key; lastKey is "l"

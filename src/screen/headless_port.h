@@ -3,6 +3,7 @@
 // frames are only counted.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -43,12 +44,24 @@ class HeadlessPort : public Port {
   // action, so a test can check the program's records there. It may move the clock
   // on or throw to end the run.
   void SetPollObserver(std::function<void()> observer) { pollObserver_ = std::move(observer); }
+  // Called at every CheckForEnd: a test ends the program there by throwing, as a
+  // signal would on the real terminal.
+  void SetEndCheckObserver(std::function<void()> observer) {
+    endCheckObserver_ = std::move(observer);
+  }
+  std::uint64_t EndChecks() const { return endChecks_; }
   // Whether every scripted key has been read.
   bool ScriptDone() const { return keys_.empty(); }
+  // When the next scripted key falls due, in microseconds of the virtual clock.
+  std::optional<std::uint64_t> NextKeyAtMicros() const {
+    if (keys_.empty()) return std::nullopt;
+    return keys_.front().atMicros;
+  }
   std::size_t KeysLeft() const { return keys_.size(); }
 
   std::uint64_t NowMicros() const { return nowMicros_; }
   void AdvanceMs(std::uint64_t ms) { nowMicros_ += ms * 1000; }
+  void AdvanceToMicros(std::uint64_t micros) { nowMicros_ = std::max(nowMicros_, micros); }
   std::uint64_t Polls() const { return polls_; }
   // Frames shown: every Present, and the one shown before each wait (a Delay above 0,
   // a key read before the key is due), as the real terminal does.
@@ -79,6 +92,10 @@ class HeadlessPort : public Port {
 
   void Attach(const Screen& screen) override { screen_ = &screen; }
   std::uint8_t ReadKeyByte() override;
+  void CheckForEnd() override {
+    ++endChecks_;
+    if (endCheckObserver_) endCheckObserver_();
+  }
   void Delay(std::uint16_t ms) override;
   void Present() override { ++presents_; }
   std::uint64_t ClockNanos() override { return 1'000'000'000ULL * 3600 + nowMicros_ * 1000; }
@@ -104,6 +121,8 @@ class HeadlessPort : public Port {
   const Screen* screen_ = nullptr;
   std::function<void(std::uint16_t)> delayObserver_;
   std::function<void()> pollObserver_;
+  std::function<void()> endCheckObserver_;
+  std::uint64_t endChecks_ = 0;
   std::uint64_t keysRead_ = 0;
   std::uint64_t nowMicros_ = 0;
   std::uint64_t polls_ = 0;

@@ -57,6 +57,12 @@ class Port {
   // Waits for the next key byte; the screen is shown first when none waits.
   virtual std::uint8_t ReadKeyByte() = 0;
 
+  // Ends the program, as the other calls do when it is to end (a signal, the
+  // terminal gone away), if it is to end now; otherwise returns at once, showing
+  // nothing. For work that runs long without a wait or a poll, such as reading a
+  // huge file; cheap enough to call between reads.
+  virtual void CheckForEnd() = 0;
+
   // Waits ms milliseconds (0 returns at once); the screen is shown first.
   virtual void Delay(std::uint16_t ms) = 0;
   // Shows the screen now.

@@ -38,8 +38,11 @@ class TextConsole {
   void CursorHidden() { screen_.SetCursor(CursorShape::kHidden); }
 
   void Delay(std::uint16_t ms) { port_.Delay(ms); }
+  // Shows the screen as it stands now, for what a wait would not show in time.
+  void Present() { port_.Present(); }
   bool KeyPressed() { return port_.KeyAvailable(); }
   std::uint8_t ReadKey() { return port_.ReadKeyByte(); }
+  void CheckForEnd() { port_.CheckForEnd(); }
 
   // Line input: both share one buffer, filled with a typed line only when used up.
   // ReadLine drops the rest of the buffered line, its end included.

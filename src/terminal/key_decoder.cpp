@@ -197,6 +197,7 @@ void KeyDecoder::Add(std::string_view bytes) {
 void KeyDecoder::Timeout(std::uint32_t elapsedMs) {
   if (state_ == State::kGround || elapsedMs < kEscTimeoutMs) return;
   if (state_ == State::kEscape) keys_.push_back(static_cast<char>(kEsc));
+  if (OnlyIntroduced()) EscAndIntroducer();
   Reset();
 }
 
@@ -226,8 +227,6 @@ void KeyDecoder::Feed(std::uint8_t byte) {
       return Utf8(byte);
     case State::kEscape:
       return Escape(byte);
-    case State::kEscapeIntermediate:
-      return EscapeIntermediate(byte);
     case State::kCsi:
       return Csi(byte);
     case State::kCsiLinuxFunction:
@@ -332,34 +331,29 @@ void KeyDecoder::Escape(std::uint8_t byte) {
     default:
       break;
   }
-  if (byte >= 0x20 && byte <= 0x2F) {
-    state_ = State::kEscapeIntermediate;
-    return;
-  }
-  if (byte >= 0x30 && byte <= 0x7E) {
-    // A two-byte escape sequence (what Alt with a key sends): swallowed.
-    Reset();
-    return;
-  }
-  // Esc followed by a control byte or a non-ASCII byte: Esc, then that byte.
+  // Any other byte starts no sequence a terminal sends: Esc pressed just before a
+  // key, or Alt with that key, which terminals send alike. Both are Esc, then the
+  // key, so that neither is lost.
   keys_.push_back(static_cast<char>(kEsc));
   Reset();
   Ground(byte);
 }
 
-void KeyDecoder::EscapeIntermediate(std::uint8_t byte) {
-  if (byte >= 0x20 && byte <= 0x2F) return;
-  if (byte == kEsc) return StartEscape();
-  Reset();
-  if (byte < 0x30 || byte > 0x7E) Ground(byte);
+bool KeyDecoder::OnlyIntroduced() const {
+  return (state_ == State::kCsi || state_ == State::kSs3 || state_ == State::kString) &&
+         sequence_.size() == 2;
+}
+
+void KeyDecoder::EscAndIntroducer() {
+  keys_.push_back(static_cast<char>(kEsc));
+  keys_.push_back(sequence_[1]);
 }
 
 void KeyDecoder::Csi(std::uint8_t byte) {
   if (byte >= 0x20 && byte <= 0x3F) return Keep(byte, kMaxControlSequence);
   if (byte >= 0x40 && byte <= 0x7E) return DispatchCsi(byte);
   // A control or non-ASCII byte breaks the sequence off; the byte is read afresh.
-  Reset();
-  Feed(byte);
+  BreakOff(byte);
 }
 
 void KeyDecoder::CsiLinuxFunction(std::uint8_t byte) {
@@ -375,6 +369,12 @@ void KeyDecoder::CsiLinuxFunction(std::uint8_t byte) {
 void KeyDecoder::Ss3(std::uint8_t byte) {
   if (byte >= 0x20 && byte <= 0x3F) return Keep(byte, kMaxControlSequence);
   if (byte >= 0x40 && byte <= 0x7E) return DispatchSs3(byte);
+  BreakOff(byte);
+}
+
+void KeyDecoder::BreakOff(std::uint8_t byte) {
+  // Broken off right after its introducer, it was none: Esc and that byte were keys.
+  if (OnlyIntroduced()) EscAndIntroducer();
   Reset();
   Feed(byte);
 }

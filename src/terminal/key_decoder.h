@@ -12,11 +12,13 @@ namespace grumbolt {
 
 // A pure decoder: it is fed the bytes read from the terminal (Add) and the time
 // that has passed since the last of them (Timeout), and yields PC key bytes, an
-// extended key as 0 followed by its scan code. Every escape sequence that is no
-// known key is swallowed whole; the terminal's answers to queries (device
-// attributes, window reports, graphics attributes, control strings) are kept
-// apart as replies, so they never reach the program as keys, however late they
-// come; those that answer the graphics probe are also parsed into answers.
+// extended key as 0 followed by its scan code. Esc followed by a byte that starts
+// no sequence (Alt with a key sends the same) is Esc, then that byte, as two keys.
+// A control sequence or SS3 that is no known key is swallowed whole; the terminal's
+// answers to queries (device attributes, window reports, graphics attributes,
+// control strings) are kept apart as replies, so they never reach the program as
+// keys, however late they come; those that answer the graphics probe are also
+// parsed into answers.
 class KeyDecoder {
  public:
   // How long a lone Esc waits for the rest of a sequence before it counts as the key.
@@ -24,7 +26,8 @@ class KeyDecoder {
 
   void Add(std::string_view bytes);
   // elapsedMs: the time since the last byte was added. At kEscTimeoutMs or more an
-  // unfinished sequence ends: a lone Esc becomes the key 27, anything else is dropped.
+  // unfinished sequence ends: a lone Esc becomes the key 27, Esc and an introducer
+  // with nothing after it ("[", "O", "P", ...) the two keys, anything else is dropped.
   void Timeout(std::uint32_t elapsedMs);
   // True while an unfinished sequence waits for more bytes or for its timeout.
   bool Pending() const { return state_ != State::kGround; }
@@ -43,7 +46,6 @@ class KeyDecoder {
     kGround,
     kUtf8,
     kEscape,
-    kEscapeIntermediate,
     kCsi,
     kCsiLinuxFunction,
     kSs3,
@@ -55,7 +57,6 @@ class KeyDecoder {
   void Ground(std::uint8_t byte);
   void Utf8(std::uint8_t byte);
   void Escape(std::uint8_t byte);
-  void EscapeIntermediate(std::uint8_t byte);
   void Csi(std::uint8_t byte);
   void CsiLinuxFunction(std::uint8_t byte);
   void Ss3(std::uint8_t byte);
@@ -63,6 +64,11 @@ class KeyDecoder {
   void StringEscape(std::uint8_t byte);
 
   void StartEscape();
+  // Whether the sequence under way holds only Esc and its introducer ("[", "O", or
+  // that of a string); such a sequence that goes no further was the two keys.
+  bool OnlyIntroduced() const;
+  void EscAndIntroducer();
+  void BreakOff(std::uint8_t byte);
   void Keep(std::uint8_t byte, std::size_t limit);
   void DispatchCsi(std::uint8_t final);
   void DispatchSs3(std::uint8_t final);

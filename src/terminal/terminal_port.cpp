@@ -150,6 +150,10 @@ std::uint8_t TerminalPort::ReadKeyByte() {
   return key;
 }
 
+void TerminalPort::CheckForEnd() {
+  if (signals_.AnyPending() || MonotonicNow() - lastLook_ >= kLookInterval) Service();
+}
+
 void TerminalPort::Delay(std::uint16_t ms) {
   if (ms == 0) return;
   std::int64_t now = MonotonicNow();

@@ -50,6 +50,9 @@ class TerminalPort : public Port {
 
   void Attach(const Screen& screen) override { screen_ = &screen; }
   std::uint8_t ReadKeyByte() override;
+  // Acts on a recorded signal at once, and looks at the terminal (its going away,
+  // keys typed meanwhile, which are kept) about once a millisecond.
+  void CheckForEnd() override;
   void Delay(std::uint16_t ms) override;
   void Present() override;
   std::uint64_t ClockNanos() override;
