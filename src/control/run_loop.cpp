@@ -18,7 +18,7 @@ void RunLoop(Program& p) {
     IntroAndSettings(p);
     if (!p.flags.quitRequested) {
       c.CursorHidden();
-      while (!p.flags.resetRequested) RunPass(p);
+      RunPasses(p);
     }
     c.CursorNormal();
   }

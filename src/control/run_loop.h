@@ -10,14 +10,42 @@ namespace grumbolt {
 // Runs the program until the user quits; the console is already started.
 void RunLoop(Program& p);
 
+// A key waiting opens the pause menu centred; true when one did.
+inline bool TakeKey(Program& p) {
+  if (!p.console.KeyPressed()) return false;
+  p.lastKey = p.console.ReadKey();
+  RunPauseMenu(p, true);
+  return true;
+}
+
 // One pass of a run: the round counted, one action, and a key waiting opens the
-// pause menu centred. In line: at delay 0 it is all the loop does.
+// pause menu centred.
 inline void RunPass(Program& p) {
   ++p.roundCount;
   StepMeadow(p);
-  if (p.console.KeyPressed()) {
-    p.lastKey = p.console.ReadKey();
-    RunPauseMenu(p, true);
+  TakeKey(p);
+}
+
+// The same pass at delay 0, the action made by steps; true when the pause menu
+// opened. In line: at delay 0 it is all the loop does.
+inline bool RunPass(Program& p, DelayZeroSteps& steps) {
+  ++p.roundCount;
+  steps.Step();
+  return TakeKey(p);
+}
+
+// Passes until the run is reset. At delay 0 they go by DelayZeroSteps, taken anew
+// after each pause menu, where the delay may change.
+inline void RunPasses(Program& p) {
+  while (!p.flags.resetRequested) {
+    if (p.settings.delayMs != 0) {
+      RunPass(p);
+      continue;
+    }
+    DelayZeroSteps steps(p);
+    // The menu before a compression may change the delay too, or reset.
+    while (!RunPass(p, steps) && p.settings.delayMs == 0 && !p.flags.resetRequested) {
+    }
   }
 }
 
