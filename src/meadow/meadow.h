@@ -29,19 +29,24 @@ void StepMeadow(Program& p);
 // rules and counted, exactly as StepMeadow would, for runs without a screen. In
 // line, for the loops that make nothing else.
 inline void StepRules(Program& p) {
-  const int width = p.settings.fieldWidth;
-  const int height = p.settings.fieldHeight;
+  const std::uint32_t width = p.settings.fieldWidth;
+  const std::uint32_t height = p.settings.fieldHeight;
   // Both draws before the cell is stored, so that the generator's state need not be
   // read back in between.
-  const auto x = static_cast<std::uint8_t>(p.random.Below(static_cast<std::uint32_t>(width)) + 1);
-  const auto y = static_cast<std::uint8_t>(p.random.Below(static_cast<std::uint32_t>(height)) + 1);
-  p.current = {x, y};
-  CellCode& cell = p.grid.At(x, y);
-  const rules::Action* const action =
-      rules::RuleFor(cell, [&] { return rules::GridNeighbours(p.grid, width, height, x, y); });
-  if (action == nullptr) return;
-  rules::Count(p.population, *action);
-  cell = action->change.becomes;
+  const std::uint32_t x = p.random.Below(width) + 1;
+  const std::uint32_t y = p.random.Below(height) + 1;
+  p.current = {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y)};
+  CellCode& cell = p.grid.cells[kGridRows * x + (y - 1)];
+  rules::ApplyRule(
+      cell,
+      [&] {
+        return rules::GridNeighbours(p.grid, static_cast<int>(width), static_cast<int>(height),
+                                     static_cast<int>(x), static_cast<int>(y));
+      },
+      [&](const rules::Action& action) {
+        rules::Count(p.population, action);
+        cell = action.change.becomes;
+      });
 }
 
 // StepMeadow at delay 0, for actions made one after another: the same actions,
@@ -60,21 +65,23 @@ class DelayZeroSteps {
     field_.Take(p.grid, width_, height_);
   }
 
-  void Step() {
+  [[gnu::always_inline]] void Step() {
     const std::uint32_t x = p_.random.Below(width_) + 1;
     const std::uint32_t y = p_.random.Below(height_) + 1;
     p_.current = {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y)};
     CellCode* const cell = field_.At(static_cast<int>(x), static_cast<int>(y));
-    const rules::Action* const action =
-        rules::RuleFor(*cell, [cell] { return BorderedField::NeighboursOf(cell); });
-    if (action == nullptr) return;
-    const CellChange& change = action->change;
-    *cell = change.becomes;
-    p_.grid.At(static_cast<int>(x), static_cast<int>(y)) = change.becomes;
-    rules::Count(p_.population, *action);
-    if (panel_) ShowStatus(p_, change.message, change.background);
-    // The panel came in between, which reads the current cell but never moves it.
-    screen_.DrawGlyph(static_cast<int>(x), static_cast<int>(y), change.glyph, change.background);
+    rules::ApplyRule(
+        *cell, [cell] { return BorderedField::NeighboursOf(cell); },
+        [&](const rules::Action& action) {
+          const CellChange& change = action.change;
+          *cell = change.becomes;
+          p_.grid.At(static_cast<int>(x), static_cast<int>(y)) = change.becomes;
+          rules::Count(p_.population, action);
+          if (panel_) ShowStatus(p_, change.message, change.background);
+          // The panel came in between, which reads the current cell but never moves it.
+          screen_.DrawGlyph(static_cast<int>(x), static_cast<int>(y), change.glyph,
+                            change.background);
+        });
   }
 
  private:

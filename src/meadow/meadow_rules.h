@@ -33,7 +33,9 @@ inline constexpr Action kRabbitEaten{{kFox, "Kaninchen tot...  ", 4, 'F'}, 0, -1
 inline constexpr Action kRabbitStarves{{kEmpty, "Kaninchen tot...  ", 0, 'k'}, 0, -1, 0};
 inline constexpr Action kFoxStarves{{kEmpty, "Fuchs verhungert..", 0, 'f'}, 0, 0, -1};
 
-// The four neighbours of a cell, a neighbour outside the field read as empty.
+// The four neighbours of a cell. A neighbour outside the field is read as empty, or
+// as the cell itself, which comes to the same: a rule only ever looks for a kind
+// other than the cell's own.
 struct Neighbours {
   CellCode below, above, right, left;
 
@@ -42,33 +44,57 @@ struct Neighbours {
   }
 };
 
-// From the grid, whose cells outside the field need not be empty: the bounds are
-// tested, as the grid has no column 81 and no rows 0 or 26.
-inline Neighbours GridNeighbours(const MeadowGrid& g, int width, int height, int x, int y) {
-  return {y < height ? g.At(x, y + 1) : kEmpty, y > 1 ? g.At(x, y - 1) : kEmpty,
-          x < width ? g.At(x + 1, y) : kEmpty, x > 1 ? g.At(x - 1, y) : kEmpty};
+// From the grid, whose cells outside the field need not be empty, and which has no
+// column 81 and no rows 0 or 26: at the field's edge the cell itself is read in
+// place of the neighbour beyond, by an offset of 0 rather than a branch. Only
+// column 0, which stays empty, is read as it is.
+[[gnu::always_inline]] inline Neighbours GridNeighbours(const MeadowGrid& g, int width, int height,
+                                                        int x, int y) {
+  const CellCode* const cell = &g.cells[static_cast<std::size_t>(kGridRows * x + (y - 1))];
+  const int below = y < height;
+  const int above = -static_cast<int>(y > 1);
+  const int right = kGridRows * static_cast<int>(x < width);
+  return {cell[below], cell[above], cell[right], cell[-kGridRows]};
 }
 
-// The rules for a cell of this code; neighbours() gives its neighbours, read only
-// when a rule needs them. None: no change.
-template <typename ReadNeighbours>
-[[gnu::always_inline]] inline const Action* RuleFor(CellCode cell, ReadNeighbours neighbours) {
+// The rules for a cell of this code: apply(action) is called with the change they
+// make, if any; neighbours() gives the cell's neighbours, read only when a rule
+// needs them. In line, and apply called at each rule's own site, so that the
+// action's figures are constants there.
+template <typename ReadNeighbours, typename Apply>
+[[gnu::always_inline]] inline void ApplyRule(CellCode cell, ReadNeighbours neighbours,
+                                             Apply apply) {
   switch (cell) {
     case kEmpty:
-      return &kGrassGrows;
+      apply(kGrassGrows);
+      return;
     case kGrass:
-      return neighbours().Hold(kRabbit) ? &kGrassEaten : nullptr;
+      if (neighbours().Hold(kRabbit)) apply(kGrassEaten);
+      return;
     case kRabbit: {
       // A fox beside it decides before any grass does.
       const Neighbours n = neighbours();
-      if (n.Hold(kFox)) return &kRabbitEaten;
-      return n.Hold(kGrass) ? nullptr : &kRabbitStarves;
+      if (n.Hold(kFox)) {
+        apply(kRabbitEaten);
+      } else if (!n.Hold(kGrass)) {
+        apply(kRabbitStarves);
+      }
+      return;
     }
     case kFox:
-      return neighbours().Hold(kRabbit) ? nullptr : &kFoxStarves;
+      if (!neighbours().Hold(kRabbit)) apply(kFoxStarves);
+      return;
     default:
-      return nullptr;
+      return;
   }
+}
+
+// The same as a choice: the change the rules make, or none.
+template <typename ReadNeighbours>
+[[gnu::always_inline]] inline const Action* RuleFor(CellCode cell, ReadNeighbours neighbours) {
+  const Action* chosen = nullptr;
+  ApplyRule(cell, neighbours, [&chosen](const Action& action) { chosen = &action; });
+  return chosen;
 }
 
 // The 16-bit counters wrap as their width does.

@@ -15,8 +15,24 @@ void Screen::Window(int x1, int y1, int x2, int y2) {
   windowTop_ = y1;
   windowRight_ = x2;
   windowBottom_ = y2;
+  fullWindow_ = x1 == 1 && y1 == 1 && x2 == kScreenColumns && y2 == kScreenRows;
   cursorColumn_ = x1;
   cursorRow_ = y1;
+}
+
+void Screen::WatchNewArea(int left, int top, int right, int bottom) {
+  Settle();       // what was held back belongs to the old area
+  ++areaWrites_;  // nothing known of the old area holds for a new one
+  areaLeft_ = left;
+  areaTop_ = top;
+  areaRight_ = right;
+  areaBottom_ = bottom;
+  for (int row = 1; row <= kScreenRows; ++row) {
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      areaCells_[static_cast<std::size_t>((row - 1) * kScreenColumns + (column - 1))] =
+          InArea(column, row);
+    }
+  }
 }
 
 void Screen::ClrScr() {

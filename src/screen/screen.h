@@ -104,18 +104,19 @@ class Screen {
   // full-screen window, before its last column and for a glyph that shows, it goes
   // straight into the cell.
   void DrawGlyph(int column, int row, std::uint8_t glyph, std::uint8_t background) {
-    if (windowLeft_ != 1 || windowTop_ != 1 || column >= windowRight_ || row > windowBottom_ ||
-        IsControl(glyph)) [[unlikely]] {
+    if (!fullWindow_ || static_cast<unsigned>(column - 1) >= kScreenColumns - 1u ||
+        static_cast<unsigned>(row - 1) >= unsigned{kScreenRows} || IsControl(glyph)) [[unlikely]] {
       GotoXY(column, row);
       TextBackground(background);
       WriteChar(glyph);
       return;
     }
     attr_ = static_cast<std::uint8_t>((attr_ & 0x8F) | ((background & 0x07) << 4));
-    const bool inArea = InArea(column, row);
+    const std::size_t at = static_cast<std::size_t>((row - 1) * kScreenColumns + (column - 1));
+    const bool inArea = areaCells_[at];
     if (deferred_ != nullptr && inArea) [[unlikely]]
       Settle();
-    CellAt(column, row) = Cell{glyph, attr_};
+    cells_[at] = Cell{glyph, attr_};
     ++version_;
     areaWrites_ += inArea;
     cursorColumn_ = column + 1;
@@ -165,11 +166,7 @@ class Screen {
   void WatchArea(int left, int top, int right, int bottom) {
     if (left == areaLeft_ && top == areaTop_ && right == areaRight_ && bottom == areaBottom_)
       return;
-    ++areaWrites_;  // nothing known of the old area holds for a new one
-    areaLeft_ = left;
-    areaTop_ = top;
-    areaRight_ = right;
-    areaBottom_ = bottom;
+    WatchNewArea(left, top, right, bottom);
   }
   std::uint64_t AreaWrites() const { return areaWrites_; }
 
@@ -200,6 +197,7 @@ class Screen {
     return ch <= 13 && ((1u << ch) & ((1u << 7) | (1u << 8) | (1u << 10) | (1u << 13))) != 0;
   }
   void WriteCharByRules(std::uint8_t ch);
+  void WatchNewArea(int left, int top, int right, int bottom);
   bool InArea(int column, int row) const {
     return column >= areaLeft_ && column <= areaRight_ && row >= areaTop_ && row <= areaBottom_;
   }
@@ -225,6 +223,9 @@ class Screen {
   std::uint64_t version_ = 0;
   // None at first: column 0 holds no cell.
   int areaLeft_ = 0, areaTop_ = 0, areaRight_ = 0, areaBottom_ = 0;
+  // The same area cell by cell, in the order of cells_, for the one test of a glyph.
+  std::array<bool, kScreenColumns * kScreenRows> areaCells_{};
+  bool fullWindow_ = true;
   std::uint64_t areaWrites_ = 0;
   DeferredWrites* deferred_ = nullptr;
 };
