@@ -66,21 +66,27 @@ class DelayZeroSteps {
   }
 
   [[gnu::always_inline]] void Step() {
-    const std::uint32_t x = p_.random.Below(width_) + 1;
-    const std::uint32_t y = p_.random.Below(height_) + 1;
-    p_.current = {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y)};
+    // Everything held here read once, before the cells are stored: a store of a
+    // cell's byte might otherwise be taken to change any of it.
+    Program& p = p_;
+    Screen& screen = screen_;
+    const bool panel = panel_;
+    const std::uint32_t x = p.random.Below(width_) + 1;
+    const std::uint32_t y = p.random.Below(height_) + 1;
+    p.current = {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y)};
     CellCode* const cell = field_.At(static_cast<int>(x), static_cast<int>(y));
+    CellCode& gridCell = p.grid.cells[kGridRows * x + (y - 1)];
     rules::ApplyRule(
         *cell, [cell] { return BorderedField::NeighboursOf(cell); },
         [&](const rules::Action& action) {
           const CellChange& change = action.change;
           *cell = change.becomes;
-          p_.grid.At(static_cast<int>(x), static_cast<int>(y)) = change.becomes;
-          rules::Count(p_.population, action);
-          if (panel_) ShowStatus(p_, change.message, change.background);
+          gridCell = change.becomes;
+          rules::Count(p.population, action);
+          if (panel) ShowStatus(p, change.message, change.background);
           // The panel came in between, which reads the current cell but never moves it.
-          screen_.DrawGlyph(static_cast<int>(x), static_cast<int>(y), change.glyph,
-                            change.background);
+          screen.DrawGlyph(static_cast<int>(x), static_cast<int>(y), change.glyph,
+                           change.background);
         });
   }
 

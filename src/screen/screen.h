@@ -185,6 +185,7 @@ class Screen {
     writes->WriteNow(*this);
   }
 
+  bool FullWindow() const { return fullWindow_; }
   int WindowLeft() const { return windowLeft_; }
   int WindowTop() const { return windowTop_; }
   int WindowRight() const { return windowRight_; }

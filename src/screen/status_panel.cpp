@@ -177,7 +177,12 @@ bool SameMessage(const Record& shown, std::string_view message) {
 
 template <typename Record>
 void RememberMessage(Record& record, std::string_view message, std::uint8_t attr) {
-  std::memcpy(record.message.data(), message.data(), message.size());
+  // As above: the events' messages copied in line.
+  if (message.size() == ShownPanel::kMessageLength) {
+    std::memcpy(record.message.data(), message.data(), ShownPanel::kMessageLength);
+  } else {
+    std::memcpy(record.message.data(), message.data(), message.size());
+  }
   record.messageLength = static_cast<std::uint8_t>(message.size());
   record.messageAttr = attr;
 }
@@ -380,10 +385,10 @@ int LineLength(const CounterLine& line, std::int64_t n) {
 }
 
 // Whether the counter's line shows shorter for n than for the value before: never
-// while a count grows.
+// while a count grows, nor after a count that fitted its field.
 [[gnu::always_inline]] inline bool Shorter(const CounterLine& line, std::int64_t n,
                                            std::int64_t before) {
-  if (n >= before && before >= 0) return false;
+  if (before >= 0 && (n >= before || before < kPowersOfTen[line.width])) return false;
   return LineLength(line, n) < LineLength(line, before);
 }
 
@@ -419,12 +424,8 @@ void ShowStatus(Program& p, std::string_view message, std::uint8_t background) {
 
   // Only lines that show in one row are remembered, and only while the window is the
   // whole screen, where the positions are absolute.
-  const bool fullWindow = screen.WindowLeft() == 1 && screen.WindowTop() == 1 &&
-                          screen.WindowRight() == kScreenColumns &&
-                          screen.WindowBottom() == kScreenRows;
-  const bool keep =
-      fullWindow && p.current.curX < 100 && p.current.curY < 100 &&
-      (message.empty() || SameMessage(shown.pending, message) || MessageKeepable(message));
+  const bool keep = screen.FullWindow() && p.current.curX < 100 && p.current.curY < 100 &&
+                    MessageKeepable(message);
   screen.WatchArea(kPanelLeft, kPanelTop, kScreenColumns, kPanelBottom);
   if (!keep) {
     screen.Settle();
@@ -435,20 +436,10 @@ void ShowStatus(Program& p, std::string_view message, std::uint8_t background) {
   }
 
   c.TextBackground(background);
+  const std::uint8_t attr = screen.Attribute();
   ShownPanel::Update next;
-  const bool held = screen.Deferring();
-  if (message.empty()) {
-    // Row 23 keeps the message held back, if any.
-    if (held) {
-      next.message = shown.pending.message;
-      next.messageLength = shown.pending.messageLength;
-      next.messageAttr = shown.pending.messageAttr;
-    }
-  } else {
-    RememberMessage(next, message, screen.Attribute());
-  }
-  next.cellAttr = screen.Attribute();
-  next.foreground = static_cast<std::uint8_t>(screen.Attribute() & 0x8F);
+  next.cellAttr = attr;
+  next.foreground = static_cast<std::uint8_t>(attr & 0x8F);
   next.curX = p.current.curX;
   next.curY = p.current.curY;
   next.empty = emptyCells;
@@ -457,13 +448,24 @@ void ShowStatus(Program& p, std::string_view message, std::uint8_t background) {
   next.foxes = pop.foxCount;
   next.round = p.roundCount;
   next.action = action;
-
-  if (held && Uncovers(shown.pending, next)) {
-    screen.Settle();
-    if (message.empty()) next.messageLength = 0;  // written now
+  ShownPanel::Update& held = shown.pending;
+  if (screen.Deferring()) {
+    // Row 23 keeps the message held back when this update brings none.
+    next.messageLength =
+        message.empty() ? held.messageLength : static_cast<std::uint8_t>(message.size());
+    if (Uncovers(held, next)) {
+      screen.Settle();
+      if (message.empty()) next.messageLength = 0;  // written now
+    }
+  }
+  if (!message.empty()) {
+    RememberMessage(next, message, attr);
+  } else if (next.messageLength != 0) {
+    next.message = held.message;
+    next.messageAttr = held.messageAttr;
   }
   if (shown.deferring) {
-    shown.pending = next;
+    held = next;
     screen.Defer(shown);
   } else {
     ApplyUpdate(screen, shown, next);
