@@ -39,11 +39,11 @@ inline void StepRules(Program& p) {
   CellCode& cell = p.grid.cells[kGridRows * x + (y - 1)];
   rules::ApplyRule(
       cell,
-      [&] {
+      [&]() __attribute__((always_inline)) {
         return rules::GridNeighbours(p.grid, static_cast<int>(width), static_cast<int>(height),
                                      static_cast<int>(x), static_cast<int>(y));
       },
-      [&](const rules::Action& action) {
+      [&](const rules::Action& action) __attribute__((always_inline)) {
         rules::Count(p.population, action);
         cell = action.change.becomes;
       });
@@ -77,8 +77,9 @@ class DelayZeroSteps {
     CellCode* const cell = field_.At(static_cast<int>(x), static_cast<int>(y));
     CellCode& gridCell = p.grid.cells[kGridRows * x + (y - 1)];
     rules::ApplyRule(
-        *cell, [cell] { return BorderedField::NeighboursOf(cell); },
-        [&](const rules::Action& action) {
+        *cell,
+        [cell]() __attribute__((always_inline)) { return BorderedField::NeighboursOf(cell); },
+        [&](const rules::Action& action) __attribute__((always_inline)) {
           const CellChange& change = action.change;
           *cell = change.becomes;
           gridCell = change.becomes;

@@ -143,19 +143,26 @@ void WriteCellLine(TextConsole& c, const CurrentCell& cell) {
   c.WriteText("!   "_cp);
 }
 
+// Whether any of the eight bytes is below 14, where the control bytes lie.
+constexpr bool MayHoldControl(std::uint64_t word) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  return ((word - 14 * kOnes) & ~word & 0x80 * kOnes) != 0;
+}
+
 bool MessageKeepable(std::string_view message) {
   if (message.size() > static_cast<std::size_t>(ShownPanel::kMessageLength)) return false;
-  // Eight bytes at a time: only a byte below 14 can be a control byte, and only
-  // then are the bytes looked at one by one.
-  std::size_t i = 0;
-  for (; i + 8 <= message.size(); i += 8) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, message.data() + i, sizeof word);
-    constexpr std::uint64_t kOnes = 0x0101010101010101;
-    if (((word - 14 * kOnes) & ~word & 0x80 * kOnes) != 0) break;
+  // Eight bytes at a time, the last eight overlapping the ones before; only when a
+  // byte below 14 is among them are the bytes looked at one by one.
+  if (message.size() >= 8) {
+    bool clear = true;
+    for (std::size_t at : {std::size_t{0}, message.size() / 2 - 4, message.size() - 8}) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, message.data() + at, sizeof word);
+      clear = clear && !MayHoldControl(word);
+    }
+    if (clear) return true;
   }
-  for (; i < message.size(); ++i) {
-    const char ch = message[i];
+  for (const char ch : message) {
     if (ch == '\a' || ch == '\b' || ch == '\n' || ch == '\r') return false;
   }
   return true;
@@ -395,10 +402,13 @@ int LineLength(const CounterLine& line, std::int64_t n) {
 // Whether some line of the next update would show shorter than the same line of the
 // one held back, and so not cover all of it.
 bool Uncovers(const ShownPanel::Update& held, const ShownPanel::Update& next) {
-  return (next.messageLength != 0 && next.messageLength < held.messageLength) ||
-         Shorter(kRoundLine, next.round, held.round) ||
-         Shorter(kEmptyLine, next.empty, held.empty) ||
-         Shorter(kActionLine, next.action, held.action) ||
+  if (next.messageLength != 0 && next.messageLength < held.messageLength) return true;
+  if (Shorter(kRoundLine, next.round, held.round) || Shorter(kActionLine, next.action, held.action))
+    return true;
+  // The kinds' and the empty cells' counts fit their fields of 4 but in updates no
+  // field gives (their bits together tell at once).
+  if ((held.empty | held.grass | held.rabbits | held.foxes) < 10000) return false;
+  return Shorter(kEmptyLine, next.empty, held.empty) ||
          Shorter(kGrassLine, next.grass, held.grass) ||
          Shorter(kRabbitLine, next.rabbits, held.rabbits) ||
          Shorter(kFoxLine, next.foxes, held.foxes);
