@@ -45,8 +45,7 @@ namespace {
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: %s bare80|bare60|step80|step60|rules80|rules60 PASSES\n",
-                 argv[0]);
+    std::fprintf(stderr, "usage: %s bare80|bare60|step80|step60|rules80|rules60 PASSES\n", argv[0]);
     return 2;
   }
   return Run(argv[1], std::atol(argv[2]));

@@ -34,21 +34,6 @@ inline bool RunPass(Program& p, DelayZeroSteps& steps) {
   return TakeKey(p);
 }
 
-// Passes until the run is reset. At delay 0 they go by DelayZeroSteps, taken anew
-// after each pause menu, where the delay may change.
-inline void RunPasses(Program& p) {
-  while (!p.flags.resetRequested) {
-    if (p.settings.delayMs != 0) {
-      RunPass(p);
-      continue;
-    }
-    DelayZeroSteps steps(p);
-    // The menu before a compression may change the delay too, or reset.
-    while (!RunPass(p, steps) && p.settings.delayMs == 0 && !p.flags.resetRequested) {
-    }
-  }
-}
-
 inline constexpr char kClosingLine[] = "t h e   G R U M B O L T   c o n t i n u e s . . .";
 
 }  // namespace grumbolt
