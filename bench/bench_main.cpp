@@ -65,8 +65,16 @@ struct Goal {
 // The ratios of speed are measured side by side in one benchmark each (see
 // SideBySide), so that a burst of load on the machine meets both figures alike.
 constexpr Goal kGoals[] = {
-    {"Step80/BareRules", "Step80", "ratio", Goal::Op::kAtLeast, 0.6},
-    {"Step60/BareRules", "Step60", "ratio", Goal::Op::kAtLeast, 0.15},
+    {"Step80/BareRules", "Step80", "ratio", Goal::Op::kAtLeast, 0.85},
+    {"Step60/rounds0/BareRules", "Step60/rounds0", "ratio", Goal::Op::kAtLeast, 0.5},
+    {"Step60/rounds1e8/BareRules", "Step60/rounds1e8", "ratio", Goal::Op::kAtLeast, 0.5},
+    {"Step60/rounds2e8_actions1e8/BareRules", "Step60/rounds2e8_actions1e8", "ratio",
+     Goal::Op::kAtLeast, 0.5},
+    {"Step60/actions1e9/BareRules", "Step60/actions1e9", "ratio", Goal::Op::kAtLeast, 0.5},
+    {"Step60/rounds1e10_actions5e9/BareRules", "Step60/rounds1e10_actions5e9", "ratio",
+     Goal::Op::kAtLeast, 0.5},
+    {"StepRules/80x24/BareRules", "StepRules/80x24", "ratio", Goal::Op::kAtLeast, 0.9},
+    {"StepRules/60x25/BareRules", "StepRules/60x25", "ratio", Goal::Op::kAtLeast, 0.9},
     {"RealTerminal/Step80", "RealTerminal", "ratio", Goal::Op::kAtLeast, 0.9},
     {"Step80Export/Step80", "Step80Export", "ratio", Goal::Op::kAtLeast, 0.97},
     {"Batch80/BareRules", "Batch80", "ratio", Goal::Op::kAtLeast, 0.9},

@@ -1,6 +1,7 @@
-// Passes of the simulation per second: the bare rules, the ceiling; and StepMeadow
-// on the headless console, without the status panel (80 x 24) and with it and the
-// history (60 x 25), each side by side with the bare rules on its field.
+// Passes of the simulation per second: the bare rules, the ceiling; the run loop's
+// actions at delay 0 on the headless console, without the status panel (80 x 24)
+// and with it and the history (60 x 25, from several starting counters); and the
+// rules alone (StepRules), each side by side with the bare rules on its field.
 #include <benchmark/benchmark.h>
 
 #include "bench_support.h"
@@ -18,41 +19,63 @@ void BareRules(benchmark::State& state, int width, int height) {
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-// StepMeadow side by side with the bare rules on the same field. Where the field
-// leaves room for the panel, the rounds are counted too, as the run loop counts
-// them, since the panel shows the round of every update.
-void StepAgainstBareRules(benchmark::State& state, int width, int height) {
+// The actions as the run loop makes them at delay 0, side by side with the bare
+// rules on the same field. Where the field leaves room for the panel, the rounds
+// are counted too, as the run loop counts them, since the panel shows the round of
+// every update; the counters start where the run has been going for a while.
+void StepAgainstBareRules(benchmark::State& state, int width, int height, std::int64_t rounds,
+                          std::int64_t actions) {
   HeadlessMeadow step(width, height);
-  BareMeadow bare(step.program);
   Program& p = step.program;
+  p.roundCount = rounds;
+  p.actionCount = actions;
+  BareMeadow bare(p);
+  DelayZeroSteps steps(p);
   if (width <= 60) {
     SideBySide(
         state,
-        [&p] {
+        [&p, &steps] {
           ++p.roundCount;
-          StepMeadow(p);
+          steps.Step();
         },
         [&bare] { bare.Pass(); });
   } else {
     SideBySide(
-        state, [&p] { StepMeadow(p); }, [&bare] { bare.Pass(); });
+        state, [&steps] { steps.Step(); }, [&bare] { bare.Pass(); });
   }
   benchmark::DoNotOptimize(bare);
 }
 
+// StepRules, which runs without a screen, side by side with the bare rules.
+void RulesAgainstBareRules(benchmark::State& state, int width, int height) {
+  HeadlessMeadow step(width, height);
+  Program& p = step.program;
+  BareMeadow bare(p);
+  SideBySide(
+      state, [&p] { StepRules(p); }, [&bare] { bare.Pass(); });
+  benchmark::DoNotOptimize(bare);
+}
+
 // The ceiling is only a fair reference if it does the program's work: from the
-// same start the two must reach the same field.
+// same start the bare rules, StepMeadow, the run loop's steps and StepRules must
+// all reach the same field.
 void CheckBareRulesFollowTheProgram(benchmark::State& state) {
   for (auto _ : state) {
     for (const auto& [width, height] : {std::pair{80, 24}, std::pair{60, 25}, std::pair{7, 3}}) {
       HeadlessMeadow step(width, height);
+      HeadlessMeadow quick(width, height);
+      HeadlessMeadow rules(width, height);
       BareMeadow bare(step.program);
+      DelayZeroSteps steps(quick.program);
       for (int pass = 0; pass < 200000; ++pass) {
         bare.Pass();
         StepMeadow(step.program);
+        steps.Step();
+        StepRules(rules.program);
       }
-      if (!bare.SameField(step.program.grid)) {
-        state.SkipWithError("the bare rules and StepMeadow reached different fields");
+      if (!bare.SameField(step.program.grid) || !bare.SameField(quick.program.grid) ||
+          !bare.SameField(rules.program.grid)) {
+        state.SkipWithError("the bare rules and the program's steps reached different fields");
         return;
       }
     }
@@ -61,8 +84,17 @@ void CheckBareRulesFollowTheProgram(benchmark::State& state) {
 
 BENCHMARK_CAPTURE(BareRules, 80x24, 80, 24)->Name("BareRules/80x24");
 BENCHMARK_CAPTURE(BareRules, 60x25, 60, 25)->Name("BareRules/60x25");
-BENCHMARK_CAPTURE(StepAgainstBareRules, 80x24, 80, 24)->Name("Step80");
-BENCHMARK_CAPTURE(StepAgainstBareRules, 60x25, 60, 25)->Name("Step60");
+BENCHMARK_CAPTURE(StepAgainstBareRules, 80x24, 80, 24, 0, 1)->Name("Step80");
+// The panel's counters as a run at delay 0 leaves them after seconds, a minute, hours.
+BENCHMARK_CAPTURE(StepAgainstBareRules, 60x25, 60, 25, 0, 1)->Name("Step60/rounds0");
+BENCHMARK_CAPTURE(StepAgainstBareRules, 60x25, 60, 25, 100000000, 1)->Name("Step60/rounds1e8");
+BENCHMARK_CAPTURE(StepAgainstBareRules, 60x25, 60, 25, 200000000, 100000000)
+    ->Name("Step60/rounds2e8_actions1e8");
+BENCHMARK_CAPTURE(StepAgainstBareRules, 60x25, 60, 25, 0, 1000000000)->Name("Step60/actions1e9");
+BENCHMARK_CAPTURE(StepAgainstBareRules, 60x25, 60, 25, 10000000000, 5000000000)
+    ->Name("Step60/rounds1e10_actions5e9");
+BENCHMARK_CAPTURE(RulesAgainstBareRules, 80x24, 80, 24)->Name("StepRules/80x24");
+BENCHMARK_CAPTURE(RulesAgainstBareRules, 60x25, 60, 25)->Name("StepRules/60x25");
 BENCHMARK(CheckBareRulesFollowTheProgram)
     ->Name("Check/BareRulesFollowTheProgram")
     ->Iterations(1)

@@ -14,8 +14,9 @@
 namespace grumbolt::bench {
 namespace {
 
-// The run loop's passes, each an action and a look at the keyboard, as the
-// program makes them, side by side with StepMeadow alone on the headless console.
+// The run loop's passes at delay 0, each an action and a look at the keyboard, as
+// the program makes them, side by side with the actions alone on the headless
+// console.
 void RealTerminal(benchmark::State& state) {
   testing::PseudoTerminal terminal(80, 25, testing::PseudoTerminal::Output::kCounted);
   SignalWatch signals;
@@ -25,9 +26,11 @@ void RealTerminal(benchmark::State& state) {
   Program p(console, graphics);
   SetUpMeadow(p, 80, 24);
   HeadlessMeadow headless(80, 24);
+  DelayZeroSteps steps(p);
+  DelayZeroSteps headlessSteps(headless.program);
   const auto start = std::chrono::steady_clock::now();
   SideBySide(
-      state, [&p] { RunPass(p); }, [&headless] { StepMeadow(headless.program); });
+      state, [&p, &steps] { RunPass(p, steps); }, [&headlessSteps] { headlessSteps.Step(); });
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
   if (p.lastKey != 'x') state.SkipWithError("a key arrived that nobody typed");
   port.Finish();

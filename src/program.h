@@ -41,6 +41,10 @@ inline constexpr std::uint8_t kEnterKey = 13;
 struct Program {
   Program(TextConsole& textConsole, GraphicsDevice& graphicsDevice)
       : console(textConsole), graphics(graphicsDevice) {}
+  // The panel's writes still held back go into the screen, which outlives the record.
+  ~Program() { console.GetScreen().Settle(); }
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
 
   MeadowGrid grid{};
   Population population;

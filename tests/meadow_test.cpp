@@ -682,6 +682,61 @@ TEST(Meadow, StepRulesChangesTheFieldAsStepMeadowDoesAndDrawsNothing) {
   }
 }
 
+// The run loop's steps at delay 0 make the actions StepMeadow makes, and leave the
+// screen as it does, the panel included; cells of the grid outside the field, which
+// a neighbour beyond the field's edge must not be read from, hold a rabbit here.
+TEST(Meadow, StepsAtDelayZeroAreStepMeadowsActions) {
+  for (const auto [width, height] : {std::array{60, 25}, std::array{80, 24}, std::array{80, 25},
+                                     std::array{61, 25}, std::array{3, 2}, std::array{1, 1}}) {
+    SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+    TestProgram stepped;
+    TestProgram quick;
+    for (TestProgram* t : {&stepped, &quick}) {
+      Program& p = t->program;
+      SetUpField(p, width, height, {});
+      p.settings.delayMs = 0;
+      for (int x = 1; x <= 80; ++x) {
+        for (int y = 1; y <= 25; ++y) {
+          if (x > width || y > height) p.grid.At(x, y) = K;
+        }
+      }
+      p.random.Seed(99);
+      PlaceSpecies(p, static_cast<std::uint16_t>(width * height / 4), G);
+      PlaceSpecies(p, static_cast<std::uint16_t>(width * height / 4), K);
+      PlaceSpecies(p, static_cast<std::uint16_t>(width * height / 10), F);
+      p.roundCount = 99999990;
+      ShowStatus(p, "", 0);
+    }
+    DelayZeroSteps steps(quick.program);
+    for (int action = 0; action < 20000; ++action) {
+      ++stepped.program.roundCount;
+      StepMeadow(stepped.program);
+      ++quick.program.roundCount;
+      steps.Step();
+      const Program& a = stepped.program;
+      const Program& b = quick.program;
+      ASSERT_EQ(a.current.curX, b.current.curX) << action;
+      ASSERT_EQ(a.current.curY, b.current.curY) << action;
+      ASSERT_EQ(a.actionCount, b.actionCount) << action;
+      ASSERT_EQ(a.population.grassCount, b.population.grassCount) << action;
+      ASSERT_EQ(a.population.rabbitCount, b.population.rabbitCount) << action;
+      ASSERT_EQ(a.population.foxCount, b.population.foxCount) << action;
+      ASSERT_EQ(stepped.screen().CursorColumn(), quick.screen().CursorColumn()) << action;
+      ASSERT_EQ(stepped.screen().CursorRow(), quick.screen().CursorRow()) << action;
+      ASSERT_EQ(stepped.screen().Attribute(), quick.screen().Attribute()) << action;
+      if (action % 97 == 0) {
+        ASSERT_EQ(a.grid.cells, b.grid.cells) << action;
+        ASSERT_EQ(stepped.screen().Cells(), quick.screen().Cells()) << action;
+      }
+    }
+    EXPECT_EQ(stepped.program.grid.cells, quick.program.grid.cells);
+    EXPECT_EQ(stepped.screen().Cells(), quick.screen().Cells());
+    EXPECT_EQ(stepped.program.history.sampleCount, quick.program.history.sampleCount);
+    EXPECT_EQ(stepped.program.random.Below(1000000), quick.program.random.Below(1000000))
+        << "the same draws";
+  }
+}
+
 // --- The random generator --------------------------------------------------------
 
 TEST(Random, BelowIsUniform) {

@@ -142,5 +142,39 @@ TEST(RunLoop, AKeyDuringTheRunIsReadIntoLastKey) {
   EXPECT_GT(p.roundCount, 1);
 }
 
+// The delay changed in the pause menu takes effect with the next pass, from 0 to 1
+// and back, and the field stays one with its counters throughout: the steps at
+// delay 0 take the field anew after the stretch at delay 1.
+TEST(RunLoop, AChangedDelayTakesEffectAndTheFieldStaysOneWithItsCounters) {
+  TestProgram t;
+  Program& p = t.program;
+  t.port.AddKeys(kSevenEnters);
+  t.port.AddKeys("p+x", 1);    // the menu, "+": delay 1, "x": on
+  t.port.AddKeys("p-x", 100);  // and back to 0
+  t.port.AddKeys("\x1b", 200);
+  // At delay 0 the clock moves only by the passes.
+  t.port.SetPollObserver([&t] {
+    if (t.port.Polls() % 5000 == 0) t.port.AdvanceMs(1);
+  });
+  std::uint64_t delayCallsAtOne = 0;
+  t.port.SetDelayObserver([&](std::uint16_t ms) { delayCallsAtOne += ms == 1; });
+  RunLoop(p);
+  EXPECT_TRUE(t.port.ScriptDone());
+  EXPECT_EQ(p.settings.delayMs, 0);
+  EXPECT_GT(delayCallsAtOne, 50u) << "the actions at delay 1 waited";
+  int grass = 0, rabbits = 0, foxes = 0;
+  for (int x = 1; x <= 60; ++x) {
+    for (int y = 1; y <= 25; ++y) {
+      grass += p.grid.At(x, y) == kGrass;
+      rabbits += p.grid.At(x, y) == kRabbit;
+      foxes += p.grid.At(x, y) == kFox;
+    }
+  }
+  EXPECT_EQ(grass, p.population.grassCount);
+  EXPECT_EQ(rabbits, p.population.rabbitCount);
+  EXPECT_EQ(foxes, p.population.foxCount);
+  EXPECT_GT(p.roundCount, 100000);
+}
+
 }  // namespace
 }  // namespace grumbolt

@@ -643,5 +643,44 @@ TEST(Screen, WritesIntoTheWatchedAreaCountAndOthersDoNot) {
   }
 }
 
+// DrawGlyph is the three calls it stands for, in any window, at any position and
+// with any glyph: the same cells, cursor, attribute, version and writes into the
+// watched area.
+TEST(Screen, DrawGlyphIsGotoXYTextBackgroundAndWriteChar) {
+  std::mt19937 random(12);
+  const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  Screen drawn;
+  Screen written;
+  for (Screen* s : {&drawn, &written}) s->WatchArea(62, 3, 80, 24);
+  for (int i = 0; i < 20000; ++i) {
+    const bool full = pick(3) != 0;
+    const int x1 = full ? 1 : pick(40) + 1, y1 = full ? 1 : pick(12) + 1;
+    const int x2 = full ? 80 : x1 + pick(81 - x1), y2 = full ? 25 : y1 + pick(26 - y1);
+    // Mostly within the window, now and then its last column or beyond its edges.
+    const int column = pick(8) == 0 ? pick(83) - 1 : pick(x2 - x1 + 1) + 1;
+    const int row = pick(8) == 0 ? pick(28) - 1 : pick(y2 - y1 + 1) + 1;
+    const std::uint8_t glyphs[] = {'G', 'K', 'F', 'k', 'f', ' ', 7, 8, 10, 13, 0, 255};
+    const std::uint8_t glyph = glyphs[pick(12)];
+    const int background = pick(16);
+    const auto attr = static_cast<std::uint8_t>(pick(256));
+    const bool newAttr = pick(50) == 0 || i == 0;
+    for (Screen* s : {&drawn, &written}) {
+      if (newAttr) s->SetAttribute(attr);
+      s->Window(x1, y1, x2, y2);
+    }
+    drawn.DrawGlyph(column, row, glyph, static_cast<std::uint8_t>(background));
+    written.GotoXY(column, row);
+    written.TextBackground(background);
+    written.WriteChar(glyph);
+    ASSERT_EQ(drawn.Cells(), written.Cells()) << i;
+    ASSERT_EQ(drawn.CursorColumn(), written.CursorColumn()) << i;
+    ASSERT_EQ(drawn.CursorRow(), written.CursorRow()) << i;
+    ASSERT_EQ(drawn.Attribute(), written.Attribute()) << i;
+    ASSERT_EQ(drawn.Version(), written.Version()) << i;
+    ASSERT_EQ(drawn.AreaWrites(), written.AreaWrites()) << i;
+    ASSERT_EQ(drawn.BellCount(), written.BellCount()) << i;
+  }
+}
+
 }  // namespace
 }  // namespace grumbolt

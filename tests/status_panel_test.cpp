@@ -3,12 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <ostream>
 #include <random>
 #include <string>
+#include <vector>
 
+#include "history/history.h"
 #include "meadow/meadow.h"
+#include "pause/pause_menu.h"
 #include "support/screen_helpers.h"
 
 namespace grumbolt {
@@ -191,30 +195,39 @@ TEST(StatusPanel, ActionsReportOnlyOnFieldsUpTo60Columns) {
   }
 }
 
+// The dialog's default field at delay 0, filled as a run starts, from this seed.
+void StartDefaultField(Program& p, std::uint64_t seed) {
+  p.settings = RunSettings{0, 60, 25};
+  p.random.Seed(seed);
+  p.population = Population{376, 374, 150};
+  ClearGrid(p);
+  p.console.ClrScr();
+  PlaceSpecies(p, 376, kGrass);
+  PlaceSpecies(p, 374, kRabbit);
+  PlaceSpecies(p, 150, kFox);
+}
+
 // --- Updates against rewriting every line ---------------------------------------
 
 // Two programs given the same actions: in the second the panel forgets before each
-// update what it showed, so every line is written in full. Whatever else writes to
-// the screen meanwhile, across windows, colours and counters of any length, the
-// screens must stay the same in every cell, the cursor and the colours in force.
+// update what it showed, so every line is written in full, and at once; the first
+// holds its updates back until the screen is seen. Whatever else writes to the
+// screen meanwhile, across windows, colours and counters of any length, the screens
+// must be the same whenever looked at: in every cell, the cursor and the colours in
+// force.
 TEST(StatusPanel, UpdatesLeaveTheScreenAsRewritingEveryLineWould) {
   TestProgram remembering;
   TestProgram rewriting;
+  rewriting.program.shownPanel.deferring = false;
   std::mt19937 random(99);
   auto both = [&](const std::function<void(Program&)>& action) {
     action(remembering.program);
     rewriting.program.shownPanel.valid = false;
     action(rewriting.program);
   };
+  int heldBack = 0;
   both([](Program& p) {
-    p.settings = RunSettings{0, 60, 25};
-    p.random.Seed(5);
-    p.population = Population{376, 374, 150};
-    ClearGrid(p);
-    p.console.ClrScr();
-    PlaceSpecies(p, 376, kGrass);
-    PlaceSpecies(p, 374, kRabbit);
-    PlaceSpecies(p, 150, kFox);
+    StartDefaultField(p, 5);
     ShowStatus(p, "", 0);
   });
   const std::string messages[] = {"",
@@ -259,10 +272,15 @@ TEST(StatusPanel, UpdatesLeaveTheScreenAsRewritingEveryLineWould) {
         both([&](Program& p) { p.console.TextColor(color); });
         break;
       }
-      case 3: {  // counters about to outgrow their fields, or far beyond them
-        const std::int64_t rounds[] = {99999990, 999999990, 12345678901, 5};
-        const std::int64_t actions[] = {99990, 9999990, 1234567890123, 7};
-        const std::int64_t r = rounds[pick(4)], a = actions[pick(4)];
+      case 3: {  // counters about to outgrow their fields, or far beyond them: lines
+                 // ending before column 80, in it, and cut there, to 19 digits
+        const std::int64_t rounds[] = {
+            99999990,    999999990,   999999999,           1234567890,          9999999990,
+            12345678901, 99999999990, 1234567890123456789, 9223372036854000000, 5};
+        const std::int64_t actions[] = {99990,       9999990,    99999990,
+                                        999999990,   1234567890, 12345678901,
+                                        99999999990, 7,          1234567890123456789};
+        const std::int64_t r = rounds[pick(10)], a = actions[pick(9)];
         both([&](Program& p) {
           p.roundCount = r;
           p.actionCount = a;
@@ -298,11 +316,227 @@ TEST(StatusPanel, UpdatesLeaveTheScreenAsRewritingEveryLineWould) {
     });
     const Screen& a = remembering.screen();
     const Screen& b = rewriting.screen();
-    ASSERT_EQ(a.Cells(), b.Cells()) << "step " << step;
+    // Cursor and colours are kept at once; the cells only when looked at, now and
+    // then, so that several updates are held back in between.
     ASSERT_EQ(a.CursorColumn(), b.CursorColumn()) << "step " << step;
     ASSERT_EQ(a.CursorRow(), b.CursorRow()) << "step " << step;
     ASSERT_EQ(a.Attribute(), b.Attribute()) << "step " << step;
+    heldBack += a.Deferring();
+    if (pick(5) != 0) continue;
+    ASSERT_EQ(a.Cells(), b.Cells()) << "step " << step;
+    ASSERT_EQ(a.CursorColumn(), b.CursorColumn()) << "step " << step;
+    ASSERT_EQ(a.CursorRow(), b.CursorRow()) << "step " << step;
   }
+  EXPECT_GT(heldBack, 1000) << "the updates were hardly ever held back";
+}
+
+// --- Updates held back until the screen is seen -----------------------------------
+
+// What can be seen of a screen.
+struct Seen {
+  std::array<Cell, kScreenColumns * kScreenRows> cells;
+  int cursorColumn, cursorRow, windowLeft, windowTop, windowRight, windowBottom;
+  std::uint8_t attr;
+  CursorShape cursor;
+  std::uint64_t bells;
+  friend bool operator==(const Seen&, const Seen&) = default;
+};
+
+Seen Look(const Screen& s) {
+  return {s.Cells(),       s.CursorColumn(), s.CursorRow(), s.WindowLeft(), s.WindowTop(),
+          s.WindowRight(), s.WindowBottom(), s.Attribute(), s.Cursor(),     s.BellCount()};
+}
+
+std::string Differences(const Seen& a, const Seen& b) {
+  std::string text;
+  for (int i = 0; i < kScreenColumns * kScreenRows; ++i) {
+    const auto at = static_cast<std::size_t>(i);
+    if (a.cells[at] == b.cells[at]) continue;
+    text += "(" + std::to_string(i % kScreenColumns + 1) + "," +
+            std::to_string(i / kScreenColumns + 1) + ") ";
+  }
+  if (text.empty()) text = "cells alike; cursor, window, colours or bell differ";
+  return text;
+}
+
+// A run at delay 0 on the default field, some thousand actions in, its counters
+// grown long; the first waits noted, with the screen as seen during each.
+struct PanelRun {
+  explicit PanelRun(bool deferring) {
+    Program& p = t.program;
+    p.shownPanel.deferring = deferring;
+    StartDefaultField(p, 7);
+    p.roundCount = 999999000;
+    p.actionCount = 99999000;
+    ShowStatus(p, "", 0);
+    t.port.SetDelayObserver([this](std::uint16_t) {
+      if (waits.size() < 3) waits.push_back(Look(t.screen()));
+    });
+    DelayZeroSteps steps(p);
+    for (int pass = 0; pass < 3000; ++pass) {
+      ++p.roundCount;
+      steps.Step();
+    }
+  }
+  TestProgram t;
+  std::vector<Seen> waits;
+};
+
+// Whatever looks at the screen, or writes into the panel's area, sees it as the
+// panel written at once would have left it; and so does everything after.
+TEST(StatusPanel, HeldBackUpdatesAreSeenWhereverTheScreenIsLookedAt) {
+  struct Observer {
+    const char* name;
+    // What it sees, if it reads.
+    std::function<std::string(PanelRun&)> look;
+  };
+  const Observer looks[] = {
+      {"a row read", [](PanelRun& r) -> std::string { return RowText(r.t.screen(), 13); }},
+      {"a cell read",
+       [](PanelRun& r) -> std::string {
+         const Cell cell = r.t.screen().At(69, 3);
+         return std::to_string(cell.ch) + "/" + std::to_string(cell.attr);
+       }},
+      {"text over the round's line",
+       [](PanelRun& r) -> std::string {
+         TextConsole& c = r.t.program.console;
+         c.GotoXY(64, 13);
+         c.TextBackground(3);
+         c.WriteText("xy");
+         return "";
+       }},
+      {"a glyph in the panel's last column",
+       [](PanelRun& r) -> std::string {
+         r.t.program.console.GotoXY(80, 13);
+         r.t.program.console.WriteChar('z');
+         return "";
+       }},
+      {"the rest of the action's line cleared",
+       [](PanelRun& r) -> std::string {
+         r.t.program.console.GotoXY(70, 3);
+         r.t.program.console.ClrEol();
+         return "";
+       }},
+      {"the field redrawn",
+       [](PanelRun& r) -> std::string {
+         RedrawField(r.t.program);
+         return "";
+       }},
+      {"a window over the panel cleared",
+       [](PanelRun& r) -> std::string {
+         TextConsole& c = r.t.program.console;
+         c.Window(58, 10, 80, 14);
+         c.ClrScr();
+         c.Window(1, 1, 80, 25);
+         return "";
+       }},
+      {"a window on the field written in",
+       [](PanelRun& r) -> std::string {
+         TextConsole& c = r.t.program.console;
+         c.Window(1, 1, 40, 10);
+         c.WriteText("Wiese");
+         return "";
+       }},
+      {"the screen scrolled",
+       [](PanelRun& r) -> std::string {
+         r.t.program.console.GotoXY(1, 25);
+         r.t.program.console.WriteChar(10);
+         return "";
+       }},
+      {"a field cell drawn",
+       [](PanelRun& r) -> std::string {
+         DrawCell(r.t.program, 'G', 2);
+         return "";
+       }},
+      {"a wait",
+       [](PanelRun& r) -> std::string {
+         r.t.program.console.Delay(3);
+         return "";
+       }},
+      {"the pause menu beside the panel",
+       [](PanelRun& r) -> std::string {
+         r.t.port.AddKeys("x");
+         RunPauseMenu(r.t.program, false);
+         return "";
+       }},
+      {"the pause menu with its countdown",
+       [](PanelRun& r) -> std::string {
+         r.t.port.AddKeys("x", 3);
+         RunPauseMenu(r.t.program, true);
+         return "";
+       }},
+      {"the menu before the history's compression, opened by an update",
+       [](PanelRun& r) -> std::string {
+         Program& p = r.t.program;
+         p.flags.pauseBeforeCompress = true;
+         p.history.sampleCount = kHistoryCapacity - 1;
+         p.history.sampleInterval = 1;
+         r.t.port.AddKeys("x", 3);
+         ShowStatus(p, "Gras gewachsen... ", 2);
+         EXPECT_EQ(p.history.sampleCount, kHistoryCapacity / 2) << "compressed";
+         return "";
+       }},
+      {"an update of another message in a smaller window",
+       [](PanelRun& r) -> std::string {
+         TextConsole& c = r.t.program.console;
+         c.Window(2, 2, 80, 24);
+         ShowStatus(r.t.program, "kurz", 3);
+         c.Window(1, 1, 80, 25);
+         return "";
+       }},
+  };
+  for (const Observer& look : looks) {
+    SCOPED_TRACE(look.name);
+    PanelRun held(true);
+    PanelRun written(false);
+    ASSERT_TRUE(held.t.screen().Deferring()) << "nothing held back to be seen";
+    ASSERT_FALSE(written.t.screen().Deferring());
+    EXPECT_EQ(look.look(held), look.look(written));
+    const Seen after = Look(held.t.screen());
+    const Seen expected = Look(written.t.screen());
+    EXPECT_TRUE(after == expected) << "right after: " << Differences(after, expected);
+    ASSERT_EQ(held.waits.size(), written.waits.size());
+    for (std::size_t i = 0; i < held.waits.size(); ++i) {
+      EXPECT_TRUE(held.waits[i] == written.waits[i])
+          << "during wait " << i << ": " << Differences(held.waits[i], written.waits[i]);
+    }
+    // And the run goes on alike: the panel's next updates too.
+    for (PanelRun* run : {&held, &written}) {
+      Program& p = run->t.program;
+      p.console.Window(1, 1, 80, 25);
+      DelayZeroSteps steps(p);
+      for (int pass = 0; pass < 500; ++pass) {
+        ++p.roundCount;
+        steps.Step();
+      }
+    }
+    const Seen a = Look(held.t.screen());
+    const Seen b = Look(written.t.screen());
+    EXPECT_TRUE(a == b) << Differences(a, b);
+  }
+}
+
+// Only what can be seen is held back: the counters and the history are kept on
+// every update, and the version grows with the cells once they are looked at.
+TEST(StatusPanel, HeldBackUpdatesKeepTheCountersAndTheHistoryAtOnce) {
+  PanelRun held(true);
+  PanelRun written(false);
+  const Program& a = held.t.program;
+  const Program& b = written.t.program;
+  EXPECT_EQ(a.actionCount, b.actionCount);
+  EXPECT_EQ(a.history.sampleCount, b.history.sampleCount);
+  EXPECT_EQ(a.history.grassSeries, b.history.grassSeries);
+  EXPECT_EQ(a.history.foxSeries, b.history.foxSeries);
+  const Screen& s = held.t.screen();
+  ASSERT_TRUE(s.Deferring());
+  const Cell before = held.t.console.GetScreen().Cells()[0];  // looks, and so writes
+  EXPECT_FALSE(s.Deferring());
+  const std::uint64_t version = s.Version();
+  TextConsole& c = held.t.program.console;
+  ShowStatus(held.t.program, "Gras gewachsen... ", 2);
+  EXPECT_TRUE(s.Deferring());
+  EXPECT_GT(s.Version(), version) << "an update shows as a change once looked at";
+  EXPECT_EQ(c.GetScreen().Cells()[0], before);
 }
 
 }  // namespace

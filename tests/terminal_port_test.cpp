@@ -22,8 +22,11 @@
 #include <string>
 #include <thread>
 
+#include "graphics/graphics_device.h"
 #include "pause/readme_viewer.h"
+#include "program.h"
 #include "screen/fatal_error.h"
+#include "screen/status_panel.h"
 #include "screen/text_console.h"
 #include "support/pseudo_terminal.h"
 #include "support/scoped_directory.h"
@@ -117,6 +120,42 @@ TEST_F(TerminalPortTest, EveryWaitShowsTheScreenFirst) {
     console.WriteText("Wiese");
     wait.run(port, pty);
     EXPECT_TRUE(pty.WaitFor("Wiese")) << wait.name;
+    pty.Take();
+  }
+}
+
+// The status panel's update held back until the screen is seen goes out with the
+// frame that every kind of showing sends.
+TEST_F(TerminalPortTest, AHeldBackPanelGoesOutWithEveryFrame) {
+  struct Showing {
+    const char* name;
+    std::function<void(TerminalPort&, TextConsole&, PseudoTerminal&)> run;
+  };
+  const Showing showings[] = {
+      {"Present", [](TerminalPort& port, TextConsole&, PseudoTerminal&) { port.Present(); }},
+      {"Delay", [](TerminalPort&, TextConsole& console, PseudoTerminal&) { console.Delay(1); }},
+      {"ReadKey",
+       [](TerminalPort&, TextConsole& console, PseudoTerminal& pty) {
+         std::thread typist([&pty] {
+           pty.WaitFor("Runde");
+           pty.Type("q");
+         });
+         EXPECT_EQ(console.ReadKey(), 'q');
+         typist.join();
+       }},
+      {"Finish", [](TerminalPort& port, TextConsole&, PseudoTerminal&) { port.Finish(); }},
+  };
+  for (const Showing& showing : showings) {
+    TerminalPort port(pty.Slave(), pty.Slave(), signals);
+    TextConsole console(port);
+    GraphicsDevice graphics(port);
+    Program p(console, graphics);
+    p.roundCount = 1234567890;
+    ShowStatus(p, "Gras gewachsen... ", 2);
+    ASSERT_TRUE(console.GetScreen().Deferring()) << showing.name;
+    showing.run(port, console, pty);
+    EXPECT_TRUE(pty.WaitFor("1234567890. Runde")) << showing.name;
+    EXPECT_TRUE(pty.WaitFor("Gras gewachsen...")) << showing.name;
     pty.Take();
   }
 }

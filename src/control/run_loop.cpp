@@ -7,6 +7,23 @@
 
 namespace grumbolt {
 
+// Passes until the run is reset. At delay 0 they go by DelayZeroSteps, taken anew
+// after each pause menu, where the delay may change.
+static void RunPasses(Program& p) {
+  while (!p.flags.resetRequested) {
+    if (p.settings.delayMs != 0) {
+      RunPass(p);
+      continue;
+    }
+    DelayZeroSteps steps(p);
+    // The menu before a compression may change the delay too, or reset.
+    bool menuOpened = false;
+    while (!menuOpened && p.settings.delayMs == 0 && !p.flags.resetRequested) {
+      menuOpened = RunPass(p, steps);
+    }
+  }
+}
+
 void RunLoop(Program& p) {
   TextConsole& c = p.console;
   p.flags.quitRequested = false;
@@ -18,7 +35,7 @@ void RunLoop(Program& p) {
     IntroAndSettings(p);
     if (!p.flags.quitRequested) {
       c.CursorHidden();
-      while (!p.flags.resetRequested) RunPass(p);
+      RunPasses(p);
     }
     c.CursorNormal();
   }

@@ -11,18 +11,36 @@ namespace grumbolt {
 // Runs the program until the user quits; the console is already started.
 void RunLoop(Program& p);
 
+// CSV export: one compare a pass, the row itself written out of line.
+inline void WriteRowIfDue(Program& p) {
+  if (p.roundCount == p.nextRowRound) [[unlikely]]
+    WriteDueRow(p);
+}
+
+// A key waiting opens the pause menu centred; true when one did.
+inline bool TakeKey(Program& p) {
+  if (!p.console.KeyPressed()) return false;
+  p.lastKey = p.console.ReadKey();
+  RunPauseMenu(p, true);
+  return true;
+}
+
 // One pass of a run: the round counted, one action, and a key waiting opens the
-// pause menu centred. In line: at delay 0 it is all the loop does.
+// pause menu centred.
 inline void RunPass(Program& p) {
   ++p.roundCount;
   StepMeadow(p);
-  // CSV export: one compare per pass, the row itself written out of line.
-  if (p.roundCount == p.nextRowRound) [[unlikely]]
-    WriteDueRow(p);
-  if (p.console.KeyPressed()) {
-    p.lastKey = p.console.ReadKey();
-    RunPauseMenu(p, true);
-  }
+  WriteRowIfDue(p);
+  TakeKey(p);
+}
+
+// The same pass at delay 0, the action made by steps; true when the pause menu
+// opened. In line: at delay 0 it is all the loop does.
+inline bool RunPass(Program& p, DelayZeroSteps& steps) {
+  ++p.roundCount;
+  steps.Step();
+  WriteRowIfDue(p);
+  return TakeKey(p);
 }
 
 inline constexpr char kClosingLine[] = "t h e   G R U M B O L T   c o n t i n u e s . . .";

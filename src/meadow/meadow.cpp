@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "pause/pause_menu.h"
-#include "screen/status_panel.h"
 
 namespace grumbolt {
 
@@ -41,9 +40,7 @@ static inline CurrentCell PickCell(Program& p) {
 
 static inline void DrawCellAt(Program& p, CurrentCell at, std::uint8_t glyph,
                               std::uint8_t background) {
-  p.console.GotoXY(at.curX, at.curY);
-  p.console.TextBackground(background);
-  p.console.WriteChar(glyph);
+  p.console.GetScreen().DrawGlyph(at.curX, at.curY, glyph, background);
 }
 
 void PickRandomCell(Program& p) {
@@ -92,93 +89,33 @@ void RedrawField(Program& p) {
   p.current = saved;
 }
 
-namespace {
-
-// The four neighbours of the current cell, a neighbour outside the field read as
-// empty. The bounds are tested rather than read from the grid, which has no
-// column 81 and no rows 0 or 26.
-struct Neighbours {
-  CellCode below, above, right, left;
-
-  bool Hold(CellCode code) const {
-    return below == code || above == code || right == code || left == code;
-  }
-};
-
-inline Neighbours NeighboursOf(const Program& p, CurrentCell at) {
-  const int x = at.curX;
-  const int y = at.curY;
-  const MeadowGrid& g = p.grid;
-  return {y < p.settings.fieldHeight ? g.At(x, y + 1) : kEmpty, y > 1 ? g.At(x, y - 1) : kEmpty,
-          x < p.settings.fieldWidth ? g.At(x + 1, y) : kEmpty, x > 1 ? g.At(x - 1, y) : kEmpty};
+// The rules for the cell at, its neighbours read from the grid.
+static inline const rules::Action* RuleInGrid(const Program& p, CurrentCell at) {
+  return rules::RuleFor(p.grid.At(at.curX, at.curY), [&] {
+    return rules::GridNeighbours(p.grid, p.settings.fieldWidth, p.settings.fieldHeight, at.curX,
+                                 at.curY);
+  });
 }
-
-// A change with what it does to the counters: the kind the cell held loses one,
-// the kind it becomes gains one.
-struct Action {
-  CellChange change;
-  std::int8_t grass, rabbits, foxes;
-};
-
-constexpr Action kGrassGrows{{kGrass, "Gras gewachsen... ", 2, 'G'}, +1, 0, 0};
-constexpr Action kGrassEaten{{kRabbit, "Gras gefressen... ", 1, 'K'}, -1, +1, 0};
-constexpr Action kRabbitEaten{{kFox, "Kaninchen tot...  ", 4, 'F'}, 0, -1, +1};
-constexpr Action kRabbitStarves{{kEmpty, "Kaninchen tot...  ", 0, 'k'}, 0, -1, 0};
-constexpr Action kFoxStarves{{kEmpty, "Fuchs verhungert..", 0, 'f'}, 0, 0, -1};
-
-// The rules; inlined into StepMeadow, where it is the hot path. None: no change.
-inline const Action* Rule(const Program& p, CurrentCell at, CellCode cell) {
-  switch (cell) {
-    case kEmpty:
-      return &kGrassGrows;
-    case kGrass:
-      return NeighboursOf(p, at).Hold(kRabbit) ? &kGrassEaten : nullptr;
-    case kRabbit: {
-      // A fox beside it decides before any grass does.
-      const Neighbours n = NeighboursOf(p, at);
-      if (n.Hold(kFox)) return &kRabbitEaten;
-      return n.Hold(kGrass) ? nullptr : &kRabbitStarves;
-    }
-    case kFox:
-      return NeighboursOf(p, at).Hold(kRabbit) ? nullptr : &kFoxStarves;
-    default:
-      return nullptr;
-  }
-}
-
-// The 16-bit counters wrap as their width does.
-inline void Count(std::uint16_t& counter, int delta) {
-  counter = static_cast<std::uint16_t>(counter + delta);
-}
-
-}  // namespace
 
 std::optional<CellChange> RuleForCurrentCell(const Program& p) {
-  const Action* action = Rule(p, p.current, p.grid.At(p.current.curX, p.current.curY));
+  const rules::Action* const action = RuleInGrid(p, p.current);
   if (action == nullptr) return std::nullopt;
   return action->change;
 }
 
 // The picked cell changed by the rules and counted; the change made, or none.
-static inline const Action* ApplyRules(Program& p, CurrentCell at) {
+static inline const rules::Action* ApplyRules(Program& p, CurrentCell at) {
   CellCode& cell = p.grid.At(at.curX, at.curY);
-  const Action* const action = Rule(p, at, cell);
+  const rules::Action* const action = RuleInGrid(p, at);
   if (action == nullptr) return nullptr;
-  Population& pop = p.population;
-  Count(pop.grassCount, action->grass);
-  Count(pop.rabbitCount, action->rabbits);
-  Count(pop.foxCount, action->foxes);
+  rules::Count(p.population, *action);
   cell = action->change.becomes;
   return action;
 }
 
-void StepRules(Program& p) {
-  ApplyRules(p, PickCell(p));
-}
-
 void StepMeadow(Program& p) {
   const CurrentCell at = PickCell(p);
-  const Action* const action = ApplyRules(p, at);
+  const rules::Action* const action = ApplyRules(p, at);
   if (action == nullptr) return;
   const CellChange* const change = &action->change;
 

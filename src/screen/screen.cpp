@@ -10,15 +10,34 @@ Screen::Screen() = default;
 
 void Screen::Window(int x1, int y1, int x2, int y2) {
   if (x1 < 1 || y1 < 1 || x2 > kScreenColumns || y2 > kScreenRows || x1 > x2 || y1 > y2) return;
+  Settle();
   windowLeft_ = x1;
   windowTop_ = y1;
   windowRight_ = x2;
   windowBottom_ = y2;
+  fullWindow_ = x1 == 1 && y1 == 1 && x2 == kScreenColumns && y2 == kScreenRows;
   cursorColumn_ = x1;
   cursorRow_ = y1;
 }
 
+void Screen::WatchNewArea(int left, int top, int right, int bottom) {
+  Settle();       // what was held back belongs to the old area
+  ++areaWrites_;  // nothing known of the old area holds for a new one
+  areaLeft_ = left;
+  areaTop_ = top;
+  areaRight_ = right;
+  areaBottom_ = bottom;
+  for (int row = 1; row <= kScreenRows; ++row) {
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      areaCells_[static_cast<std::size_t>((row - 1) * kScreenColumns + (column - 1))] =
+          InArea(column, row);
+    }
+  }
+}
+
 void Screen::ClrScr() {
+  const bool meets = MeetsArea(windowLeft_, windowTop_, windowRight_, windowBottom_);
+  if (meets) Settle();
   const Cell blank{' ', attr_};
   for (int row = windowTop_; row <= windowBottom_; ++row) {
     std::fill_n(&CellAt(windowLeft_, row), windowRight_ - windowLeft_ + 1, blank);
@@ -26,24 +45,28 @@ void Screen::ClrScr() {
   cursorColumn_ = windowLeft_;
   cursorRow_ = windowTop_;
   ++version_;
-  areaWrites_ += MeetsArea(windowLeft_, windowTop_, windowRight_, windowBottom_);
+  areaWrites_ += meets;
 }
 
 void Screen::ClrEol() {
+  const bool meets = MeetsArea(cursorColumn_, cursorRow_, windowRight_, cursorRow_);
+  if (meets) Settle();
   const Cell blank{' ', attr_};
   std::fill_n(&CellAt(cursorColumn_, cursorRow_), windowRight_ - cursorColumn_ + 1, blank);
   ++version_;
-  areaWrites_ += MeetsArea(cursorColumn_, cursorRow_, windowRight_, cursorRow_);
+  areaWrites_ += meets;
 }
 
 void Screen::ScrollWindow() {
+  const bool meets = MeetsArea(windowLeft_, windowTop_, windowRight_, windowBottom_);
+  if (meets) Settle();
   const int width = windowRight_ - windowLeft_ + 1;
   for (int row = windowTop_; row < windowBottom_; ++row) {
     std::copy_n(&CellAt(windowLeft_, row + 1), width, &CellAt(windowLeft_, row));
   }
   std::fill_n(&CellAt(windowLeft_, windowBottom_), width, Cell{' ', attr_});
   ++version_;
-  areaWrites_ += MeetsArea(windowLeft_, windowTop_, windowRight_, windowBottom_);
+  areaWrites_ += meets;
 }
 
 void Screen::LineFeed() {
@@ -71,9 +94,11 @@ void Screen::WriteCharByRules(std::uint8_t ch) {
     default:
       break;
   }
+  const bool inArea = InArea(cursorColumn_, cursorRow_);
+  if (inArea) Settle();
   CellAt(cursorColumn_, cursorRow_) = Cell{ch, attr_};
   ++version_;
-  areaWrites_ += InArea(cursorColumn_, cursorRow_);
+  areaWrites_ += inArea;
   if (cursorColumn_ == windowRight_) {
     cursorColumn_ = windowLeft_;
     LineFeed();
@@ -89,18 +114,20 @@ void Screen::WriteText(std::string_view text) {
     // Glyphs up to the cell before the window's last column need none of the rules.
     const auto room = static_cast<std::size_t>(windowRight_ - cursorColumn_);
     const std::size_t limit = std::min(room, static_cast<std::size_t>(end - next));
+    std::size_t n = 0;
+    while (n < limit && !IsControl(next[n])) ++n;
+    if (n > 0) {
+      const bool meets =
+          MeetsArea(cursorColumn_, cursorRow_, cursorColumn_ + static_cast<int>(n) - 1, cursorRow_);
+      if (meets) Settle();
+      areaWrites_ += meets;
+    }
     Cell* const cell = &CellAt(cursorColumn_, cursorRow_);
     const std::uint8_t attr = attr_;  // held apart: the stores into cells cannot change it
-    std::size_t n = 0;
-    while (n < limit && !IsControl(next[n])) {
+    for (std::size_t i = 0; i < n; ++i) {
       // Byte by byte: a cell put together in a register first costs a stall.
-      cell[n].ch = next[n];
-      cell[n].attr = attr;
-      ++n;
-    }
-    if (n > 0) {
-      areaWrites_ +=
-          MeetsArea(cursorColumn_, cursorRow_, cursorColumn_ + static_cast<int>(n) - 1, cursorRow_);
+      cell[i].ch = next[i];
+      cell[i].attr = attr;
     }
     cursorColumn_ += static_cast<int>(n);
     version_ += n;

@@ -22,17 +22,36 @@ struct Cell {
 
 enum class CursorShape : std::uint8_t { kNormal, kHidden };
 
+class Screen;
+
+// Writes into the watched area that their owner holds back until they could be seen:
+// the screen has them made before its cells are read and before anything else
+// writes into that area, so that nobody can tell them from writes made at once.
+class DeferredWrites {
+ public:
+  virtual void WriteNow(Screen& screen) = 0;
+
+ protected:
+  ~DeferredWrites() = default;
+};
+
 class Screen {
  public:
   Screen();
 
   // Cells by absolute screen position, 1-based.
   const Cell& At(int column, int row) const {
+    SettleForReading();
     return cells_[(row - 1) * kScreenColumns + (column - 1)];
   }
-  const std::array<Cell, kScreenColumns * kScreenRows>& Cells() const { return cells_; }
+  const std::array<Cell, kScreenColumns * kScreenRows>& Cells() const {
+    SettleForReading();
+    return cells_;
+  }
 
   // Window corners, inclusive, in screen coordinates; invalid corners are ignored.
+  // Deferred writes are made first, so that they always belong to the window they
+  // were deferred in.
   void Window(int x1, int y1, int x2, int y2);
   void ClrScr();
   void ClrEol();
@@ -69,13 +88,39 @@ class Screen {
   void WriteChar(std::uint8_t ch) {
     // The common case in line: a glyph that does not reach the window's last column.
     if (!IsControl(ch) && cursorColumn_ < windowRight_) {
+      const bool inArea = InArea(cursorColumn_, cursorRow_);
+      if (deferred_ != nullptr && inArea) [[unlikely]]
+        Settle();
       CellAt(cursorColumn_, cursorRow_) = Cell{ch, attr_};
       ++version_;
-      areaWrites_ += InArea(cursorColumn_, cursorRow_);
+      areaWrites_ += inArea;
       ++cursorColumn_;
       return;
     }
     WriteCharByRules(ch);
+  }
+  // GotoXY(column, row), TextBackground(background) and WriteChar(glyph) in one, as a
+  // field cell is drawn: the same cell, cursor, attribute and version. In the
+  // full-screen window, before its last column and for a glyph that shows, it goes
+  // straight into the cell.
+  void DrawGlyph(int column, int row, std::uint8_t glyph, std::uint8_t background) {
+    if (!fullWindow_ || static_cast<unsigned>(column - 1) >= kScreenColumns - 1u ||
+        static_cast<unsigned>(row - 1) >= unsigned{kScreenRows} || IsControl(glyph)) [[unlikely]] {
+      GotoXY(column, row);
+      TextBackground(background);
+      WriteChar(glyph);
+      return;
+    }
+    attr_ = static_cast<std::uint8_t>((attr_ & 0x8F) | ((background & 0x07) << 4));
+    const std::size_t at = static_cast<std::size_t>((row - 1) * kScreenColumns + (column - 1));
+    const bool inArea = areaCells_[at];
+    if (deferred_ != nullptr && inArea) [[unlikely]]
+      Settle();
+    cells_[at] = Cell{glyph, attr_};
+    ++version_;
+    areaWrites_ += inArea;
+    cursorColumn_ = column + 1;
+    cursorRow_ = row;
   }
   // The same as WriteChar for each byte in turn; the glyphs that fit into the row
   // before the window's last column go into it in one sweep.
@@ -87,6 +132,9 @@ class Screen {
   void PutGlyphs(int column, int row, std::string_view glyphs) {
     assert(column >= 1 && row >= 1 && row <= kScreenRows &&
            column + static_cast<int>(glyphs.size()) - 1 <= kScreenColumns);
+    const bool meets = !glyphs.empty() &&
+                       MeetsArea(column, row, column + static_cast<int>(glyphs.size()) - 1, row);
+    if (deferred_ != nullptr && meets) Settle();
     Cell* const cell = &CellAt(column, row);
     const std::uint8_t attr = attr_;
     for (std::size_t i = 0; i < glyphs.size(); ++i) {
@@ -95,8 +143,7 @@ class Screen {
       cell[i].attr = attr;
     }
     version_ += glyphs.size();
-    areaWrites_ += !glyphs.empty() &&
-                   MeetsArea(column, row, column + static_cast<int>(glyphs.size()) - 1, row);
+    areaWrites_ += meets;
   }
   // Decimal, right-aligned in width columns by leading blanks; whole when longer.
   void WriteNumber(std::int64_t n, int width);
@@ -108,7 +155,10 @@ class Screen {
   // Rings of the bell so far; the port sounds the new ones.
   std::uint64_t BellCount() const { return bells_; }
   // Grows on every change of a cell, so a port can skip an unchanged screen.
-  std::uint64_t Version() const { return version_; }
+  std::uint64_t Version() const {
+    SettleForReading();
+    return version_;
+  }
 
   // One area of the screen, corners inclusive, can be watched: every write that may
   // touch a cell of it counts (a glyph, a clearing, a scroll), so that whoever wrote
@@ -116,14 +166,26 @@ class Screen {
   void WatchArea(int left, int top, int right, int bottom) {
     if (left == areaLeft_ && top == areaTop_ && right == areaRight_ && bottom == areaBottom_)
       return;
-    ++areaWrites_;  // nothing known of the old area holds for a new one
-    areaLeft_ = left;
-    areaTop_ = top;
-    areaRight_ = right;
-    areaBottom_ = bottom;
+    WatchNewArea(left, top, right, bottom);
   }
   std::uint64_t AreaWrites() const { return areaWrites_; }
 
+  // Writes into the watched area held back by their owner (see DeferredWrites), who
+  // calls this again whenever more are held back; one owner at a time. Settle makes
+  // them now.
+  void Defer(DeferredWrites& writes) {
+    assert(deferred_ == nullptr || deferred_ == &writes);
+    deferred_ = &writes;
+  }
+  bool Deferring() const { return deferred_ != nullptr; }
+  void Settle() {
+    if (deferred_ == nullptr) return;
+    DeferredWrites* const writes = deferred_;
+    deferred_ = nullptr;  // first, as the writes come through this screen
+    writes->WriteNow(*this);
+  }
+
+  bool FullWindow() const { return fullWindow_; }
   int WindowLeft() const { return windowLeft_; }
   int WindowTop() const { return windowTop_; }
   int WindowRight() const { return windowRight_; }
@@ -136,6 +198,7 @@ class Screen {
     return ch <= 13 && ((1u << ch) & ((1u << 7) | (1u << 8) | (1u << 10) | (1u << 13))) != 0;
   }
   void WriteCharByRules(std::uint8_t ch);
+  void WatchNewArea(int left, int top, int right, int bottom);
   bool InArea(int column, int row) const {
     return column >= areaLeft_ && column <= areaRight_ && row >= areaTop_ && row <= areaBottom_;
   }
@@ -145,6 +208,12 @@ class Screen {
   }
   void LineFeed();
   void ScrollWindow();
+  // Reading shows what the screen holds once every deferred write is made. The
+  // cells then change, but not what they can be seen to hold.
+  void SettleForReading() const {
+    if (deferred_ != nullptr) [[unlikely]]
+      const_cast<Screen*>(this)->Settle();
+  }
 
   std::array<Cell, kScreenColumns * kScreenRows> cells_{};
   int windowLeft_ = 1, windowTop_ = 1, windowRight_ = kScreenColumns, windowBottom_ = kScreenRows;
@@ -155,7 +224,11 @@ class Screen {
   std::uint64_t version_ = 0;
   // None at first: column 0 holds no cell.
   int areaLeft_ = 0, areaTop_ = 0, areaRight_ = 0, areaBottom_ = 0;
+  // The same area cell by cell, in the order of cells_, for the one test of a glyph.
+  std::array<bool, kScreenColumns * kScreenRows> areaCells_{};
+  bool fullWindow_ = true;
   std::uint64_t areaWrites_ = 0;
+  DeferredWrites* deferred_ = nullptr;
 };
 
 }  // namespace grumbolt

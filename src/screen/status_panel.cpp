@@ -4,6 +4,13 @@
 // written again with what they hold are left alone: a line whose figure and colours
 // are unchanged is skipped, and a number as long as the one shown has only its field
 // written, or only its last two places while its hundreds stay.
+//
+// In the full-screen window an update's cells are held back until something could
+// see them (the screen read, shown, or written into the panel's area; see
+// DeferredWrites): only the latest update is then written, which leaves the cells
+// the updates one by one would have left, as each line of it covers the same line of
+// the updates before. The counters, the history, the colour and the cursor are kept
+// at once.
 #include "screen/status_panel.h"
 
 #include <algorithm>
@@ -21,9 +28,6 @@ namespace {
 constexpr int kPanelLeft = 62;
 constexpr int kPanelTop = 3;
 constexpr int kPanelBottom = 24;
-// A line kept for later updates ends before the screen's last column, so that its
-// writing never wraps.
-constexpr int kLastKeptColumn = kScreenColumns - 1;
 
 // A counter's line: the number right-aligned in its field, then the label.
 struct CounterLine {
@@ -70,12 +74,15 @@ constexpr std::int64_t kPowersOfTen[] = {1,
                                          100000000000000000,
                                          1000000000000000000};
 
-// Whether n in decimal, its sign included, takes at most length characters.
-[[gnu::always_inline]] inline bool FitsIn(std::int64_t n, int length) {
-  if (length <= 0) return false;
-  if (length >= 20) return true;  // 19 digits and a sign hold every 64-bit number
-  if (n >= 0) return length >= 19 || n < kPowersOfTen[length];
-  return n > -kPowersOfTen[length - 1];
+// The length of n in decimal, its sign included.
+int DecimalLength(std::int64_t n) {
+  // The magnitude as unsigned, so that the smallest number has one too.
+  const std::uint64_t magnitude =
+      n < 0 ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
+  int length = n < 0 ? 2 : 1;
+  for (int k = 1; k < 19; ++k) length += magnitude >= static_cast<std::uint64_t>(kPowersOfTen[k]);
+  length += magnitude >= 10000000000000000000u;
+  return length;
 }
 
 // n right-aligned in width columns by leading blanks, whole when longer, as
@@ -108,14 +115,21 @@ char* PutText(char* out, std::string_view text) {
   return out + text.size();
 }
 
+// The columns a line may take from its column on: to the screen's edge when cut.
+constexpr std::size_t Room(const CounterLine& line) {
+  return line.cut ? static_cast<std::size_t>(kScreenColumns - line.column + 1) : 64;
+}
+
+// A counter's line as it shows: the number in its field and the label, cut at the
+// screen's edge where the line is. Returns its length.
+std::size_t CounterLineText(char (&text)[64], const CounterLine& line, std::int64_t n) {
+  const char* const end = PutText(PutNumber(text, n, line.width), line.label);
+  return std::min(static_cast<std::size_t>(end - text), Room(line));
+}
+
 void WriteCounterLine(TextConsole& c, const CounterLine& line, std::int64_t n) {
   char text[64];
-  char* end = PutNumber(text, n, line.width);
-  std::memcpy(end, line.label.data(), line.label.size());
-  end += line.label.size();
-  auto length = static_cast<std::size_t>(end - text);
-  if (line.cut)
-    length = std::min(length, static_cast<std::size_t>(kScreenColumns - line.column + 1));
+  const std::size_t length = CounterLineText(text, line, n);
   c.GotoXY(line.column, line.row);
   c.WriteText(std::string_view(text, length));
 }
@@ -129,25 +143,26 @@ void WriteCellLine(TextConsole& c, const CurrentCell& cell) {
   c.WriteText("!   "_cp);
 }
 
-// Whether the number's field and the label end before the last column.
-[[gnu::always_inline]] inline bool CounterKeepable(const CounterLine& line, std::int64_t n) {
-  const int room = kLastKeptColumn - line.column + 1 - static_cast<int>(line.label.size());
-  return line.width <= room && FitsIn(n, room);
+// Whether any of the eight bytes is below 14, where the control bytes lie.
+constexpr bool MayHoldControl(std::uint64_t word) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  return ((word - 14 * kOnes) & ~word & 0x80 * kOnes) != 0;
 }
 
 bool MessageKeepable(std::string_view message) {
   if (message.size() > static_cast<std::size_t>(ShownPanel::kMessageLength)) return false;
-  // Eight bytes at a time: only a byte below 14 can be a control byte, and only
-  // then are the bytes looked at one by one.
-  std::size_t i = 0;
-  for (; i + 8 <= message.size(); i += 8) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, message.data() + i, sizeof word);
-    constexpr std::uint64_t kOnes = 0x0101010101010101;
-    if (((word - 14 * kOnes) & ~word & 0x80 * kOnes) != 0) break;
+  // Eight bytes at a time, the last eight overlapping the ones before; only when a
+  // byte below 14 is among them are the bytes looked at one by one.
+  if (message.size() >= 8) {
+    bool clear = true;
+    for (std::size_t at : {std::size_t{0}, message.size() / 2 - 4, message.size() - 8}) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, message.data() + at, sizeof word);
+      clear = clear && !MayHoldControl(word);
+    }
+    if (clear) return true;
   }
-  for (; i < message.size(); ++i) {
-    const char ch = message[i];
+  for (const char ch : message) {
     if (ch == '\a' || ch == '\b' || ch == '\n' || ch == '\r') return false;
   }
   return true;
@@ -157,7 +172,8 @@ void Remember(ShownPanel::Figure& figure, std::uint8_t attr, std::int64_t value,
   figure = {keep, attr, value};
 }
 
-bool SameMessage(const ShownPanel& shown, std::string_view message) {
+template <typename Record>
+bool SameMessage(const Record& shown, std::string_view message) {
   if (message.size() != shown.messageLength) return false;
   // The events' messages are all this long: a comparison of known length goes in line.
   if (message.size() == ShownPanel::kMessageLength) {
@@ -166,19 +182,30 @@ bool SameMessage(const ShownPanel& shown, std::string_view message) {
   return std::memcmp(shown.message.data(), message.data(), message.size()) == 0;
 }
 
-void RememberMessage(ShownPanel& shown, std::string_view message, std::uint8_t attr) {
-  std::memcpy(shown.message.data(), message.data(), message.size());
-  shown.messageLength = static_cast<std::uint8_t>(message.size());
-  shown.messageAttr = attr;
+template <typename Record>
+void RememberMessage(Record& record, std::string_view message, std::uint8_t attr) {
+  // As above: the events' messages copied in line.
+  if (message.size() == ShownPanel::kMessageLength) {
+    std::memcpy(record.message.data(), message.data(), ShownPanel::kMessageLength);
+  } else {
+    std::memcpy(record.message.data(), message.data(), message.size());
+  }
+  record.messageLength = static_cast<std::uint8_t>(message.size());
+  record.messageAttr = attr;
 }
 
-// The places n takes in a field of width: the field's, or its own when longer; 9
-// stands for any number beyond 8 digits or below 0.
+std::string_view MessageOf(const ShownPanel::Update& update) {
+  return {update.message.data(), update.messageLength};
+}
+
+// The places n takes in a field of width: the field's, or its own when longer.
 [[gnu::always_inline]] inline int Places(std::int64_t n, int width) {
-  if (n < 0 || n >= kPowersOfTen[8]) return 9;
-  int digits = 1;
-  for (int k = 1; k < 8; ++k) digits += n >= kPowersOfTen[k];
-  return std::max(digits, width);
+  if (n >= 0 && n < kPowersOfTen[8]) {
+    int digits = 1;
+    for (int k = 1; k < 8; ++k) digits += n >= kPowersOfTen[k];
+    return std::max(digits, width);
+  }
+  return std::max(DecimalLength(n), width);
 }
 
 // The characters of u right-aligned in width columns (at most 8, and u at most
@@ -212,11 +239,18 @@ void RememberMessage(ShownPanel& shown, std::string_view message, std::uint8_t a
 
 void PutCounterLine(Screen& screen, const CounterLine& line, std::int64_t n,
                     ShownPanel::Figure& shown) {
-  char text[48];
-  const char* const end = PutText(PutNumber(text, n, line.width), line.label);
-  screen.PutGlyphs(line.column, line.row,
-                   std::string_view(text, static_cast<std::size_t>(end - text)));
+  char text[64];
+  const std::size_t length = CounterLineText(text, line, n);
+  screen.PutGlyphs(line.column, line.row, std::string_view(text, length));
   Remember(shown, screen.Attribute(), n, true);
+}
+
+// A number's field of more than 8 places, or of a number below 0, written again over
+// one as long: the label stays put, and what lies past the screen's edge stays cut.
+void PutLongField(Screen& screen, const CounterLine& line, std::int64_t n) {
+  char field[24];
+  const auto length = static_cast<std::size_t>(PutNumber(field, n, line.width) - field);
+  screen.PutGlyphs(line.column, line.row, std::string_view(field, std::min(length, Room(line))));
 }
 
 // A counter's line against what it showed: nothing when the same, only the number's
@@ -227,8 +261,10 @@ void PutCounterLine(Screen& screen, const CounterLine& line, std::int64_t n,
     if (shown.value == n) return;
     // As many places as the number shown (its field, or more): the label stays put.
     const int places = Places(n, line.width);
-    if (places <= 8 && places == Places(shown.value, line.width)) {
-      if (n >= 100 && n / 100 == shown.value / 100) {
+    if (places == Places(shown.value, line.width)) {
+      if (places > 8 || n < 0 || shown.value < 0) {
+        PutLongField(screen, line, n);
+      } else if (n >= 100 && n / 100 == shown.value / 100) {
         // The same hundreds: only the last two places differ, both digits.
         const auto tens = static_cast<std::uint32_t>(n % 100);
         const char last[2] = {static_cast<char>('0' + tens / 10),
@@ -244,52 +280,71 @@ void PutCounterLine(Screen& screen, const CounterLine& line, std::int64_t n,
   PutCounterLine(screen, line, n, shown);
 }
 
-// The panel against what it showed, every line known and keepable: only the cells
-// that differ are written, straight into the screen.
-void UpdatePanel(Program& p, std::string_view message, std::uint8_t background, std::int64_t action,
-                 std::uint16_t emptyCells) {
-  TextConsole& c = p.console;
-  Screen& screen = c.GetScreen();
-  ShownPanel& shown = p.shownPanel;
-
-  c.TextBackground(background);
-  const std::uint8_t attr = screen.Attribute();
-  if (!message.empty() && !(shown.messageAttr == attr && SameMessage(shown, message))) {
-    screen.PutGlyphs(kCellLineColumn, 23, message);
-    RememberMessage(shown, message, attr);
+// The update against what the panel shows, every line known or forgotten: only the
+// cells that differ are written, straight into the screen. The attribute in force
+// is left as it was.
+void UpdatePanel(Screen& screen, ShownPanel& shown, const ShownPanel::Update& update) {
+  const std::uint8_t before = screen.Attribute();
+  const std::uint8_t attr = update.cellAttr;
+  if (update.messageLength != 0 &&
+      !(shown.messageAttr == update.messageAttr && SameMessage(shown, MessageOf(update)))) {
+    screen.SetAttribute(update.messageAttr);
+    screen.PutGlyphs(kCellLineColumn, 23, MessageOf(update));
+    RememberMessage(shown, MessageOf(update), update.messageAttr);
   }
 
-  const CurrentCell& cell = p.current;
+  screen.SetAttribute(attr);
   const bool sameColours = shown.cellColumn.known && shown.cellColumn.attr == attr;
   if (!sameColours) {
     screen.PutGlyphs(kCellLineColumn, kCellLineRow, "   ..auf "_cp);
     screen.PutGlyphs(kCellColumnAt + 2, kCellLineRow, "/");
     screen.PutGlyphs(kCellRowAt + 2, kCellLineRow, "!   "_cp);
   }
-  if (!sameColours || shown.cellColumn.value != cell.curX) {
-    PutField(screen, kCellColumnAt, kCellLineRow, cell.curX, 2);
+  if (!sameColours || shown.cellColumn.value != update.curX) {
+    PutField(screen, kCellColumnAt, kCellLineRow, update.curX, 2);
   }
-  if (!sameColours || shown.cellRow.value != cell.curY) {
-    PutField(screen, kCellRowAt, kCellLineRow, cell.curY, 2);
+  if (!sameColours || shown.cellRow.value != update.curY) {
+    PutField(screen, kCellRowAt, kCellLineRow, update.curY, 2);
   }
-  Remember(shown.cellColumn, attr, cell.curX, true);
-  Remember(shown.cellRow, attr, cell.curY, true);
+  Remember(shown.cellColumn, attr, update.curX, true);
+  Remember(shown.cellRow, attr, update.curY, true);
 
-  c.TextBackground(0);
-  UpdateCounterLine(screen, kRoundLine, p.roundCount, shown.round);
-  UpdateCounterLine(screen, kEmptyLine, emptyCells, shown.empty);
-  UpdateCounterLine(screen, kActionLine, action, shown.action);
-  c.TextBackground(2);
-  UpdateCounterLine(screen, kGrassLine, p.population.grassCount, shown.grass);
-  c.TextBackground(1);
-  UpdateCounterLine(screen, kRabbitLine, p.population.rabbitCount, shown.rabbits);
-  c.TextBackground(4);
-  UpdateCounterLine(screen, kFoxLine, p.population.foxCount, shown.foxes);
-  // Where the line end behind the last line leaves the cursor.
-  c.GotoXY(1, 12);
+  const auto on = [&](int background) {
+    screen.SetAttribute(static_cast<std::uint8_t>(update.foreground | background << 4));
+  };
+  on(0);
+  UpdateCounterLine(screen, kRoundLine, update.round, shown.round);
+  UpdateCounterLine(screen, kEmptyLine, update.empty, shown.empty);
+  UpdateCounterLine(screen, kActionLine, update.action, shown.action);
+  on(2);
+  UpdateCounterLine(screen, kGrassLine, update.grass, shown.grass);
+  on(1);
+  UpdateCounterLine(screen, kRabbitLine, update.rabbits, shown.rabbits);
+  on(4);
+  UpdateCounterLine(screen, kFoxLine, update.foxes, shown.foxes);
+  screen.SetAttribute(before);
 }
 
-// Every line in full, in this order; kept tells whether to remember them.
+// Nothing known of what the panel shows: the next update writes every line.
+void Forget(ShownPanel& shown) {
+  shown.messageLength = 0;
+  for (ShownPanel::Figure* figure : {&shown.cellColumn, &shown.cellRow, &shown.round, &shown.empty,
+                                     &shown.action, &shown.grass, &shown.rabbits, &shown.foxes}) {
+    figure->known = false;
+  }
+}
+
+// Writes the update against what the panel shows, or in full when the panel's area
+// has been written since, and keeps what it shows now.
+void ApplyUpdate(Screen& screen, ShownPanel& shown, const ShownPanel::Update& update) {
+  if (!shown.valid || shown.areaWrites != screen.AreaWrites()) Forget(shown);
+  UpdatePanel(screen, shown, update);
+  shown.valid = true;
+  shown.areaWrites = screen.AreaWrites();
+}
+
+// Every line in full through the console's rules, in this order, in whatever window
+// is in force; kept tells whether to remember them.
 void WritePanel(Program& p, std::string_view message, std::uint8_t background, std::int64_t action,
                 std::uint16_t emptyCells, bool keep) {
   TextConsole& c = p.console;
@@ -330,10 +385,45 @@ void WritePanel(Program& p, std::string_view message, std::uint8_t background, s
   c.NewLine();
 }
 
+// The length of a counter's line as it shows.
+int LineLength(const CounterLine& line, std::int64_t n) {
+  const int length = Places(n, line.width) + static_cast<int>(line.label.size());
+  return std::min(length, static_cast<int>(Room(line)));
+}
+
+// Whether the counter's line shows shorter for n than for the value before: never
+// while a count grows, nor after a count that fitted its field.
+[[gnu::always_inline]] inline bool Shorter(const CounterLine& line, std::int64_t n,
+                                           std::int64_t before) {
+  if (before >= 0 && (n >= before || before < kPowersOfTen[line.width])) return false;
+  return LineLength(line, n) < LineLength(line, before);
+}
+
+// Whether some line of the next update would show shorter than the same line of the
+// one held back, and so not cover all of it.
+bool Uncovers(const ShownPanel::Update& held, const ShownPanel::Update& next) {
+  if (next.messageLength != 0 && next.messageLength < held.messageLength) return true;
+  if (Shorter(kRoundLine, next.round, held.round) || Shorter(kActionLine, next.action, held.action))
+    return true;
+  // The kinds' and the empty cells' counts fit their fields of 4 but in updates no
+  // field gives (their bits together tell at once).
+  if ((held.empty | held.grass | held.rabbits | held.foxes) < 10000) return false;
+  return Shorter(kEmptyLine, next.empty, held.empty) ||
+         Shorter(kGrassLine, next.grass, held.grass) ||
+         Shorter(kRabbitLine, next.rabbits, held.rabbits) ||
+         Shorter(kFoxLine, next.foxes, held.foxes);
+}
+
 }  // namespace
 
+void ShownPanel::WriteNow(Screen& screen) {
+  ApplyUpdate(screen, *this, pending);
+}
+
 void ShowStatus(Program& p, std::string_view message, std::uint8_t background) {
-  Screen& screen = p.console.GetScreen();
+  TextConsole& c = p.console;
+  Screen& screen = c.GetScreen();
+  ShownPanel& shown = p.shownPanel;
   const Population& pop = p.population;
   // 16-bit unsigned on purpose: the figure shown wraps as the counters' own width does.
   const auto emptyCells =
@@ -342,23 +432,57 @@ void ShowStatus(Program& p, std::string_view message, std::uint8_t background) {
   // The number shown is this update's own; actionCount then points at the next one.
   const std::int64_t action = p.actionCount++;
 
-  // Only lines that show in one row and end before its last column are remembered,
-  // and only while the window is the whole screen, where the positions are absolute.
-  const bool keep =
-      screen.WindowLeft() == 1 && screen.WindowTop() == 1 &&
-      screen.WindowRight() == kScreenColumns && screen.WindowBottom() == kScreenRows &&
-      (SameMessage(p.shownPanel, message) || MessageKeepable(message)) && p.current.curX < 100 &&
-      p.current.curY < 100 && CounterKeepable(kRoundLine, p.roundCount) &&
-      CounterKeepable(kEmptyLine, emptyCells) && CounterKeepable(kActionLine, action);
+  // Only lines that show in one row are remembered, and only while the window is the
+  // whole screen, where the positions are absolute.
+  const bool keep = screen.FullWindow() && p.current.curX < 100 && p.current.curY < 100 &&
+                    MessageKeepable(message);
   screen.WatchArea(kPanelLeft, kPanelTop, kScreenColumns, kPanelBottom);
-  ShownPanel& shown = p.shownPanel;
-  if (keep && shown.valid && shown.areaWrites == screen.AreaWrites()) {
-    UpdatePanel(p, message, background, action, emptyCells);
-  } else {
-    WritePanel(p, message, background, action, emptyCells, keep);
+  if (!keep) {
+    screen.Settle();
+    WritePanel(p, message, background, action, emptyCells, false);
+    shown.valid = false;
+    RecordSample(p);
+    return;
   }
-  shown.valid = keep;
-  shown.areaWrites = screen.AreaWrites();
+
+  c.TextBackground(background);
+  const std::uint8_t attr = screen.Attribute();
+  ShownPanel::Update next;
+  next.cellAttr = attr;
+  next.foreground = static_cast<std::uint8_t>(attr & 0x8F);
+  next.curX = p.current.curX;
+  next.curY = p.current.curY;
+  next.empty = emptyCells;
+  next.grass = pop.grassCount;
+  next.rabbits = pop.rabbitCount;
+  next.foxes = pop.foxCount;
+  next.round = p.roundCount;
+  next.action = action;
+  ShownPanel::Update& held = shown.pending;
+  if (screen.Deferring()) {
+    // Row 23 keeps the message held back when this update brings none.
+    next.messageLength =
+        message.empty() ? held.messageLength : static_cast<std::uint8_t>(message.size());
+    if (Uncovers(held, next)) {
+      screen.Settle();
+      if (message.empty()) next.messageLength = 0;  // written now
+    }
+  }
+  if (!message.empty()) {
+    RememberMessage(next, message, attr);
+  } else if (next.messageLength != 0) {
+    next.message = held.message;
+    next.messageAttr = held.messageAttr;
+  }
+  if (shown.deferring) {
+    held = next;
+    screen.Defer(shown);
+  } else {
+    ApplyUpdate(screen, shown, next);
+  }
+  // Red in force, and the cursor where the line end behind the fox's line leaves it.
+  c.TextBackground(4);
+  c.GotoXY(1, 12);
 
   RecordSample(p);
 }

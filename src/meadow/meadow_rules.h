@@ -1,0 +1,133 @@
+// The four rules of one action, in line for every loop that makes actions one after
+// another, whatever the cells' neighbours are read from.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "meadow/meadow_grid.h"
+
+namespace grumbolt {
+
+// What an action makes of a cell: what it becomes, the event's message with its
+// status background, and the glyph drawn on that background.
+struct CellChange {
+  CellCode becomes;
+  std::string_view message;
+  std::uint8_t background;
+  std::uint8_t glyph;
+};
+
+namespace rules {
+
+// A change with what it does to the counters: the kind the cell held loses one,
+// the kind it becomes gains one.
+struct Action {
+  CellChange change;
+  std::int8_t grass, rabbits, foxes;
+};
+
+inline constexpr Action kGrassGrows{{kGrass, "Gras gewachsen... ", 2, 'G'}, +1, 0, 0};
+inline constexpr Action kGrassEaten{{kRabbit, "Gras gefressen... ", 1, 'K'}, -1, +1, 0};
+inline constexpr Action kRabbitEaten{{kFox, "Kaninchen tot...  ", 4, 'F'}, 0, -1, +1};
+inline constexpr Action kRabbitStarves{{kEmpty, "Kaninchen tot...  ", 0, 'k'}, 0, -1, 0};
+inline constexpr Action kFoxStarves{{kEmpty, "Fuchs verhungert..", 0, 'f'}, 0, 0, -1};
+
+// The four neighbours of a cell. A neighbour outside the field is read as empty, or
+// as the cell itself, which comes to the same: a rule only ever looks for a kind
+// other than the cell's own.
+struct Neighbours {
+  CellCode below, above, right, left;
+
+  bool Hold(CellCode code) const {
+    return below == code || above == code || right == code || left == code;
+  }
+};
+
+// From the grid, whose cells outside the field need not be empty, and which has no
+// column 81 and no rows 0 or 26: at the field's edge the cell itself is read in
+// place of the neighbour beyond, by an offset of 0 rather than a branch. Only
+// column 0, which stays empty, is read as it is.
+[[gnu::always_inline]] inline Neighbours GridNeighbours(const MeadowGrid& g, int width, int height,
+                                                        int x, int y) {
+  const CellCode* const cell = &g.cells[static_cast<std::size_t>(kGridRows * x + (y - 1))];
+  const int below = y < height;
+  const int above = -static_cast<int>(y > 1);
+  const int right = kGridRows * static_cast<int>(x < width);
+  return {cell[below], cell[above], cell[right], cell[-kGridRows]};
+}
+
+// The rules for a cell of this code: apply(action) is called with the change they
+// make, if any; neighbours() gives the cell's neighbours, read only when a rule
+// needs them. In line, and apply called at each rule's own site, so that the
+// action's figures are constants there.
+template <typename ReadNeighbours, typename Apply>
+[[gnu::always_inline]] inline void ApplyRule(CellCode cell, ReadNeighbours neighbours,
+                                             Apply apply) {
+  switch (cell) {
+    case kEmpty:
+      apply(kGrassGrows);
+      return;
+    case kGrass:
+      if (neighbours().Hold(kRabbit)) apply(kGrassEaten);
+      return;
+    case kRabbit: {
+      // A fox beside it decides before any grass does.
+      const Neighbours n = neighbours();
+      if (n.Hold(kFox)) {
+        apply(kRabbitEaten);
+      } else if (!n.Hold(kGrass)) {
+        apply(kRabbitStarves);
+      }
+      return;
+    }
+    case kFox:
+      if (!neighbours().Hold(kRabbit)) apply(kFoxStarves);
+      return;
+    default:
+      return;
+  }
+}
+
+// The same as a choice: the change the rules make, or none.
+template <typename ReadNeighbours>
+[[gnu::always_inline]] inline const Action* RuleFor(CellCode cell, ReadNeighbours neighbours) {
+  const Action* chosen = nullptr;
+  ApplyRule(cell, neighbours, [&chosen](const Action& action) { chosen = &action; });
+  return chosen;
+}
+
+// The 16-bit counters wrap as their width does.
+[[gnu::always_inline]] inline void Count(Population& pop, const Action& action) {
+  pop.grassCount = static_cast<std::uint16_t>(pop.grassCount + action.grass);
+  pop.rabbitCount = static_cast<std::uint16_t>(pop.rabbitCount + action.rabbits);
+  pop.foxCount = static_cast<std::uint16_t>(pop.foxCount + action.foxes);
+}
+
+}  // namespace rules
+
+// A copy of the field with a border of empty cells around it, column by column as
+// the grid is: a cell's neighbours are read from it without a test of the field's
+// bounds. It is taken from the grid and then kept in step by whoever changes both.
+class BorderedField {
+ public:
+  static constexpr int kStride = kGridRows + 2;  // rows 0 to 26 of each column
+
+  // The field of width x height as the grid holds it; everything else empty.
+  void Take(const MeadowGrid& grid, int width, int height) {
+    cells_.fill(kEmpty);
+    for (int x = 1; x <= width; ++x) {
+      for (int y = 1; y <= height; ++y) cells_[x * kStride + y] = grid.At(x, y);
+    }
+  }
+  CellCode* At(int x, int y) { return &cells_[x * kStride + y]; }
+
+  static rules::Neighbours NeighboursOf(const CellCode* cell) {
+    return {cell[1], cell[-1], cell[kStride], cell[-kStride]};
+  }
+
+ private:
+  std::array<CellCode, (kGridColumns + 1) * kStride> cells_{};  // columns 0 to 81
+};
+
+}  // namespace grumbolt
