@@ -22,8 +22,11 @@ void Step80Export(benchmark::State& state) {
   StartRowsOfRun(exporting.program);
   Program& p = exporting.program;
   Program& q = plain.program;
+  DelayZeroSteps exportingSteps(p);
+  DelayZeroSteps plainSteps(q);
   SideBySide(
-      state, [&p] { RunPass(p); }, [&q] { RunPass(q); });
+      state, [&p, &exportingSteps] { RunPass(p, exportingSteps); },
+      [&q, &plainSteps] { RunPass(q, plainSteps); });
   if (p.grid.cells != q.grid.cells) state.SkipWithError("the export changed the run");
   if (p.nextRowRound <= p.roundCount) state.SkipWithError("no rows were written");
 }
