@@ -82,10 +82,16 @@ const OptionSpec* FindOption(std::string_view argument, std::size_t& valueStart)
 std::string Spellings(std::string_view shortName, std::string_view name,
                       std::string_view valueName) {
   std::string text;
-  if (!shortName.empty()) text = std::string(shortName) + ", ";
-  text += name;
+  if (!shortName.empty()) {
+    text.append(shortName);
+    text.append(", ");
+  }
+  text.append(name);
   if (!valueName.empty()) {
-    text += " " + std::string(valueName) + ", " + std::string(name) + "=" + std::string(valueName);
+    for (std::string_view part : {std::string_view(" "), valueName, std::string_view(", "), name,
+                                  std::string_view("="), valueName}) {
+      text.append(part);
+    }
   }
   return text;
 }
