@@ -47,14 +47,15 @@ class BatchMeadow {
   // dialog with these settings, then the row of round 0.
   void StartRun(const ExperimentOptions& options);
   // Rounds until the round counter reaches lastRound, each row written as it falls
-  // due. In line: with the rules in line too, the loop is compiled where it runs.
+  // due; the current cell is not kept, since nothing of a batch reads it. In line: with the rules
+  // in line too, the loop is compiled where it runs.
   void RunRounds(std::int64_t lastRound) {
     Program& p = program_;
     while (p.roundCount < lastRound) {
       const std::int64_t stop =
           p.nextRowRound > p.roundCount && p.nextRowRound < lastRound ? p.nextRowRound : lastRound;
       // The rules never read the round count: it is set once for the stretch.
-      for (std::int64_t n = stop - p.roundCount; n > 0; --n) StepRules(p);
+      for (std::int64_t n = stop - p.roundCount; n > 0; --n) StepRulesLeavingCurrentCell(p);
       p.roundCount = stop;
       if (p.roundCount == p.nextRowRound) WriteDueRow(p);
     }

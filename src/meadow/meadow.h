@@ -25,17 +25,18 @@ void RedrawField(Program& p);
 // One action: a random cell changed by the rules, counted, reported and drawn.
 void StepMeadow(Program& p);
 
-// The same action with nothing drawn or reported: the cell picked, changed by the
-// rules and counted, exactly as StepMeadow would, for runs without a screen. In
-// line, for the loops that make nothing else.
-inline void StepRules(Program& p) {
+// The action of StepRules, with or without the current cell kept (see below).
+template <bool kKeepCurrent>
+[[gnu::always_inline]] inline void StepRulesWith(Program& p) {
   const std::uint32_t width = p.settings.fieldWidth;
   const std::uint32_t height = p.settings.fieldHeight;
   // Both draws before the cell is stored, so that the generator's state need not be
   // read back in between.
   const std::uint32_t x = p.random.Below(width) + 1;
   const std::uint32_t y = p.random.Below(height) + 1;
-  p.current = {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y)};
+  if constexpr (kKeepCurrent) {
+    p.current = {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y)};
+  }
   CellCode& cell = p.grid.cells[kGridRows * x + (y - 1)];
   rules::ApplyRule(
       cell,
@@ -47,6 +48,19 @@ inline void StepRules(Program& p) {
         rules::Count(p.population, action);
         cell = action.change.becomes;
       });
+}
+
+// The same action as StepMeadow with nothing drawn or reported: the cell picked,
+// changed by the rules and counted, exactly as StepMeadow would, for runs without a
+// screen. In line, for the loops that make nothing else.
+inline void StepRules(Program& p) {
+  StepRulesWith<true>(p);
+}
+// StepRules leaving the current cell as it was, for a loop of nothing but actions in
+// which nothing reads it: its two bytes may alias any other record, so storing them
+// makes every action read the generator and the settings anew.
+inline void StepRulesLeavingCurrentCell(Program& p) {
+  StepRulesWith<false>(p);
 }
 
 // StepMeadow at delay 0, for actions made one after another: the same actions,
