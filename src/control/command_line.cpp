@@ -19,6 +19,16 @@ std::string Printable(std::string_view text) {
   return out;
 }
 
+std::optional<std::size_t> SpelledAs(std::string_view argument, std::string_view name,
+                                     bool takesValue) {
+  if (argument == name) return 0;
+  if (takesValue && argument.size() > name.size() && argument.starts_with(name) &&
+      argument[name.size()] == '=') {
+    return name.size() + 1;
+  }
+  return std::nullopt;
+}
+
 namespace {
 
 std::string TakeHelp(CommandLine& command, std::string_view) {
@@ -66,12 +76,9 @@ CommandLine UsageError(std::string error) {
 const OptionSpec* FindOption(std::string_view argument, std::size_t& valueStart) {
   valueStart = 0;
   for (const OptionSpec& option : kOptions) {
-    if (argument == option.name || (!option.shortName.empty() && argument == option.shortName)) {
-      return &option;
-    }
-    if (!option.valueName.empty() && argument.size() > option.name.size() &&
-        argument.starts_with(option.name) && argument[option.name.size()] == '=') {
-      valueStart = option.name.size() + 1;
+    if (!option.shortName.empty() && argument == option.shortName) return &option;
+    if (const auto start = SpelledAs(argument, option.name, !option.valueName.empty())) {
+      valueStart = *start;
       return &option;
     }
   }

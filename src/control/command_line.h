@@ -51,6 +51,10 @@ std::string HelpText(std::string_view dataDirectory);
 // An argument echoed in a message, with every byte but printable ASCII replaced,
 // so that a command line cannot send a control code or sequence to the terminal.
 std::string Printable(std::string_view text);
+// Whether argument spells the option name: 0 for the name alone, the start of the
+// value for "name=value" (an option that takes a value only); nothing otherwise.
+std::optional<std::size_t> SpelledAs(std::string_view argument, std::string_view name,
+                                     bool takesValue);
 std::string VersionText();
 // The short usage shown on standard error after error (which ends without a line end).
 std::string UsageText(std::string_view error);

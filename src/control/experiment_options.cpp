@@ -86,23 +86,20 @@ bool ExperimentArguments::Take(std::span<const std::string_view> arguments, std:
   const std::string_view argument = arguments[i];
   for (int option = 0; option < kOptionCount; ++option) {
     const ExperimentOption& o = kOptions[option];
+    const auto valueStart = SpelledAs(argument, o.name, !o.valueName.empty());
+    if (!valueStart) continue;
     Given& g = given_[option];
-    if (argument == o.name) {
-      g = {true, false, ""};
-      if (!o.valueName.empty()) {
-        if (i + 1 == arguments.size()) {
-          g.missing = true;
-        } else {
-          g.text = arguments[++i];
-        }
+    g = {true, false, ""};
+    if (*valueStart > 0) {
+      g.text = argument.substr(*valueStart);
+    } else if (!o.valueName.empty()) {
+      if (i + 1 == arguments.size()) {
+        g.missing = true;
+      } else {
+        g.text = arguments[++i];
       }
-      return true;
     }
-    if (!o.valueName.empty() && argument.starts_with(o.name) && argument.size() > o.name.size() &&
-        argument[o.name.size()] == '=') {
-      g = {true, false, std::string(argument.substr(o.name.size() + 1))};
-      return true;
-    }
+    return true;
   }
   return false;
 }
