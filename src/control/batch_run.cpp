@@ -87,13 +87,8 @@ void BatchMeadow::StartRun(const ExperimentOptions& options) {
 
 int RunBatch(std::optional<std::uint64_t> seed, const ExperimentOptions& options) {
   SessionRecord session;
-  session.every = options.every;
-  try {
-    session.csv.emplace(options.csvPath.value_or("-"));
-  } catch (const FatalError& error) {
-    std::fprintf(stderr, "grumbolt: %s\n", error.what());
-    return 1;
-  }
+  // The options name standard output when no file is given.
+  if (!OpenSession(session, options)) return 1;
   EndingSignals signals;
   BatchMeadow meadow(session);
   Program& p = meadow.program();
@@ -103,7 +98,7 @@ int RunBatch(std::optional<std::uint64_t> seed, const ExperimentOptions& options
   const std::int64_t total = options.rounds * static_cast<std::int64_t>(options.runs);
   // Rows on the same terminal would run through the line: it is shown only when the
   // rows go elsewhere.
-  const bool rowsOnTerminal = options.csvPath.value_or("-") == "-" && ::isatty(STDOUT_FILENO);
+  const bool rowsOnTerminal = options.csvPath == "-" && ::isatty(STDOUT_FILENO);
   BatchProgress progress(STDERR_FILENO, ::isatty(STDERR_FILENO) == 1 && !rowsOnTerminal, total,
                          options.runs);
   int status = 0;

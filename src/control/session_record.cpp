@@ -119,6 +119,18 @@ void AppendCsvLine(std::string& out, const CsvRow& row) {
   out += '\n';
 }
 
+bool OpenSession(SessionRecord& session, const ExperimentOptions& options) {
+  session.every = options.every;
+  if (!options.csvPath) return true;
+  try {
+    session.csv.emplace(*options.csvPath);
+  } catch (const FatalError& error) {
+    std::fprintf(stderr, "grumbolt: %s\n", error.what());
+    return false;
+  }
+  return true;
+}
+
 void StartRowsOfRun(Program& p) {
   if (p.session == nullptr || !p.session->csv) return;
   SessionRecord& s = *p.session;

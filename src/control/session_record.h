@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "control/experiment_options.h"
 #include "program.h"
 
 namespace grumbolt {
@@ -65,6 +66,10 @@ struct SessionRecord {
   // The rounds between rows in the current run.
   std::int64_t rowEvery = 0;
 };
+
+// The session's record as the options ask for it, with the CSV file they name opened
+// ("-": standard output). False, the reason said on standard error, when it cannot be.
+bool OpenSession(SessionRecord& session, const ExperimentOptions& options);
 
 // After a run's placement: the row of round 0 written out at once (so a file that
 // cannot be written is known before the run starts), and the next row made due.

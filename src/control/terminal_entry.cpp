@@ -67,17 +67,9 @@ int RunSession(std::optional<std::uint64_t> seed, SessionRecord& session) {
 
 int RunInTerminal(std::optional<std::uint64_t> seed, const ExperimentOptions& options) {
   SessionRecord session;
-  session.every = options.every;
-  if (options.csvPath) {
-    // Opened before the terminal is taken, so that a file that cannot be opened is
-    // said plainly, with nothing else on the screen.
-    try {
-      session.csv.emplace(*options.csvPath);
-    } catch (const FatalError& error) {
-      std::fprintf(stderr, "grumbolt: %s\n", error.what());
-      return 1;
-    }
-  }
+  // Before the terminal is taken, so that a file that cannot be opened is said
+  // plainly, with nothing else on the screen.
+  if (!OpenSession(session, options)) return 1;
   return EndSession(session, RunSession(seed, session));
 }
 
