@@ -141,6 +141,10 @@ struct TimeoutCase {
   std::string keys;   // the key bytes expected by the end of the timeout
 };
 
+void PrintTo(const TimeoutCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class KeyDecoderTimeoutTable : public ::testing::TestWithParam<TimeoutCase> {};
 
 TEST_P(KeyDecoderTimeoutTable, EndsTheUnfinishedSequence) {
