@@ -2,15 +2,13 @@
 # virtual X display, which shows each byte of a two-byte character as a character of
 # its own. The program says so in one sentence on standard error and exits 1, the
 # terminal's settings as before; under a UTF-8 locale the same emulator runs it on.
-# Skips (exit 0) where the emulator or the X server is missing.
+# Skips where the emulator or the X server is missing.
 source "$(dirname "$0")/lib.sh"
+e2e_init_without_tmux "$@"
 for tool in xterm Xvfb; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "skipped: the UTF-8 terminal test needs $tool (packages xterm, xvfb)"
-    exit 0
-  fi
+  command -v "$tool" >/dev/null ||
+    e2e_skip "the UTF-8 terminal test needs $tool (packages xterm, xvfb)"
 done
-e2e_init "$@"
 work=$E2E_TMP
 
 Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
