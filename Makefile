@@ -90,5 +90,19 @@ format:
 format-check:
 	clang-format --dry-run -Werror $(FORMAT_FILES)
 
+# Removes the folders the build made (those CMake configured, with a CMakeCache.txt and
+# no CMakeLists.txt of their own), then the build root if that leaves it empty; never
+# the build root itself with whatever else it holds: BUILD_ROOT=. is the checkout.
+BUILD_FOLDERS = release debug bench fuzz ci-release
+
 clean:
-	rm -rf $(BUILD_DIR)
+	@for folder in $(BUILD_FOLDERS); do \
+	  dir='$(BUILD_DIR)'/$$folder; \
+	  [ -d "$$dir" ] || continue; \
+	  if [ -f "$$dir/CMakeCache.txt" ] && [ ! -e "$$dir/CMakeLists.txt" ]; then \
+	    echo "rm -rf $$dir"; rm -rf "$$dir"; \
+	  else \
+	    echo "left alone: $$dir (not a build folder)"; \
+	  fi; \
+	done
+	@rmdir '$(BUILD_DIR)' 2>/dev/null || true
