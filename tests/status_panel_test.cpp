@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <ostream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -195,6 +198,21 @@ TEST(StatusPanel, ActionsReportOnlyOnFieldsUpTo60Columns) {
   }
 }
 
+// The parts of an operation's description, as one text.
+template <typename... Parts>
+std::string Describe(const Parts&... parts) {
+  std::ostringstream text;
+  (text << ... << parts);
+  return text.str();
+}
+
+// A message as a C string literal shows it: line ends as \r and \n.
+std::string Visible(const std::string& message) {
+  std::string text;
+  for (const char c : message) text += c == '\r' ? "\\r" : c == '\n' ? "\\n" : std::string(1, c);
+  return text;
+}
+
 // The dialog's default field at delay 0, filled as a run starts, from this seed.
 void StartDefaultField(Program& p, std::uint64_t seed) {
   p.settings = RunSettings{0, 60, 25};
@@ -214,19 +232,32 @@ void StartDefaultField(Program& p, std::uint64_t seed) {
 // holds its updates back until the screen is seen. Whatever else writes to the
 // screen meanwhile, across windows, colours and counters of any length, the screens
 // must be the same whenever looked at: in every cell, the cursor and the colours in
-// force.
+// force. A failure names the seed (GRUMBOLT_PANEL_SEED=n tries another) and the
+// operations since the screens were last seen alike.
 TEST(StatusPanel, UpdatesLeaveTheScreenAsRewritingEveryLineWould) {
   TestProgram remembering;
   TestProgram rewriting;
   rewriting.program.shownPanel.deferring = false;
-  std::mt19937 random(99);
-  auto both = [&](const std::function<void(Program&)>& action) {
+  const char* seedText = std::getenv("GRUMBOLT_PANEL_SEED");
+  const std::uint32_t seed =
+      seedText != nullptr ? static_cast<std::uint32_t>(std::strtoul(seedText, nullptr, 10)) : 99;
+  std::mt19937 random(seed);
+  std::vector<std::string> operations;  // since the screens were last compared whole
+  auto both = [&](std::string operation, const std::function<void(Program&)>& action) {
+    operations.push_back(std::move(operation));
     action(remembering.program);
     rewriting.program.shownPanel.valid = false;
     action(rewriting.program);
   };
+  int step = 0;
+  const auto context = [&] {
+    std::string text = "seed " + std::to_string(seed) + ", step " + std::to_string(step) +
+                       "; the operations since the screens were last alike:";
+    for (const std::string& operation : operations) text += "\n  " + operation;
+    return text;
+  };
   int heldBack = 0;
-  both([](Program& p) {
+  both("the default field, seed 5, and its first update", [](Program& p) {
     StartDefaultField(p, 5);
     ShowStatus(p, "", 0);
   });
@@ -236,7 +267,7 @@ TEST(StatusPanel, UpdatesLeaveTheScreenAsRewritingEveryLineWould) {
                                   "zu lang für die Zeile: bricht um",
                                   "mit\r\nZeilenende",
                                   "kurz"};
-  for (int step = 0; step < 25000; ++step) {
+  for (; step < 25000; ++step) {
     const auto pick = [&](int n) { return static_cast<int>(random() % n); };
     // Columns and rows mostly in or near the panel's area, columns 62-80, rows 3-24.
     const auto column = [&] { return pick(4) == 0 ? pick(80) + 1 : pick(25) + 56; };
@@ -249,27 +280,32 @@ TEST(StatusPanel, UpdatesLeaveTheScreenAsRewritingEveryLineWould) {
         const int x2 = x1 + pick(81 - x1), y2 = y1 + pick(26 - y1);
         const int x = pick(x2 - x1 + 1) + 1, y = pick(y2 - y1 + 1) + 1;
         const int how = pick(5), attr = pick(256), length = pick(30);
-        both([&](Program& p) {
-          TextConsole& c = p.console;
-          c.Window(x1, y1, x2, y2);
-          c.GotoXY(x, y);
-          c.GetScreen().SetAttribute(static_cast<std::uint8_t>(attr));
-          if (how == 0) c.WriteText(std::string(static_cast<std::size_t>(length), 'x'));
-          if (how == 1) c.ClrEol();
-          if (how == 2) c.ClrScr();
-          if (how == 3) {
-            c.GotoXY(x, y2 - y1 + 1);
-            c.WriteChar(10);
-          }
-          if (how == 4) c.WriteChar('y');
-          c.Window(1, 1, 80, 25);
-          c.TextColor(7);
-        });
+        const char* what[] = {"text of x", "ClrEol", "ClrScr", "a line feed on the last row",
+                              "one glyph"};
+        both(Describe("window (", x1, ",", y1, ")-(", x2, ",", y2, ") at (", x, ",", y,
+                      ") attribute ", attr, ": ", what[how], how == 0 ? " of length " : "",
+                      how == 0 ? std::to_string(length) : ""),
+             [&](Program& p) {
+               TextConsole& c = p.console;
+               c.Window(x1, y1, x2, y2);
+               c.GotoXY(x, y);
+               c.GetScreen().SetAttribute(static_cast<std::uint8_t>(attr));
+               if (how == 0) c.WriteText(std::string(static_cast<std::size_t>(length), 'x'));
+               if (how == 1) c.ClrEol();
+               if (how == 2) c.ClrScr();
+               if (how == 3) {
+                 c.GotoXY(x, y2 - y1 + 1);
+                 c.WriteChar(10);
+               }
+               if (how == 4) c.WriteChar('y');
+               c.Window(1, 1, 80, 25);
+               c.TextColor(7);
+             });
         break;
       }
       case 2: {  // another foreground in force
         const int color = pick(2) == 0 ? 7 : pick(256);
-        both([&](Program& p) { p.console.TextColor(color); });
+        both(Describe("TextColor ", color), [&](Program& p) { p.console.TextColor(color); });
         break;
       }
       case 3: {  // counters about to outgrow their fields, or far beyond them: lines
@@ -281,7 +317,7 @@ TEST(StatusPanel, UpdatesLeaveTheScreenAsRewritingEveryLineWould) {
                                         999999990,   1234567890, 12345678901,
                                         99999999990, 7,          1234567890123456789};
         const std::int64_t r = rounds[pick(10)], a = actions[pick(9)];
-        both([&](Program& p) {
+        both(Describe("roundCount ", r, ", actionCount ", a), [&](Program& p) {
           p.roundCount = r;
           p.actionCount = a;
         });
@@ -289,7 +325,8 @@ TEST(StatusPanel, UpdatesLeaveTheScreenAsRewritingEveryLineWould) {
       }
       case 4: {  // a kind's count of five digits, as no field holds
         const int grass = pick(2) == 0 ? 9999 + pick(3) : 400;
-        both([&](Program& p) { p.population.grassCount = static_cast<std::uint16_t>(grass); });
+        both(Describe("grassCount ", grass),
+             [&](Program& p) { p.population.grassCount = static_cast<std::uint16_t>(grass); });
         break;
       }
       case 5: {  // an update in a smaller window, with an unusual message or cell
@@ -298,19 +335,22 @@ TEST(StatusPanel, UpdatesLeaveTheScreenAsRewritingEveryLineWould) {
         const int background = pick(8);
         const std::uint8_t places[] = {1, 9, 10, 99, 100, 255};
         const CurrentCell cell{places[pick(6)], places[pick(6)]};
-        both([&](Program& p) {
-          if (window) p.console.Window(2, 2, 79, 24);
-          p.current = cell;
-          ShowStatus(p, message, static_cast<std::uint8_t>(background));
-          p.console.Window(1, 1, 80, 25);
-          p.console.TextColor(7);
-        });
+        both(Describe("ShowStatus \"", Visible(message), "\" background ", background,
+                      window ? " in the window (2,2)-(79,24)" : "", " at cell (", int{cell.curX},
+                      ",", int{cell.curY}, ")"),
+             [&](Program& p) {
+               if (window) p.console.Window(2, 2, 79, 24);
+               p.current = cell;
+               ShowStatus(p, message, static_cast<std::uint8_t>(background));
+               p.console.Window(1, 1, 80, 25);
+               p.console.TextColor(7);
+             });
         break;
       }
       default:
         break;
     }
-    both([](Program& p) {
+    both("one round: StepMeadow", [](Program& p) {
       ++p.roundCount;
       StepMeadow(p);
     });
@@ -318,14 +358,15 @@ TEST(StatusPanel, UpdatesLeaveTheScreenAsRewritingEveryLineWould) {
     const Screen& b = rewriting.screen();
     // Cursor and colours are kept at once; the cells only when looked at, now and
     // then, so that several updates are held back in between.
-    ASSERT_EQ(a.CursorColumn(), b.CursorColumn()) << "step " << step;
-    ASSERT_EQ(a.CursorRow(), b.CursorRow()) << "step " << step;
-    ASSERT_EQ(a.Attribute(), b.Attribute()) << "step " << step;
+    ASSERT_EQ(a.CursorColumn(), b.CursorColumn()) << context();
+    ASSERT_EQ(a.CursorRow(), b.CursorRow()) << context();
+    ASSERT_EQ(a.Attribute(), b.Attribute()) << context();
     heldBack += a.Deferring();
     if (pick(5) != 0) continue;
-    ASSERT_EQ(a.Cells(), b.Cells()) << "step " << step;
-    ASSERT_EQ(a.CursorColumn(), b.CursorColumn()) << "step " << step;
-    ASSERT_EQ(a.CursorRow(), b.CursorRow()) << "step " << step;
+    ASSERT_EQ(a.Cells(), b.Cells()) << context();
+    ASSERT_EQ(a.CursorColumn(), b.CursorColumn()) << context();
+    ASSERT_EQ(a.CursorRow(), b.CursorRow()) << context();
+    operations.clear();
   }
   EXPECT_GT(heldBack, 1000) << "the updates were hardly ever held back";
 }
