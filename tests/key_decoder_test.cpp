@@ -203,7 +203,7 @@ TEST(KeyDecoder, TerminalAnswersComeAsRepliesNotKeys) {
     KeyDecoder decoder;
     // Split in two to show that an answer across reads is taken whole.
     const std::size_t half = answer.bytes.size() / 2;
-    decoder.Add("a" + answer.bytes.substr(0, half));
+    decoder.Add(std::string("a").append(answer.bytes, 0, half));
     decoder.Add(answer.bytes.substr(half) + "b");
     EXPECT_EQ(decoder.TakeKeys(), "ab") << testing::PrintToString(answer.bytes);
     const std::vector<std::string> replies = decoder.TakeReplies();

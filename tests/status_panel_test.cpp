@@ -393,8 +393,7 @@ std::string Differences(const Seen& a, const Seen& b) {
   for (int i = 0; i < kScreenColumns * kScreenRows; ++i) {
     const auto at = static_cast<std::size_t>(i);
     if (a.cells[at] == b.cells[at]) continue;
-    text += "(" + std::to_string(i % kScreenColumns + 1) + "," +
-            std::to_string(i / kScreenColumns + 1) + ") ";
+    text += Describe("(", i % kScreenColumns + 1, ",", i / kScreenColumns + 1, ") ");
   }
   if (text.empty()) text = "cells alike; cursor, window, colours or bell differ";
   return text;
