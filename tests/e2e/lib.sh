@@ -62,6 +62,23 @@
 #                                blank on black, all light grey) and all of G, K and F.
 #   e2e_resize W H               resizes the session's window.
 #   e2e_rss PID                  the process's resident memory in kB.
+# Every frame, however briefly shown
+#   e2e_record [SESSION]         from now on appends everything the program in the
+#                                session's pane (main by default) writes to the terminal to
+#                                $E2E_TMP/output.SESSION.
+#   e2e_region_states ROW FIRST LAST [SESSION]
+#                                the texts that columns FIRST to LAST of screen row ROW
+#                                showed, in order, each once per change, as the recorded
+#                                bytes drew them on an 80 x 25 screen: a poll can miss a
+#                                frame on a loaded machine, the record cannot.
+#   e2e_wait_for_state ROW FIRST LAST TEXT [S] [SESSION]
+#                                waits until the region has shown TEXT (fixed string).
+# Time as the program counts it
+#   e2e_steps N                  N waits of one millisecond, each after the one before, in a
+#                                process of its own: as long as a countdown of N steps takes
+#                                on this machine now, however loaded. A check that nothing
+#                                changes waits so, not a fixed time, so that it cannot pass
+#                                merely because the program got no time to change anything.
 # Waits: each to a deadline in seconds (5 by default), looking every 50 ms.
 #   e2e_wait_for_text TEXT [S]   waits until the pane's text contains TEXT (fixed string).
 #   e2e_wait_for_words TEXT [S]  the same on the pane's lines trimmed and joined by one blank,
@@ -318,6 +335,92 @@ e2e_resize() {
 
 e2e_rss() {
   awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"
+}
+
+e2e_record() {
+  local session=${1:-main}
+  : >"$E2E_TMP/output.$session"
+  e2e_tmux pipe-pane -t "$session" -o "cat >>'$E2E_TMP/output.$session'"
+}
+
+# A terminal as small as the program's output needs: cursor moves (CUP, CHA, CUF), text
+# with the pending wrap of the last column, CR, LF, BS, erasing the screen, the
+# alternate screen; colours and other sequences are passed over. A state is taken at
+# each sequence or control byte, so the text of one run of glyphs counts as one change.
+e2e_region_states() {
+  local session=${4:-main}
+  perl -CO -se '
+    use Encode qw(decode);
+    local $/; my $data = decode("UTF-8", scalar <STDIN>);
+    my ($W, $H) = (80, 25);
+    my @main = map { [(" ") x $W] } 1 .. $H;
+    my @alt = map { [(" ") x $W] } 1 .. $H;
+    my $s = \@main;
+    my ($x, $y, $wrap) = (0, 0, 0);
+    my $last;
+    my $dirty = 1;
+    my $take = sub {
+      return unless $dirty;
+      $dirty = 0;
+      my $text = join "", @{$s->[$row - 1]}[$first - 1 .. $last_col - 1];
+      if (!defined $last || $text ne $last) { print "$text\n"; $last = $text }
+    };
+    my $feed = sub {
+      if ($y == $H - 1) { shift @$s; push @$s, [(" ") x $W]; $dirty = 1 } else { $y++ }
+    };
+    pos($data) = 0;
+    while (pos($data) < length $data) {
+      if ($data =~ /\G\e\[([0-9;?>=]*)([ -\/]*)([\@-~])/gc) {
+        my ($p, $i, $f) = ($1, $2, $3);
+        my @n = map { $_ eq "" ? 0 : $_ } split /;/, $p;
+        if ($i eq "" && $p !~ /^[?>=]/) {
+          if ($f eq "H" || $f eq "f") { $y = ($n[0] || 1) - 1; $x = ($n[1] || 1) - 1; $wrap = 0 }
+          elsif ($f eq "G") { $x = ($n[0] || 1) - 1; $wrap = 0 }
+          elsif ($f eq "C") { $x += $n[0] || 1; $wrap = 0 }
+          elsif ($f eq "J" && ($n[0] || 0) == 2) { $_ = [(" ") x $W] for @$s; $dirty = 1 }
+          $x = $W - 1 if $x > $W - 1;
+          $y = $H - 1 if $y > $H - 1;
+        } elsif ($p eq "?1049" && $f eq "h") {
+          @alt = map { [(" ") x $W] } 1 .. $H; $s = \@alt; $dirty = 1;
+        } elsif ($p eq "?1049" && $f eq "l") {
+          $s = \@main; $dirty = 1;
+        }
+        $take->();
+      } elsif ($data =~ /\G\e[P\]_^X].*?(?:\a|\e\\)/gcs || $data =~ /\G\e./gcs) {
+        $take->();
+      } elsif ($data =~ /\G([\x00-\x1f\x7f])/gc) {
+        my $c = $1;
+        if ($c eq "\r") { $x = 0; $wrap = 0 }
+        elsif ($c eq "\n") { $feed->(); $wrap = 0 }
+        elsif ($c eq "\b") { $x-- if $x > 0; $wrap = 0 }
+        $take->();
+      } elsif ($data =~ /\G([^\x00-\x1f\x7f\e]+)/gc) {
+        for my $c (split //, $1) {
+          if ($wrap) { $x = 0; $feed->(); $wrap = 0 }
+          $s->[$y][$x] = $c;
+          $dirty = 1 if $y == $row - 1 && $x >= $first - 1 && $x < $last_col;
+          if ($x == $W - 1) { $wrap = 1 } else { $x++ }
+        }
+      } else {
+        last;  # a sequence cut off at the end of the record so far
+      }
+    }
+    $take->();
+  ' -- -row="$1" -first="$2" -last_col="$3" <"$E2E_TMP/output.$session"
+}
+
+e2e_has_state() {
+  e2e_region_states "$1" "$2" "$3" "${5:-main}" | grep -qxF -- "$4"
+}
+
+e2e_wait_for_state() {
+  e2e_retry "${5:-5}" e2e_has_state "$1" "$2" "$3" "$4" "${6:-main}" ||
+    e2e_fail "timed out waiting for row $1, columns $2-$3 to show [$4]; it showed:
+$(e2e_region_states "$1" "$2" "$3" "${6:-main}" | tail -n 20)"
+}
+
+e2e_steps() {
+  perl -e 'select(undef, undef, undef, 0.001) for 1 .. $ARGV[0]' "$1"
 }
 
 # Runs COMMAND [ARGS...] until it succeeds or SECONDS have passed (then returns 1).

@@ -12,10 +12,18 @@ row() { e2e_row "$@" | sed 's/ *$//'; }
 # Waits up to five seconds for columns $2 to $3 of row $1 to read $4, then checks them.
 wait_for_columns() { e2e_wait_for_eq "row $1, columns $2-$3" "$4" e2e_row "$1" "$2" "$3"; }
 # The box's rows, $1 the first screen row, $2 the first column; row 2's count is given as $3.
+# With $4 "counting", the separator may show a countdown number already: on a loaded
+# machine a second can pass before the box is read (the record shows its first state).
+separator='╠════════════════╣'
+counting_separator='^╠══════════[ 0-9][0-9]════╣$'
 expect_box() {
-  local top=$1 left=$2 round=$3 line=0 text
+  local top=$1 left=$2 round=$3 counting=${4:-} line=0 text shown
   while IFS= read -r text; do
-    e2e_expect_eq "box row $((top + line))" "$text" "$(e2e_row $((top + line)) "$left" $((left + 17)))"
+    shown=$(e2e_row $((top + line)) "$left" $((left + 17)))
+    if [ "$text" = "$separator" ] && [ -n "$counting" ] && [[ $shown =~ $counting_separator ]]; then
+      text=$shown
+    fi
+    e2e_expect_eq "box row $((top + line))" "$text" "$shown"
     e2e_expect_eq "colours of box row $((top + line))" "37 45" \
       "$(e2e_colours $((top + line)) "$left" $((left + 17)))"
     line=$((line + 1))
@@ -44,17 +52,23 @@ e2e_wait_until '[ "$(e2e_flags)" = "1 0" ]' 5
 e2e_wait_until "e2e_field_ok 2>/dev/null" 5
 
 # A key during the run: the centred box on magenta over the field, the run held.
+e2e_record
 open_menu z
 round=$(box_round 10 19)
 [[ "$round" =~ ^[1-9][0-9]*$ ]] || e2e_fail "no round count in the box: [$(e2e_row 10 19 36)]"
-expect_box 9 19 "$round"
+expect_box 9 19 "$round" counting
 panel_round=$(row 13 62 80 | awk '{ print $1 + 0 }')
 ((panel_round <= round)) || e2e_fail "the panel shows round $panel_round, the box $round"
 only_field 16 19 36 || e2e_fail "row 16 below the box: [$(e2e_row 16 19 36)]"
 e2e_expect_eq "cursor hidden in the menu" "1 0" "$(e2e_flags)"
-# The countdown: 39 after a second, then 38, in columns 30 and 31 of the separator.
-wait_for_columns 13 19 36 '╠══════════39════╣'
-wait_for_columns 13 19 36 '╠══════════38════╣'
+# The countdown: the separator as drawn, 39 after a second, then 38, in columns 30 and
+# 31, as the terminal was sent them (a poll may miss the second that one stands).
+separators() {
+  e2e_region_states 13 19 36 | grep -E "^$separator\$|$counting_separator" | sed -n "1,/38/p"
+}
+e2e_wait_for_state 13 19 36 '╠══════════38════╣' 10
+e2e_expect_eq "the separator's states up to 38" "$separator ╠══════════39════╣ ╠══════════38════╣" \
+  "$(separators | tr '\n' ' ' | sed 's/ $//')"
 e2e_expect_eq "the round count while the menu waits" "$round" "$(box_round 10 19)"
 
 # "+" and "-" step the delay and show it; "-" stops at 0.
@@ -123,8 +137,13 @@ blinking() { e2e_styled_cells | awk '$2 <= 60 && $6 == 1 { print $1, $2, $4 }'; 
 e2e_poll '[ -n "$(named_cell)" ] && [ "$(blinking)" = "$(named_cell)" ]' 
 [ -n "$(named_cell)" ] || e2e_fail "row 24 names no cell: [$(e2e_row 24 62 79)]"
 e2e_expect_eq "the one blinking cell, the changed one" "$(named_cell)" "$(blinking)"
-sleep 1.2 # longer than a countdown step: the right-edge box counts nothing down
-e2e_expect_eq "the separator after a while" '╠════════════════╣' "$(e2e_row 17 63 80)"
+# Longer than a countdown's first step, as this machine counts it now: the right-edge
+# box counts nothing down, neither on the screen nor in any frame sent meanwhile.
+e2e_record
+e2e_steps 1500
+e2e_expect_eq "the separator after a while" "$separator" "$(e2e_row 17 63 80)"
+e2e_region_states 17 63 80 | grep -E "$counting_separator" &&
+  e2e_fail "the right-edge box showed a countdown"
 # A key closes it; the next action opens it again, with the next round's count.
 e2e_keys z
 e2e_wait_until "[ \"\$(box_round 14 63)\" != '$right_round' ]" 5
