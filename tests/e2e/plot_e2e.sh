@@ -60,7 +60,7 @@ e2e_expect_eq "the error's row" "Fehler: Device driver file not found (BRAILLE.B
   "$(e2e_text | sed -n 1p | sed 's/ *$//')"
 e2e_expect_eq "Braille cells on the error screen" 0 "$(braille_count)"
 e2e_keys Enter
-sleep 0.3
+e2e_steps 300
 # EndPlot still waits for its key: the error stays until then.
 e2e_text | grep -qF "Fehler: " || e2e_fail "the error went before the key after Enter"
 e2e_keys q

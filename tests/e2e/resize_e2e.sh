@@ -12,9 +12,10 @@ for size in "80 24" "79 25" "40 12"; do
   read -r width height <<<"$size"
   e2e_resize "$width" "$height"
   e2e_wait_for_words "Grumbolt braucht ein Terminal von mindestens 80 × 25 Zeichen; dieses hat $width × $height. Bitte vergrößern – Strg+C beendet." 5
-  # Waiting: the simulation does not go on behind the notice.
+  # Waiting: the simulation does not go on behind the notice, for as long as 200
+  # steps of its delay take on this machine now.
   before=$(e2e_capture)
-  sleep 0.2
+  e2e_steps 200
   e2e_expect_eq "the notice stands still" "$before" "$(e2e_capture)"
   e2e_resize 80 25
   e2e_wait_until "e2e_field_ok 2>/dev/null && ! e2e_text | grep -q 'Terminal'" 5
@@ -27,12 +28,13 @@ e2e_resize 80 25
 e2e_wait_until "e2e_field_ok 2>/dev/null" 5
 
 # The pause menu's countdown waits behind the notice: at 37 when the terminal became
-# too small for four seconds, it shows 36 or 35 soon after, not 33 or less.
+# too small for as long as four seconds of countdown steps take, it shows 36 or 35
+# soon after, not 33 or less.
 e2e_keys x
 e2e_wait_until '[ "$(e2e_row_columns 13 30 31)" = "37" ]' 10
 e2e_resize 80 24
 e2e_wait_for_text "Bitte vergrößern" 5
-sleep 4
+e2e_steps 4000
 e2e_resize 80 25
 e2e_wait_until '[[ "$(e2e_row_columns 13 30 31)" =~ ^[0-9]+$ ]]' 5
 after=$(e2e_row_columns 13 30 31)

@@ -27,10 +27,10 @@ e2e_run "clear; trap '' TSTP"
 e2e_start_run
 e2e_wait_until "e2e_field_ok 2>/dev/null" 5
 e2e_keys C-z
-sleep 0.3
-e2e_expect_eq "flags after an ignored Ctrl-Z" "1 0" "$(e2e_flags)"
+e2e_steps 300
 before=$(e2e_capture)
 e2e_wait_until '[ "$(e2e_capture)" != "$before" ]' 5  # the field still changes
+e2e_expect_eq "flags after an ignored Ctrl-Z" "1 0" "$(e2e_flags)"
 e2e_keys C-c
 e2e_expect_exit 130
 e2e_expect_clean_terminal
