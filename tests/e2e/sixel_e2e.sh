@@ -135,32 +135,54 @@ count_near() {
     END { print n + 0 }' "$1"
 }
 
-xwd -root -silent >"$work/plot.xwd" || e2e_fail "no screenshot"
-histogram "$work/plot.xwd" >"$work/plot.colours" || e2e_fail "the screenshot could not be read"
-if command -v convert >/dev/null && [ -n "${GRUMBOLT_SCREENSHOTS:-}" ]; then
-  mkdir -p "$GRUMBOLT_SCREENSHOTS"
-  convert "xwd:$work/plot.xwd" "png:$GRUMBOLT_SCREENSHOTS/sixel-plot.png"
-fi
+# A screenshot as $1.xwd and its colours as $1.colours, kept as a PNG where asked.
+screenshot() {
+  xwd -root -silent >"$work/$1.xwd" || e2e_fail "no screenshot"
+  histogram "$work/$1.xwd" >"$work/$1.colours" || e2e_fail "the screenshot could not be read"
+  if command -v convert >/dev/null && [ -n "${GRUMBOLT_SCREENSHOTS:-}" ]; then
+    mkdir -p "$GRUMBOLT_SCREENSHOTS"
+    convert "xwd:$work/$1.xwd" "png:$GRUMBOLT_SCREENSHOTS/$2.png"
+  fi
+}
+# The program has written its last frame, but the terminal emulator may still be
+# drawing it on a loaded machine: screenshots are taken until CHECK finds the screen
+# as it must be, for up to 20 s; a screen that never gets so fails with CHECK's
+# reason. CHECK NAME sets $why when the screenshot NAME is not right.
+screen_settles() {
+  local check=$1 name=$2 png=$3 deadline=$((SECONDS + 20))
+  until screenshot "$name" "$png" && "$check" "$name"; do
+    ((SECONDS < deadline)) || e2e_fail "$why"
+    sleep 0.5
+  done
+}
+
+# The curves in the exact colours on black, nothing else: no text, no glyphs, no
+# colour of the terminal's own palette; only the window's border is white on the
+# root's black.
+plot_shown() {
+  local colour n black other border
+  why=
+  for colour in "green 0 170 0" "blue 0 0 170" "red 170 0 0"; do
+    set -- $colour
+    n=$(count_near "$work/plot.colours" "$2" "$3" "$4")
+    ((n >= 200)) || why+="the plot shows $n $1 pixels; "
+  done
+  black=$(count_near "$work/plot.colours" 0 0 0)
+  ((black >= 640 * 480 * 9 / 10)) || why+="the plot is not on black ($black black pixels); "
+  other=$(awk '
+    function near(a, w) { return a - w <= 2 && w - a <= 2 }
+    function exact(r, g, b) { return near($1, r) && near($2, g) && near($3, b) }
+    !(exact(0, 0, 0) || exact(0, 170, 0) || exact(0, 0, 170) || exact(170, 0, 0) ||
+      exact(255, 255, 255)) { n += $4 }
+    END { print n + 0 }' "$work/plot.colours")
+  ((other == 0)) || why+="the plot shows $other pixels of other colours; "
+  border=$(count_near "$work/plot.colours" 255 255 255)
+  ((border <= 4 * (640 + 480))) || why+="the plot shows $border white pixels, more than a border; "
+  [ -z "$why" ]
+}
+screen_settles plot_shown plot sixel-plot
 echo "== colours of the plot screenshot"
 head -8 "$work/plot.colours"
-for colour in "green 0 170 0" "blue 0 0 170" "red 170 0 0"; do
-  set -- $colour
-  n=$(count_near "$work/plot.colours" "$2" "$3" "$4")
-  ((n >= 200)) || e2e_fail "the plot shows $n $1 pixels"
-done
-black=$(count_near "$work/plot.colours" 0 0 0)
-((black >= 640 * 480 * 9 / 10)) || e2e_fail "the plot is not on black ($black black pixels)"
-# Nothing else: no text, no glyphs, no colour of the terminal's own palette; only
-# the window's border is white on the root's black.
-other=$(awk '
-  function near(a, w) { return a - w <= 2 && w - a <= 2 }
-  function exact(r, g, b) { return near($1, r) && near($2, g) && near($3, b) }
-  !(exact(0, 0, 0) || exact(0, 170, 0) || exact(0, 0, 170) || exact(170, 0, 0) ||
-    exact(255, 255, 255)) { n += $4 }
-  END { print n + 0 }' "$work/plot.colours")
-((other == 0)) || e2e_fail "the plot shows $other pixels of other colours"
-border=$(count_near "$work/plot.colours" 255 255 255)
-((border <= 4 * (640 + 480))) || e2e_fail "the plot shows $border white pixels, more than a border"
 log_tail=$(tail -c +$((mark + 1)) "$work/log" | cat -v)
 for register in '#2;2;0;67;0' '#1;2;0;0;67' '#4;2;67;0;0'; do
   [[ $log_tail == *"$register"* ]] || e2e_fail "no colour register $register in the image"
@@ -171,18 +193,20 @@ mark=$(log_size)
 type_keys 'q'
 wait_for_output 'g=Graph' "$mark"
 wait_for_quiet
-xwd -root -silent >"$work/text.xwd" || e2e_fail "no screenshot"
-histogram "$work/text.xwd" >"$work/text.colours" || e2e_fail "the screenshot could not be read"
-if command -v convert >/dev/null && [ -n "${GRUMBOLT_SCREENSHOTS:-}" ]; then
-  convert "xwd:$work/text.xwd" "png:$GRUMBOLT_SCREENSHOTS/sixel-text.png"
-fi
-for colour in "green 0 170 0" "blue 0 0 170" "red 170 0 0"; do
-  set -- $colour
-  n=$(count_near "$work/text.colours" "$2" "$3" "$4")
-  ((n == 0)) || e2e_fail "$n $1 pixels of the image stayed on the text screen"
-done
-text_colours=$(wc -l <"$work/text.colours")
-((text_colours >= 4)) || e2e_fail "the text screen shows only $text_colours colours"
+# No pixel of the image left, and the text in its colours.
+text_shown() {
+  local colour n text_colours
+  why=
+  for colour in "green 0 170 0" "blue 0 0 170" "red 170 0 0"; do
+    set -- $colour
+    n=$(count_near "$work/text.colours" "$2" "$3" "$4")
+    ((n == 0)) || why+="$n $1 pixels of the image stayed on the text screen; "
+  done
+  text_colours=$(wc -l <"$work/text.colours")
+  ((text_colours >= 4)) || why+="the text screen shows only $text_colours colours; "
+  [ -z "$why" ]
+}
+screen_settles text_shown text sixel-text
 
 type_keys '\e'
 expect_exit_zero
@@ -193,13 +217,13 @@ expect_exit_zero
 start_in_terminal COLORTERM=truecolor
 wait_for_output 'Millisekunden' 0 15
 wait_for_quiet
-xwd -root -silent >"$work/direct.xwd" || e2e_fail "no screenshot"
-histogram "$work/direct.xwd" >"$work/direct.colours" || e2e_fail "the screenshot could not be read"
-if command -v convert >/dev/null && [ -n "${GRUMBOLT_SCREENSHOTS:-}" ]; then
-  convert "xwd:$work/direct.xwd" "png:$GRUMBOLT_SCREENSHOTS/direct-colour.png"
-fi
-grey=$(count_near "$work/direct.colours" 170 170 170)
-((grey >= 500)) || e2e_fail "the text shows $grey pixels of the exact light grey"
+grey_shown() {
+  local grey
+  grey=$(count_near "$work/direct.colours" 170 170 170)
+  why="the text shows $grey pixels of the exact light grey"
+  ((grey >= 500))
+}
+screen_settles grey_shown direct direct-colour
 [[ $(tail -c +1 "$work/log" | cat -v) == *'38;2;170;170;170;48;2;0;0;0m'* ]] ||
   e2e_fail "the colours were not sent as RGB values"
 type_keys '\e'
