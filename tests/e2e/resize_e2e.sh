@@ -27,21 +27,24 @@ e2e_wait_until "e2e_field_ok 2>/dev/null" 5
 e2e_resize 80 25
 e2e_wait_until "e2e_field_ok 2>/dev/null" 5
 
-# The pause menu's countdown waits behind the notice: at 37 when the terminal became
-# too small for as long as four seconds of countdown steps take, it shows 36 or 35
-# soon after, not 33 or less.
+# The pause menu's countdown waits behind the notice: the terminal too small for as
+# long as four seconds of countdown steps take, it shows the number it showed last
+# before the notice (or one or two less) soon after, not four less. That number is
+# read from the record of the frames, the last one before the notice erased the screen.
+e2e_record
 e2e_keys x
-e2e_wait_until '[ "$(e2e_row_columns 13 30 31)" = "37" ]' 10
+e2e_wait_until '[[ "$(e2e_row_columns 13 30 31)" =~ ^[0-9]+$ ]]' 10
 e2e_resize 80 24
 e2e_wait_for_text "Bitte vergrößern" 5
 e2e_steps 4000
+before=$(e2e_region_states 13 30 31 |
+  awk '/^[ 0-9][0-9]$/ { n = $0 + 0; next } /^ *$/ && n != "" { print n; exit }')
+[[ "$before" =~ ^[0-9]+$ ]] || e2e_fail "no countdown number before the notice: [$before]"
 e2e_resize 80 25
-e2e_wait_until '[[ "$(e2e_row_columns 13 30 31)" =~ ^[0-9]+$ ]]' 5
-after=$(e2e_row_columns 13 30 31)
-case $after in
-  37 | 36 | 35) ;;
-  *) e2e_fail "the countdown stood at 37 before 4 s behind the notice and at [$after] after" ;;
-esac
+e2e_wait_until '[[ "$(e2e_row_columns 13 30 31)" =~ ^[\ 0-9][0-9]$ ]]' 5
+after=$(($(e2e_row_columns 13 30 31)))
+((after <= before && after >= before - 2)) ||
+  e2e_fail "the countdown stood at $before before 4 s behind the notice and at $after after"
 e2e_keys q
 e2e_wait_until "e2e_field_ok 2>/dev/null" 5
 

@@ -8,10 +8,12 @@ e2e_init "$@"
 
 # Stopped for $1 seconds. A mark written meanwhile where the program never draws
 # (below the status panel) goes with the whole repaint after the continue: once it
-# has gone, the screen is what the program drew since.
+# has gone, the screen is what the program drew since. $2, when given, names a
+# command run once the program is stopped.
 stop_for() {
   kill -s STOP "$(e2e_pid)"
   e2e_wait_until "ps -o stat= -p $(e2e_pid) | grep -q '^T'" 5
+  [ -n "${2:-}" ] && "$2"
   printf '\033[18;65HXXXXXXXX\033[0m' >"$(e2e_tmux display-message -p -t main '#{pane_tty}')"
   sleep "$1"
   kill -s CONT "$(e2e_pid)"
@@ -45,21 +47,21 @@ e2e_keys Escape
 e2e_expect_exit 0
 e2e_expect_clean_terminal
 
-# The countdown goes on from where it stood: stopped for five seconds at 37, it shows
-# 36 or 35 soon after the continue, not 32 or less.
+# The countdown goes on from where it stood: stopped for five seconds, it shows the
+# number it stood at (or one or two less) soon after the continue, not five less.
+countdown() { echo $(($(e2e_row_columns 13 30 31))); }
+stood_at() { before=$(countdown); }
 new_bare_session
 e2e_dialog_to_go
 e2e_keys Enter
 e2e_wait_until "e2e_field_ok 2>/dev/null" 5
 e2e_keys x
-e2e_wait_until '[ "$(e2e_row_columns 13 30 31)" = "37" ]' 10
-stop_for 5
-after=$(e2e_row_columns 13 30 31)
-case $after in
-  37 | 36 | 35) ;;
-  *) e2e_fail "the countdown stood at 37 before a stop of 5 s and at [$after] after it" ;;
-esac
-e2e_wait_until '[ "$(e2e_row_columns 13 30 31)" = "34" ]' 5  # and it counts on
+e2e_wait_until '[[ "$(e2e_row_columns 13 30 31)" =~ ^[\ 0-9][0-9]$ ]]' 10
+stop_for 5 stood_at
+after=$(countdown)
+((after <= before && after >= before - 2)) ||
+  e2e_fail "the countdown stood at $before before a stop of 5 s and at $after after it"
+e2e_wait_until '[ "$(countdown)" -lt "$after" ]' 5  # and it counts on
 e2e_keys Escape
 e2e_expect_exit 0
 
