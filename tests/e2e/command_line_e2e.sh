@@ -28,8 +28,11 @@ for option in --help --version; do
   e2e_expect_eq "exit status of $option > /dev/full" 1 "$?"
   grep -q "^grumbolt: Ausgabe fehlgeschlagen: " "$E2E_TMP/err" ||
     e2e_fail "$option > /dev/full said: $(cat "$E2E_TMP/err")"
-  { sleep 0.3; "$E2E_BIN" "$option" 2>"$E2E_TMP/err"; echo $? >"$E2E_TMP/st"; } | true
-  e2e_expect_eq "exit status of $option into a closed pipe" 1 "$(cat "$E2E_TMP/st")"
+  # The pipe's reading end closed before the program starts, not merely soon after.
+  perl -e 'pipe(my $r, my $w) or die "pipe: $!"; close $r;
+    open(STDOUT, ">&", $w) or die "dup: $!"; close $w; exec @ARGV or die "exec: $!"' \
+    "$E2E_BIN" "$option" 2>"$E2E_TMP/err"
+  e2e_expect_eq "exit status of $option into a closed pipe" 1 "$?"
   grep -q "^grumbolt: Ausgabe fehlgeschlagen: " "$E2E_TMP/err" ||
     e2e_fail "$option into a closed pipe said: $(cat "$E2E_TMP/err")"
 done
