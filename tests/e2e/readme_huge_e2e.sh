@@ -56,9 +56,17 @@ for ending in TERM:143 INT:130; do
   e2e_keys l
   e2e_wait_until reading 5
   pid=$(e2e_pid)
-  sent=$(now_ms)
-  if [ "${ending%:*}" = INT ]; then e2e_keys C-c; else kill -s "${ending%:*}" "$pid"; fi
-  while running "$pid" && (($(now_ms) - sent < 2000)); do :; done
+  # Timed from the signal: for Ctrl-C, from when tmux has taken the key, so that a
+  # tmux client slow to start on a loaded machine does not count. The wait sleeps
+  # between its looks and leaves the processor to the program.
+  if [ "${ending%:*}" = INT ]; then
+    e2e_keys C-c
+    sent=$(now_ms)
+  else
+    sent=$(now_ms)
+    kill -s "${ending%:*}" "$pid"
+  fi
+  while running "$pid" && (($(now_ms) - sent < 2000)); do sleep 0.01; done
   running "$pid" && e2e_fail "SIG${ending%:*} did not end the reading in 2 s"
   echo "SIG${ending%:*} during the reading: ended after $(($(now_ms) - sent)) ms"
   e2e_expect_exit "${ending#*:}"
