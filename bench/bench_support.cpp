@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "meadow/meadow.h"
-#include "screen/status_panel.h"
+#include "panel/status_panel.h"
 
 namespace grumbolt::bench {
 

@@ -9,11 +9,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "control/program.h"
 #include "graphics/graphics_device.h"
 #include "meadow/meadow_grid.h"
 #include "meadow/random.h"
-#include "program.h"
-#include "screen/headless_port.h"
+#include "testing/headless_port.h"
 
 namespace grumbolt::bench {
 

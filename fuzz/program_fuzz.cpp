@@ -32,9 +32,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/cp437.h"
 #include "control/run_loop.h"
 #include "fuzz_input.h"
-#include "screen/cp437.h"
 #include "support/screen_helpers.h"
 #include "support/terminal_model.h"
 #include "terminal/renderer.h"

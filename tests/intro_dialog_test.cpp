@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "base/cp437.h"
 #include "control/tips_switches.h"
 #include "meadow/meadow.h"
-#include "screen/cp437.h"
 #include "support/screen_helpers.h"
 
 namespace grumbolt {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "base/cp437.h"
 #include "control/tips_switches.h"
-#include "screen/cp437.h"
 #include "support/screen_helpers.h"
 
 namespace grumbolt {

@@ -232,7 +232,7 @@ TEST(PauseMenu, ExpiredCountdownTakesTheOpeningKeyAsTheChoice) {
       {"plus raises and waits without a countdown", '+', "z", 6, 'z', 1, 40000, 13,
        "╠Verzögerung:   6╣"},
       {"minus lowers", '-', "z", 4, 'z', 1, 40000, 13, "╠Verzögerung:   4╣"},
-      {"enter opens the typed entry", kEnterKey, "42\r", 42, 'x', 3, 40000, 13,
+      {"enter opens the typed entry", keys::kEnter, "42\r", 42, 'x', 3, 40000, 13,
        "╠Verzögerung: 42 ╣"},
       {"l shows the readme", 'l', "z", 5, 'l', 1, 40000, 9, "Datei readme.txt  "},
       // The menu after the plot has a countdown of its own, which expires on the key
@@ -460,9 +460,9 @@ struct FlagCase {
 
 TEST(PauseMenu, EscEndsTheProgramAndRResetsOtherKeysHaveNoEffect) {
   const FlagCase cases[] = {
-      {"Esc on entry, centred", true, kEscKey, "", false, true, true, 0, 0},
+      {"Esc on entry, centred", true, keys::kEsc, "", false, true, true, 0, 0},
       {"r on entry, centred", true, 'r', "", false, false, true, 0, 0},
-      {"Esc on entry, right edge", false, kEscKey, "", false, true, true, 0, 0},
+      {"Esc on entry, right edge", false, keys::kEsc, "", false, true, true, 0, 0},
       {"r on entry, right edge", false, 'r', "", false, false, true, 0, 0},
       {"Esc chosen", true, 'x', "\x1b", false, true, true, 1, 1},
       {"r chosen", false, 'x', "r", false, false, true, 1, 0},
@@ -570,7 +570,7 @@ TEST(PauseMenu, EachMenuAfterAPlotIsCompleteAndTheyAllEndTogether) {
   EXPECT_EQ(r.port.DelayCalls(), 3u + 2u);
   EXPECT_TRUE(r.program.flags.quitRequested);
   EXPECT_TRUE(r.program.flags.resetRequested);
-  EXPECT_EQ(r.program.lastKey, kEscKey);
+  EXPECT_EQ(r.program.lastKey, keys::kEsc);
   EXPECT_TRUE(r.port.ScriptDone());
   ExpectFieldRedrawn(r.screen());
 }

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "screen/cp437.h"
-#include "screen/fatal_error.h"
+#include "base/cp437.h"
+#include "base/fatal_error.h"
 #include "support/scoped_directory.h"
 #include "support/screen_helpers.h"
 

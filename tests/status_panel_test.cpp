@@ -1,5 +1,5 @@
 // The status panel: its layout, widths and colours, and the counting of updates.
-#include "screen/status_panel.h"
+#include "panel/status_panel.h"
 
 #include <gtest/gtest.h>
 

@@ -22,11 +22,11 @@
 #include <string>
 #include <thread>
 
+#include "base/fatal_error.h"
+#include "control/program.h"
 #include "graphics/graphics_device.h"
+#include "panel/status_panel.h"
 #include "pause/readme_viewer.h"
-#include "program.h"
-#include "screen/fatal_error.h"
-#include "screen/status_panel.h"
 #include "screen/text_console.h"
 #include "support/pseudo_terminal.h"
 #include "support/scoped_directory.h"

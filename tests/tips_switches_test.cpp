@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "screen/cp437.h"
+#include "base/cp437.h"
 #include "support/screen_helpers.h"
 
 namespace grumbolt {

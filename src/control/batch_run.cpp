@@ -10,9 +10,9 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "base/fatal_error.h"
 #include "control/batch_progress.h"
 #include "control/intro_dialog.h"
-#include "screen/fatal_error.h"
 
 namespace grumbolt {
 

@@ -6,10 +6,10 @@
 #include <optional>
 
 #include "control/experiment_options.h"
+#include "control/program.h"
 #include "control/session_record.h"
 #include "graphics/graphics_device.h"
 #include "meadow/meadow.h"
-#include "program.h"
 #include "screen/port.h"
 #include "screen/text_console.h"
 

@@ -2,13 +2,14 @@
 // six settings, the placed field and the start prompt.
 #include "control/intro_dialog.h"
 
+#include "base/cp437.h"
+#include "base/keys.h"
 #include "control/number_entry.h"
 #include "control/session_record.h"
 #include "control/setting_limits.h"
 #include "control/tips_switches.h"
 #include "meadow/meadow.h"
-#include "screen/cp437.h"
-#include "screen/status_panel.h"
+#include "panel/status_panel.h"
 
 namespace grumbolt {
 
@@ -152,7 +153,7 @@ std::uint8_t StartRun(Program& p) {
   SeedFromClock(p);
   p.roundCount = 0;
   p.actionCount = 1;
-  p.lastKey = 'x';
+  p.lastKey = keys::kNeutral;
   p.history.sampleInterval = 1;
   p.history.sampleCount = 0;
   p.nextRowRound = kNoRowDue;

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "program.h"
+#include "control/program.h"
 
 namespace grumbolt {
 

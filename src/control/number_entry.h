@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "program.h"
+#include "control/program.h"
 
 namespace grumbolt {
 

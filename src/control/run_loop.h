@@ -1,10 +1,10 @@
 // The program's outermost control: the loop of runs and the closing line.
 #pragma once
 
+#include "control/program.h"
 #include "control/session_record.h"
 #include "meadow/meadow.h"
 #include "pause/pause_menu.h"
-#include "program.h"
 
 namespace grumbolt {
 

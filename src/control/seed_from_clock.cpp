@@ -1,6 +1,6 @@
 // Seeding the random generator at the start of each run.
+#include "control/program.h"
 #include "control/session_record.h"
-#include "program.h"
 
 namespace grumbolt {
 

@@ -10,8 +10,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/fatal_error.h"
 #include "control/setting_limits.h"
-#include "screen/fatal_error.h"
 
 namespace grumbolt {
 

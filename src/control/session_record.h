@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "control/experiment_options.h"
-#include "program.h"
+#include "control/program.h"
 
 namespace grumbolt {
 

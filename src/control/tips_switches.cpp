@@ -1,6 +1,8 @@
 // The tips and the switch messages.
 #include "control/tips_switches.h"
 
+#include "base/keys.h"
+
 namespace grumbolt {
 
 namespace {
@@ -43,17 +45,17 @@ void ToggleSwitch(Program& p, std::uint8_t key) {
   const int row = c.WhereY();
   c.GotoXY(kSwitchColumn, kSwitchRow);
   switch (key) {
-    case 'a':
+    case keys::kRecordingSwitch:
       flags.recordingOn = !flags.recordingOn;
       c.WriteText(flags.recordingOn ? "Aufzeichnung eingeschaltet"_cp
                                     : "Aufzeichnung ausgeschaltet"_cp);
       break;
-    case 'p':
+    case keys::kPauseSwitch:
       flags.pauseBeforeCompress = !flags.pauseBeforeCompress;
       c.WriteText("Pause vor Komprimieren(=Datenverlust) "_cp);
       c.WriteText(flags.pauseBeforeCompress ? "an"_cp.view() : "aus"_cp.view());
       break;
-    case 's':
+    case keys::kSilentSwitch:
       c.WriteText("Diesen Schalter gibt es nicht mehr!"_cp);
       break;
     default:

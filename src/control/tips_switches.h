@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/cp437.h"
 #include "control/number_entry.h"
-#include "program.h"
-#include "screen/cp437.h"
+#include "control/program.h"
 
 namespace grumbolt {
 

@@ -7,9 +7,9 @@
 #include <cmath>
 #include <limits>
 
+#include "base/cp437.h"
 #include "graphics/graphics_device.h"
 #include "meadow/meadow.h"
-#include "screen/cp437.h"
 
 namespace grumbolt {
 

@@ -1,7 +1,7 @@
 // The curve plot of the three populations on the graphics screen.
 #pragma once
 
-#include "program.h"
+#include "control/program.h"
 
 namespace grumbolt {
 

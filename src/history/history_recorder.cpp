@@ -2,8 +2,8 @@
 // the compression of the full series to every second sample.
 #include "history/history_recorder.h"
 
+#include "base/cp437.h"
 #include "pause/pause_menu.h"
-#include "screen/cp437.h"
 
 namespace grumbolt {
 

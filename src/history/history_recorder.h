@@ -1,7 +1,7 @@
 // The history recorder: samples of the three counters, compressed when full.
 #pragma once
 
-#include "program.h"
+#include "control/program.h"
 
 namespace grumbolt {
 

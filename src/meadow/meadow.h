@@ -6,9 +6,9 @@
 #include <optional>
 #include <string_view>
 
+#include "control/program.h"
 #include "meadow/meadow_rules.h"
-#include "program.h"
-#include "screen/status_panel.h"
+#include "panel/status_panel.h"
 
 namespace grumbolt {
 

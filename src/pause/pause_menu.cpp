@@ -2,10 +2,11 @@
 // choice, with the plots it chooses run in a loop rather than by nested calls.
 #include "pause/pause_menu.h"
 
+#include "base/cp437.h"
+#include "base/keys.h"
 #include "history/curve_plot.h"
 #include "meadow/meadow.h"
 #include "pause/readme_viewer.h"
-#include "screen/cp437.h"
 
 namespace grumbolt {
 
@@ -29,14 +30,6 @@ constexpr auto kDelayLabel = "Verzögerung: "_cp;
 // The label and four blanks: they erase the old value and the blank before it.
 constexpr auto kDelayEntry = "Verzögerung:    "_cp;
 
-constexpr std::uint8_t kReadmeKey = 'l';
-constexpr std::uint8_t kPlotKey = 'g';
-constexpr std::uint8_t kResetKey = 'r';
-constexpr std::uint8_t kRaiseKey = '+';
-constexpr std::uint8_t kLowerKey = '-';
-// What lastKey holds after a typed delay: no menu key.
-constexpr std::uint8_t kNeutralKey = 'x';
-
 // Each line is as wide as the window; the console's wrap takes the cursor to the next
 // row after each, and after the last to the window's eighth row, which the box leaves
 // free so that this wrap does not scroll.
@@ -53,7 +46,7 @@ void DrawBox(TextConsole& c, std::int64_t roundCount) {
 }
 
 bool IsDelayKey(std::uint8_t key) {
-  return key == kRaiseKey || key == kLowerKey || key == kEnterKey;
+  return key == keys::kRaise || key == keys::kLower || key == keys::kEnter;
 }
 
 // "+", "-" and Enter, for as long as the user keeps pressing "+" or "-".
@@ -61,9 +54,9 @@ void ChangeDelay(Program& p) {
   TextConsole& c = p.console;
   std::uint16_t& delay = p.settings.delayMs;
   while (IsDelayKey(p.lastKey)) {
-    if (p.lastKey == kRaiseKey && delay < kMaxMenuDelay) ++delay;
-    if (p.lastKey == kLowerKey && delay > 0) --delay;
-    if (p.lastKey == kEnterKey) {
+    if (p.lastKey == keys::kRaise && delay < kMaxMenuDelay) ++delay;
+    if (p.lastKey == keys::kLower && delay > 0) --delay;
+    if (p.lastKey == keys::kEnter) {
       c.GotoXY(kDelayTextColumn, kSeparatorRow);
       c.WriteText(kDelayEntry);
       c.CursorNormal();
@@ -72,7 +65,7 @@ void ChangeDelay(Program& p) {
       delay = (typed >= 0 && typed <= kMaxMenuDelay) ? static_cast<std::uint16_t>(typed)
                                                      : kMaxMenuDelay;
       c.CursorHidden();
-      p.lastKey = kNeutralKey;
+      p.lastKey = keys::kNeutral;
     } else {
       c.GotoXY(kDelayTextColumn, kSeparatorRow);
       c.WriteText(kDelayLabel);
@@ -94,22 +87,22 @@ bool RunOneMenu(Program& p, bool centred) {
   }
   DrawBox(c, p.roundCount);
 
-  const bool chosenOnEntry = p.lastKey == kEscKey || p.lastKey == kResetKey;
+  const bool chosenOnEntry = p.lastKey == keys::kEsc || p.lastKey == keys::kReset;
   bool expired = false;
   if (centred && !chosenOnEntry) expired = RunCountdown(c);
   if (!expired && !chosenOnEntry) p.lastKey = c.ReadKey();
 
   ChangeDelay(p);
 
-  if (p.lastKey == kEscKey) p.flags.quitRequested = true;
-  if (p.lastKey == kResetKey || p.lastKey == kEscKey) p.flags.resetRequested = true;
-  if (p.lastKey == kReadmeKey) ShowReadme(p);
-  if (centred || p.lastKey == kReadmeKey) {
+  if (p.lastKey == keys::kEsc) p.flags.quitRequested = true;
+  if (p.lastKey == keys::kReset || p.lastKey == keys::kEsc) p.flags.resetRequested = true;
+  if (p.lastKey == keys::kReadme) ShowReadme(p);
+  if (centred || p.lastKey == keys::kReadme) {
     RedrawField(p);
   } else {
     c.Window(1, 1, 80, 25);
   }
-  return p.lastKey == kPlotKey;
+  return p.lastKey == keys::kPlot;
 }
 
 }  // namespace

@@ -10,9 +10,10 @@
 #include <functional>
 #include <string>
 
-#include "data_files.h"
-#include "screen/cp437.h"
-#include "screen/fatal_error.h"
+#include "base/cp437.h"
+#include "base/data_files.h"
+#include "base/fatal_error.h"
+#include "base/keys.h"
 
 namespace grumbolt {
 
@@ -173,7 +174,7 @@ void ShowReadme(Program& p) {
     c.GotoXY(1, 3);
   }
   p.lastKey = c.ReadKey();
-  p.lastKey = 'l';
+  p.lastKey = keys::kReadme;
 }
 
 }  // namespace grumbolt

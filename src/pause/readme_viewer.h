@@ -8,7 +8,7 @@
 #include <optional>
 #include <string_view>
 
-#include "program.h"
+#include "control/program.h"
 
 namespace grumbolt {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "screen/cp437.h"
+#include "base/cp437.h"
 #include "terminal/palette.h"
 
 namespace grumbolt {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "program.h"
+#include "control/program.h"
 
 namespace grumbolt {
 

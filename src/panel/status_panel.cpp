@@ -11,15 +11,15 @@
 // the updates one by one would have left, as each line of it covers the same line of
 // the updates before. The counters, the history, the colour and the cursor are kept
 // at once.
-#include "screen/status_panel.h"
+#include "panel/status_panel.h"
 
 #include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cstring>
 
+#include "base/cp437.h"
 #include "history/history_recorder.h"
-#include "screen/cp437.h"
 
 namespace grumbolt {
 

@@ -7,10 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "base/keys.h"
 #include "history/history.h"
 #include "meadow/meadow_grid.h"
 #include "meadow/random.h"
-#include "screen/shown_panel.h"
+#include "panel/shown_panel.h"
 #include "screen/text_console.h"
 
 namespace grumbolt {
@@ -35,9 +36,6 @@ struct ProgramFlags {
   bool pauseBeforeCompress = false;
 };
 
-inline constexpr std::uint8_t kEscKey = 27;
-inline constexpr std::uint8_t kEnterKey = 13;
-
 struct Program {
   Program(TextConsole& textConsole, GraphicsDevice& graphicsDevice)
       : console(textConsole), graphics(graphicsDevice) {}
@@ -54,7 +52,7 @@ struct Program {
   // 64 bits: at delay 0 a 32-bit count would wrap within a minute.
   std::int64_t roundCount = 0;
   std::int64_t actionCount = 1;
-  std::uint8_t lastKey = 'x';
+  std::uint8_t lastKey = keys::kNeutral;
   History history;
   ShownPanel shownPanel;
   // Where readme.txt is looked for, in order ("" the current directory).
