@@ -30,7 +30,7 @@ struct Entry {
     t.console.WriteText(text);
   }
   void Run(std::uint16_t minimum, std::uint16_t maximum, std::uint16_t defaultValue) {
-    ReadNumber(t.program, state, minimum, maximum, defaultValue);
+    ReadNumber(t.program, t.program, state, minimum, maximum, defaultValue);
   }
 };
 

@@ -23,6 +23,7 @@
 #include <thread>
 
 #include "base/fatal_error.h"
+#include "control/action_report.h"
 #include "control/program.h"
 #include "graphics/graphics_device.h"
 #include "panel/status_panel.h"
@@ -151,7 +152,7 @@ TEST_F(TerminalPortTest, AHeldBackPanelGoesOutWithEveryFrame) {
     GraphicsDevice graphics(port);
     Program p(console, graphics);
     p.roundCount = 1234567890;
-    ShowStatus(p, "Gras gewachsen... ", 2);
+    ReportStatus(p, p, p, "Gras gewachsen... ", 2);
     ASSERT_TRUE(console.GetScreen().Deferring()) << showing.name;
     showing.run(port, console, pty);
     EXPECT_TRUE(pty.WaitFor("1234567890. Runde")) << showing.name;

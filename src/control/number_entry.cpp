@@ -39,9 +39,9 @@ std::string DropLastChar(std::string_view text) {
   return std::string(text.substr(0, text.size() - 1));
 }
 
-void ReadNumber(Program& p, PromptState& state, std::uint16_t minimum, std::uint16_t maximum,
-                std::uint16_t defaultValue) {
-  TextConsole& c = p.console;
+void ReadNumber(RunRecord& run, ViewRecord& view, PromptState& state, std::uint16_t minimum,
+                std::uint16_t maximum, std::uint16_t defaultValue) {
+  TextConsole& c = view.console;
   std::string entryText;
   entryText.reserve(kMaxEntryLength);
   std::uint8_t key = 0;
@@ -61,16 +61,16 @@ void ReadNumber(Program& p, PromptState& state, std::uint16_t minimum, std::uint
     } else if (key == keys::kEnter) {
       // The loop ends below.
     } else if (key == keys::kEsc) {
-      p.flags.quitRequested = true;
+      run.flags.quitRequested = true;
     } else if (key == keys::kReset) {
-      p.flags.resetRequested = true;
+      run.flags.resetRequested = true;
     } else if (key == keys::kRecordingSwitch || key == keys::kPauseSwitch ||
                key == keys::kSilentSwitch) {
-      ToggleSwitch(p, key);
+      ToggleSwitch(run, view, key);
     } else {
-      ShowNextTip(p, state);
+      ShowNextTip(view, state);
     }
-  } while (key != keys::kEnter && !p.flags.resetRequested && !p.flags.quitRequested);
+  } while (key != keys::kEnter && !run.flags.resetRequested && !run.flags.quitRequested);
 
   // Formed also after Esc or "r": the caller stores it before it tests the flags.
   std::uint16_t number = 0;

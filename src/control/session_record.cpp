@@ -101,7 +101,7 @@ std::string CsvFile::Finish() {
   return error;
 }
 
-CsvRow RowOf(const Program& p) {
+CsvRow RowOf(const MeadowRecord& p) {
   return {p.random.runsSeeded,     p.random.lastSeed,        p.roundCount,
           p.population.grassCount, p.population.rabbitCount, p.population.foxCount};
 }
@@ -131,19 +131,19 @@ bool OpenSession(SessionRecord& session, const ExperimentOptions& options) {
   return true;
 }
 
-void StartRowsOfRun(Program& p) {
-  if (p.session == nullptr || !p.session->csv) return;
-  SessionRecord& s = *p.session;
-  s.rowEvery = s.every.value_or(FieldCells(p.settings.fieldWidth, p.settings.fieldHeight));
-  s.csv->Add(RowOf(p));
+void StartRowsOfRun(const MeadowRecord& m, RowSchedule& rows) {
+  if (rows.session == nullptr || !rows.session->csv) return;
+  SessionRecord& s = *rows.session;
+  s.rowEvery = s.every.value_or(FieldCells(m.fieldWidth, m.fieldHeight));
+  s.csv->Add(RowOf(m));
   s.csv->Flush();
-  p.nextRowRound = p.roundCount + s.rowEvery;
+  rows.nextRowRound = m.roundCount + s.rowEvery;
 }
 
-void WriteDueRow(Program& p) {
-  SessionRecord& s = *p.session;
-  s.csv->Add(RowOf(p));
-  p.nextRowRound += s.rowEvery;
+void WriteDueRow(const MeadowRecord& m, RowSchedule& rows) {
+  SessionRecord& s = *rows.session;
+  s.csv->Add(RowOf(m));
+  rows.nextRowRound += s.rowEvery;
 }
 
 std::string SeedLines(const SessionRecord& session) {

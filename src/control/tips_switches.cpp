@@ -22,8 +22,8 @@ constexpr int kSwitchColumn = 15;
 
 }  // namespace
 
-void ShowNextTip(Program& p, PromptState& state) {
-  TextConsole& c = p.console;
+void ShowNextTip(ViewRecord& view, PromptState& state) {
+  TextConsole& c = view.console;
   const int column = c.WhereX();
   const int row = c.WhereY();
   c.GotoXY(1, kTipRow);
@@ -37,9 +37,9 @@ void ShowNextTip(Program& p, PromptState& state) {
   c.GotoXY(column, row);
 }
 
-void ToggleSwitch(Program& p, std::uint8_t key) {
-  TextConsole& c = p.console;
-  ProgramFlags& flags = p.flags;
+void ToggleSwitch(RunRecord& run, ViewRecord& view, std::uint8_t key) {
+  TextConsole& c = view.console;
+  ProgramFlags& flags = run.flags;
   c.HighVideo();
   const int column = c.WhereX();
   const int row = c.WhereY();

@@ -19,7 +19,6 @@
 #include <cstring>
 
 #include "base/cp437.h"
-#include "history/history_recorder.h"
 
 namespace grumbolt {
 
@@ -345,11 +344,9 @@ void ApplyUpdate(Screen& screen, ShownPanel& shown, const ShownPanel::Update& up
 
 // Every line in full through the console's rules, in this order, in whatever window
 // is in force; kept tells whether to remember them.
-void WritePanel(Program& p, std::string_view message, std::uint8_t background, std::int64_t action,
-                std::uint16_t emptyCells, bool keep) {
-  TextConsole& c = p.console;
+void WritePanel(TextConsole& c, ShownPanel& shown, const MeadowRecord& m, std::string_view message,
+                std::uint8_t background, std::int64_t action, std::uint16_t emptyCells, bool keep) {
   const Screen& screen = c.GetScreen();
-  ShownPanel& shown = p.shownPanel;
 
   c.TextBackground(background);
   const std::uint8_t attr = screen.Attribute();
@@ -359,9 +356,9 @@ void WritePanel(Program& p, std::string_view message, std::uint8_t background, s
   shown.messageLength = keep ? static_cast<std::uint8_t>(message.size()) : 0;
   if (keep) std::memcpy(shown.message.data(), message.data(), message.size());
   shown.messageAttr = attr;
-  WriteCellLine(c, p.current);
-  Remember(shown.cellColumn, attr, p.current.curX, keep);
-  Remember(shown.cellRow, attr, p.current.curY, keep);
+  WriteCellLine(c, m.current);
+  Remember(shown.cellColumn, attr, m.current.curX, keep);
+  Remember(shown.cellRow, attr, m.current.curY, keep);
 
   struct Counter {
     std::uint8_t background;
@@ -370,12 +367,12 @@ void WritePanel(Program& p, std::string_view message, std::uint8_t background, s
     ShownPanel::Figure& shown;
   };
   const Counter counters[] = {
-      {0, kRoundLine, p.roundCount, shown.round},
+      {0, kRoundLine, m.roundCount, shown.round},
       {0, kEmptyLine, emptyCells, shown.empty},
       {0, kActionLine, action, shown.action},
-      {2, kGrassLine, p.population.grassCount, shown.grass},
-      {1, kRabbitLine, p.population.rabbitCount, shown.rabbits},
-      {4, kFoxLine, p.population.foxCount, shown.foxes},
+      {2, kGrassLine, m.population.grassCount, shown.grass},
+      {1, kRabbitLine, m.population.rabbitCount, shown.rabbits},
+      {4, kFoxLine, m.population.foxCount, shown.foxes},
   };
   for (const Counter& counter : counters) {
     c.TextBackground(counter.background);
@@ -420,28 +417,23 @@ void ShownPanel::WriteNow(Screen& screen) {
   ApplyUpdate(screen, *this, pending);
 }
 
-void ShowStatus(Program& p, std::string_view message, std::uint8_t background) {
-  TextConsole& c = p.console;
+void ShowStatus(TextConsole& c, ShownPanel& shown, const MeadowRecord& m, std::int64_t action,
+                std::string_view message, std::uint8_t background) {
   Screen& screen = c.GetScreen();
-  ShownPanel& shown = p.shownPanel;
-  const Population& pop = p.population;
+  const Population& pop = m.population;
   // 16-bit unsigned on purpose: the figure shown wraps as the counters' own width does.
-  const auto emptyCells =
-      static_cast<std::uint16_t>(p.settings.fieldWidth * p.settings.fieldHeight - pop.grassCount -
-                                 pop.rabbitCount - pop.foxCount);
-  // The number shown is this update's own; actionCount then points at the next one.
-  const std::int64_t action = p.actionCount++;
+  const auto emptyCells = static_cast<std::uint16_t>(m.fieldWidth * m.fieldHeight - pop.grassCount -
+                                                     pop.rabbitCount - pop.foxCount);
 
   // Only lines that show in one row are remembered, and only while the window is the
   // whole screen, where the positions are absolute.
-  const bool keep = screen.FullWindow() && p.current.curX < 100 && p.current.curY < 100 &&
+  const bool keep = screen.FullWindow() && m.current.curX < 100 && m.current.curY < 100 &&
                     MessageKeepable(message);
   screen.WatchArea(kPanelLeft, kPanelTop, kScreenColumns, kPanelBottom);
   if (!keep) {
     screen.Settle();
-    WritePanel(p, message, background, action, emptyCells, false);
+    WritePanel(c, shown, m, message, background, action, emptyCells, false);
     shown.valid = false;
-    RecordSample(p);
     return;
   }
 
@@ -450,13 +442,13 @@ void ShowStatus(Program& p, std::string_view message, std::uint8_t background) {
   ShownPanel::Update next;
   next.cellAttr = attr;
   next.foreground = static_cast<std::uint8_t>(attr & 0x8F);
-  next.curX = p.current.curX;
-  next.curY = p.current.curY;
+  next.curX = m.current.curX;
+  next.curY = m.current.curY;
   next.empty = emptyCells;
   next.grass = pop.grassCount;
   next.rabbits = pop.rabbitCount;
   next.foxes = pop.foxCount;
-  next.round = p.roundCount;
+  next.round = m.roundCount;
   next.action = action;
   ShownPanel::Update& held = shown.pending;
   if (screen.Deferring()) {
@@ -483,8 +475,6 @@ void ShowStatus(Program& p, std::string_view message, std::uint8_t background) {
   // Red in force, and the cursor where the line end behind the fox's line leaves it.
   c.TextBackground(4);
   c.GotoXY(1, 12);
-
-  RecordSample(p);
 }
 
 }  // namespace grumbolt

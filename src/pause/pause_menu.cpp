@@ -4,8 +4,8 @@
 
 #include "base/cp437.h"
 #include "base/keys.h"
+#include "field/field_view.h"
 #include "history/curve_plot.h"
-#include "meadow/meadow.h"
 #include "pause/readme_viewer.h"
 
 namespace grumbolt {
@@ -50,13 +50,12 @@ bool IsDelayKey(std::uint8_t key) {
 }
 
 // "+", "-" and Enter, for as long as the user keeps pressing "+" or "-".
-void ChangeDelay(Program& p) {
-  TextConsole& c = p.console;
-  std::uint16_t& delay = p.settings.delayMs;
-  while (IsDelayKey(p.lastKey)) {
-    if (p.lastKey == keys::kRaise && delay < kMaxMenuDelay) ++delay;
-    if (p.lastKey == keys::kLower && delay > 0) --delay;
-    if (p.lastKey == keys::kEnter) {
+void ChangeDelay(RunRecord& run, TextConsole& c) {
+  std::uint16_t& delay = run.delayMs;
+  while (IsDelayKey(run.lastKey)) {
+    if (run.lastKey == keys::kRaise && delay < kMaxMenuDelay) ++delay;
+    if (run.lastKey == keys::kLower && delay > 0) --delay;
+    if (run.lastKey == keys::kEnter) {
       c.GotoXY(kDelayTextColumn, kSeparatorRow);
       c.WriteText(kDelayEntry);
       c.CursorNormal();
@@ -65,44 +64,44 @@ void ChangeDelay(Program& p) {
       delay = (typed >= 0 && typed <= kMaxMenuDelay) ? static_cast<std::uint16_t>(typed)
                                                      : kMaxMenuDelay;
       c.CursorHidden();
-      p.lastKey = keys::kNeutral;
+      run.lastKey = keys::kNeutral;
     } else {
       c.GotoXY(kDelayTextColumn, kSeparatorRow);
       c.WriteText(kDelayLabel);
       c.WriteNumber(delay, 3);
-      p.lastKey = c.ReadKey();
+      run.lastKey = c.ReadKey();
     }
   }
 }
 
 // One menu up to its choice, carried out except for a plot; true when the choice is
 // a plot, which the caller then runs and follows with the next menu.
-bool RunOneMenu(Program& p, bool centred) {
-  TextConsole& c = p.console;
+bool RunOneMenu(const MeadowRecord& meadow, RunRecord& run, ViewRecord& view, bool centred) {
+  TextConsole& c = view.console;
   c.TextBackground(kMenuBackground);
   if (centred) {
     c.Window(19, 9, 36, 16);
   } else {
     c.Window(63, 13, 80, 20);
   }
-  DrawBox(c, p.roundCount);
+  DrawBox(c, meadow.roundCount);
 
-  const bool chosenOnEntry = p.lastKey == keys::kEsc || p.lastKey == keys::kReset;
+  const bool chosenOnEntry = run.lastKey == keys::kEsc || run.lastKey == keys::kReset;
   bool expired = false;
   if (centred && !chosenOnEntry) expired = RunCountdown(c);
-  if (!expired && !chosenOnEntry) p.lastKey = c.ReadKey();
+  if (!expired && !chosenOnEntry) run.lastKey = c.ReadKey();
 
-  ChangeDelay(p);
+  ChangeDelay(run, c);
 
-  if (p.lastKey == keys::kEsc) p.flags.quitRequested = true;
-  if (p.lastKey == keys::kReset || p.lastKey == keys::kEsc) p.flags.resetRequested = true;
-  if (p.lastKey == keys::kReadme) ShowReadme(p);
-  if (centred || p.lastKey == keys::kReadme) {
-    RedrawField(p);
+  if (run.lastKey == keys::kEsc) run.flags.quitRequested = true;
+  if (run.lastKey == keys::kReset || run.lastKey == keys::kEsc) run.flags.resetRequested = true;
+  if (run.lastKey == keys::kReadme) ShowReadme(run, view);
+  if (centred || run.lastKey == keys::kReadme) {
+    RedrawField(meadow, c);
   } else {
     c.Window(1, 1, 80, 25);
   }
-  return p.lastKey == keys::kPlot;
+  return run.lastKey == keys::kPlot;
 }
 
 }  // namespace
@@ -124,12 +123,18 @@ bool RunCountdown(TextConsole& c) {
 // The menu after a plot is a complete menu of its own, and the menu that chose the
 // plot has nothing left to do once it returns: running them one after another here
 // gives the same screens and effects as calling each from the end of the plot.
-void RunPauseMenu(Program& p, bool centred) {
-  while (RunOneMenu(p, centred)) {
-    PlotCurves(p);
-    EndPlot(p);
+void RunPauseMenu(const MeadowRecord& meadow, RunRecord& run, ViewRecord& view, bool centred) {
+  while (RunOneMenu(meadow, run, view, centred)) {
+    PlotCurves(view.console, view.graphics, run.history, meadow.fieldWidth * meadow.fieldHeight,
+               run.delayMs);
+    LeavePlot(meadow, run, view);
     centred = true;
   }
+}
+
+void LeavePlot(const MeadowRecord& meadow, RunRecord& run, ViewRecord& view) {
+  run.lastKey = EndPlot(view.console, view.graphics);
+  RedrawField(meadow, view.console);
 }
 
 }  // namespace grumbolt
