@@ -73,7 +73,8 @@ struct DelayZeroReport {
 class DelayZeroSteps : public MeadowSteps<DelayZeroReport> {
  public:
   DelayZeroSteps(MeadowRecord& m, RunRecord& run, ViewRecord& view)
-      : MeadowSteps(m, DelayZeroReport{m, run, view, view.console.GetScreen(), m.fieldWidth <= 60}) {}
+      : MeadowSteps(m,
+                    DelayZeroReport{m, run, view, view.console.GetScreen(), m.fieldWidth <= 60}) {}
   explicit DelayZeroSteps(Program& p) : DelayZeroSteps(p, p, p) {}
 };
 
