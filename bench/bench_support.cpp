@@ -37,7 +37,7 @@ void SetUpMeadow(Program& p, int width, int height) {
   p.console.CursorHidden();
 }
 
-BareMeadow::BareMeadow(const Program& p)
+BareMeadow::BareMeadow(const MeadowRecord& p)
     : width_(p.fieldWidth),
       height_(p.fieldHeight),
       stride_(p.fieldHeight + 2u),

@@ -89,7 +89,7 @@ void SideBySide(benchmark::State& state, Measured measured, Reference reference)
 class BareMeadow {
  public:
   // Starts from the program's field and generator as they stand.
-  explicit BareMeadow(const Program& p);
+  explicit BareMeadow(const MeadowRecord& p);
 
   void Pass() {
     const std::uint32_t x = random_.Below(width_) + 1;

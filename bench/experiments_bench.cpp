@@ -41,7 +41,7 @@ void Batch(benchmark::State& state, std::string_view width, std::string_view hei
   SessionRecord session;
   session.csv.emplace("/dev/null");
   BatchMeadow meadow(session);
-  Program& p = meadow.program();
+  MeadowRecord& p = meadow.meadow();
   p.random.fixedSeed = kMeadowSeed;
   meadow.StartRun(command.experiment);
   BareMeadow bare(p);

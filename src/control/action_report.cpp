@@ -12,12 +12,29 @@ constexpr int kHighlightColor = 143;  // bright white, blinking
 constexpr int kPlainColor = 7;
 constexpr std::uint16_t kMenuDelay = 88;
 
-}  // namespace
-
-void CompressFullHistory(const MeadowRecord& m, RunRecord& run, ViewRecord& view) {
+// The pause menu first if the user asked for it, then the compression of the full
+// series with its notice.
+[[gnu::cold]] void CompressFullHistory(const MeadowRecord& m, RunRecord& run, ViewRecord& view) {
   // The user may look at (or plot) all the samples before half of them go.
   if (run.flags.pauseBeforeCompress) RunPauseMenu(m, run, view, true);
   CompressWithNotice(run.history, view.console);
+}
+
+}  // namespace
+
+void SampleHistory(const MeadowRecord& m, RunRecord& run, ViewRecord& view) {
+  if (RecordSample(run.history, run.flags.recordingOn, run.actionCount, m.population))
+      [[unlikely]] {
+    CompressFullHistory(m, run, view);
+  }
+}
+
+void ReportStatus(const MeadowRecord& m, RunRecord& run, ViewRecord& view, std::string_view message,
+                  std::uint8_t background) {
+  // The number shown is this update's own; actionCount then points at the next one.
+  const std::int64_t action = run.actionCount++;
+  ShowStatus(view.console, view.shownPanel, m, action, message, background);
+  SampleHistory(m, run, view);
 }
 
 void ReportAction(const MeadowRecord& m, RunRecord& run, ViewRecord& view,

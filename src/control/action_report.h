@@ -16,27 +16,14 @@
 
 namespace grumbolt {
 
-// The pause menu first if the user asked for it, then the compression of the full
-// series with its notice.
-[[gnu::cold, gnu::noinline]] void CompressFullHistory(const MeadowRecord& m, RunRecord& run,
-                                                      ViewRecord& view);
-
 // The history's sample of this action, and the compression when it filled the series.
-inline void SampleHistory(const MeadowRecord& m, RunRecord& run, ViewRecord& view) {
-  if (RecordSample(run.history, run.flags.recordingOn, run.actionCount, m.population))
-      [[unlikely]] {
-    CompressFullHistory(m, run, view);
-  }
-}
+void SampleHistory(const MeadowRecord& m, RunRecord& run, ViewRecord& view);
 
 // One update of the status panel, counted in actionCount, then the history's sample.
-inline void ReportStatus(const MeadowRecord& m, RunRecord& run, ViewRecord& view,
-                         std::string_view message, std::uint8_t background) {
-  // The number shown is this update's own; actionCount then points at the next one.
-  const std::int64_t action = run.actionCount++;
-  ShowStatus(view.console, view.shownPanel, m, action, message, background);
-  SampleHistory(m, run, view);
-}
+// Out of line, so that the loops at delay 0 stay small enough to be compiled in
+// line where they run.
+[[gnu::noinline]] void ReportStatus(const MeadowRecord& m, RunRecord& run, ViewRecord& view,
+                                    std::string_view message, std::uint8_t background);
 
 // Everything a changed cell brings after the rules at any delay but 0 (whose passes
 // go by DelayZeroSteps).
@@ -51,18 +38,31 @@ inline void MakeAction(Program& p) {
   MakeAction(p, p, p);
 }
 
-// The report of an action at delay 0: the panel while the field leaves room for it,
-// then the changed cell drawn straight into the screen.
+// The status panel's part of an action at delay 0, out of line: the loop then holds
+// one call of two arguments where the panel comes in.
+class DelayZeroPanel {
+ public:
+  DelayZeroPanel(const MeadowRecord& m, RunRecord& run, ViewRecord& view)
+      : meadow_(m), run_(run), view_(view) {}
+  [[gnu::noinline]] void Show(const CellChange& change) const {
+    ReportStatus(meadow_, run_, view_, change.message, change.background);
+  }
+
+ private:
+  const MeadowRecord& meadow_;
+  RunRecord& run_;
+  ViewRecord& view_;
+};
+
+// The report of an action at delay 0: the panel while the field leaves room for it
+// (panel not null), then the changed cell drawn straight into the screen.
 struct DelayZeroReport {
-  const MeadowRecord& meadow;
-  RunRecord& run;
-  ViewRecord& view;
+  const DelayZeroPanel* panel;
   Screen& screen;
-  bool panel;
 
   [[gnu::always_inline]] void operator()(const ActionReport& report) const {
     const CellChange& change = report.change;
-    if (panel) ReportStatus(meadow, run, view, change.message, change.background);
+    if (panel != nullptr) panel->Show(change);
     // The panel came in between, which reads the current cell but never moves it.
     screen.DrawGlyph(report.cell.curX, report.cell.curY, change.glyph, change.background);
   }
@@ -70,12 +70,16 @@ struct DelayZeroReport {
 
 // The actions of a run at delay 0, one after another (see MeadowSteps): the same
 // actions, counters, panel and screen as MakeAction's.
-class DelayZeroSteps : public MeadowSteps<DelayZeroReport> {
+class DelayZeroSteps : private DelayZeroPanel, public MeadowSteps<DelayZeroReport> {
  public:
   DelayZeroSteps(MeadowRecord& m, RunRecord& run, ViewRecord& view)
-      : MeadowSteps(m,
-                    DelayZeroReport{m, run, view, view.console.GetScreen(), m.fieldWidth <= 60}) {}
+      : DelayZeroPanel(m, run, view),
+        MeadowSteps(
+            m, DelayZeroReport{m.fieldWidth <= 60 ? this : nullptr, view.console.GetScreen()}) {}
   explicit DelayZeroSteps(Program& p) : DelayZeroSteps(p, p, p) {}
+  // The report points at this object's own panel.
+  DelayZeroSteps(const DelayZeroSteps&) = delete;
+  DelayZeroSteps& operator=(const DelayZeroSteps&) = delete;
 };
 
 }  // namespace grumbolt

@@ -17,7 +17,8 @@ namespace grumbolt {
 struct ActionReport {
   CurrentCell cell;
   CellCode before;
-  CellChange change;
+  // One of the rules' own changes, which last as long as the program.
+  const CellChange& change;
 };
 
 void ClearGrid(MeadowRecord& m);
@@ -132,6 +133,7 @@ class MeadowSteps {
     // Everything held here read once, before the cells are stored: a store of a
     // cell's byte might otherwise be taken to change any of it.
     MeadowRecord& m = m_;
+    const Report report = report_;
     const std::uint32_t x = m.random.Below(width_) + 1;
     const std::uint32_t y = m.random.Below(height_) + 1;
     m.current = {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y)};
@@ -146,7 +148,7 @@ class MeadowSteps {
           *cell = change.becomes;
           gridCell = change.becomes;
           rules::Count(m.population, action);
-          report_(ActionReport{
+          report(ActionReport{
               {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y)}, before, change});
         });
   }

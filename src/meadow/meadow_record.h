@@ -10,6 +10,9 @@
 namespace grumbolt {
 
 struct MeadowRecord {
+  // First, apart from the grid: a cell's byte may alias anything, and the generator
+  // is read again after every store of one.
+  RandomGenerator random;
   MeadowGrid grid{};
   Population population;
   CurrentCell current;
@@ -17,7 +20,6 @@ struct MeadowRecord {
   std::uint8_t fieldHeight = 25;
   // 64 bits: at delay 0 a 32-bit count would wrap within a minute.
   std::int64_t roundCount = 0;
-  RandomGenerator random;
 };
 
 // A uniform integer from 0 to n - 1 (n from 1 to 80 in this program).
