@@ -6,10 +6,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 
+#include "base/decimal.h"
 #include "base/fatal_error.h"
 #include "control/setting_limits.h"
 
@@ -19,12 +19,6 @@ namespace {
 
 constexpr std::size_t kBufferLimit = 8192;
 constexpr auto kLongestWait = std::chrono::seconds(1);
-
-void AppendNumber(std::string& out, std::uint64_t value) {
-  char digits[24];
-  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  out.append(digits, end);
-}
 
 // A path echoed in a message, without the control bytes a name may hold.
 std::string Shown(const std::string& path) {
@@ -107,14 +101,14 @@ CsvRow RowOf(const MeadowRecord& p) {
 }
 
 void AppendCsvLine(std::string& out, const CsvRow& row) {
-  AppendNumber(out, row.run);
+  AppendDecimal(out, row.run);
   out += ',';
-  AppendNumber(out, row.seed);
+  AppendDecimal(out, row.seed);
   out += ',';
-  AppendNumber(out, static_cast<std::uint64_t>(row.round));
+  AppendDecimal(out, static_cast<std::uint64_t>(row.round));
   for (const std::uint16_t count : {row.grass, row.rabbits, row.foxes}) {
     out += ',';
-    AppendNumber(out, count);
+    AppendDecimal(out, count);
   }
   out += '\n';
 }
@@ -150,9 +144,9 @@ std::string SeedLines(const SessionRecord& session) {
   std::string lines;
   for (std::size_t k = 0; k < session.runSeeds.size(); ++k) {
     lines += "Lauf ";
-    AppendNumber(lines, k + 1);
+    AppendDecimal(lines, k + 1);
     lines += ": --seed ";
-    AppendNumber(lines, session.runSeeds[k]);
+    AppendDecimal(lines, session.runSeeds[k]);
     lines += '\n';
   }
   return lines;

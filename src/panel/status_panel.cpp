@@ -15,10 +15,10 @@
 
 #include <algorithm>
 #include <bit>
-#include <charconv>
 #include <cstring>
 
 #include "base/cp437.h"
+#include "base/decimal.h"
 
 namespace grumbolt {
 
@@ -73,42 +73,6 @@ constexpr std::int64_t kPowersOfTen[] = {1,
                                          100000000000000000,
                                          1000000000000000000};
 
-// The length of n in decimal, its sign included.
-int DecimalLength(std::int64_t n) {
-  // The magnitude as unsigned, so that the smallest number has one too.
-  const std::uint64_t magnitude =
-      n < 0 ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
-  int length = n < 0 ? 2 : 1;
-  for (int k = 1; k < 19; ++k) length += magnitude >= static_cast<std::uint64_t>(kPowersOfTen[k]);
-  length += magnitude >= 10000000000000000000u;
-  return length;
-}
-
-// n right-aligned in width columns by leading blanks, whole when longer, as
-// WriteNumber writes it. Returns the end of what was written.
-char* PutNumber(char* out, std::int64_t n, int width) {
-  if (n >= 0 && width <= 8 && n < kPowersOfTen[8]) {
-    // The common case by hand: digits from the right, then blanks to the field's left.
-    char field[8];
-    int at = 8;
-    auto u = static_cast<std::uint32_t>(n);
-    do {
-      field[--at] = static_cast<char>('0' + u % 10);
-      u /= 10;
-    } while (u != 0);
-    const int first = std::min(at, 8 - width);
-    for (int i = first; i < at; ++i) field[i] = ' ';
-    for (int i = first; i < 8; ++i) *out++ = field[i];
-    return out;
-  }
-  char digits[24];
-  char* const end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-  const auto length = static_cast<int>(end - digits);
-  for (int i = length; i < width; ++i) *out++ = ' ';
-  for (const char* d = digits; d != end; ++d) *out++ = *d;
-  return out;
-}
-
 char* PutText(char* out, std::string_view text) {
   std::memcpy(out, text.data(), text.size());
   return out + text.size();
@@ -122,7 +86,7 @@ constexpr std::size_t Room(const CounterLine& line) {
 // A counter's line as it shows: the number in its field and the label, cut at the
 // screen's edge where the line is. Returns its length.
 std::size_t CounterLineText(char (&text)[64], const CounterLine& line, std::int64_t n) {
-  const char* const end = PutText(PutNumber(text, n, line.width), line.label);
+  const char* const end = PutText(PutDecimal(text, n, line.width), line.label);
   return std::min(static_cast<std::size_t>(end - text), Room(line));
 }
 
@@ -248,7 +212,7 @@ void PutCounterLine(Screen& screen, const CounterLine& line, std::int64_t n,
 // one as long: the label stays put, and what lies past the screen's edge stays cut.
 void PutLongField(Screen& screen, const CounterLine& line, std::int64_t n) {
   char field[24];
-  const auto length = static_cast<std::size_t>(PutNumber(field, n, line.width) - field);
+  const auto length = static_cast<std::size_t>(PutDecimal(field, n, line.width) - field);
   screen.PutGlyphs(line.column, line.row, std::string_view(field, std::min(length, Room(line))));
 }
 
