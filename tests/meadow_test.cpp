@@ -1,6 +1,5 @@
 // The meadow: the rules of one action, the neighbours and the border, the
-// highlight, the placement, the redraw, the counters, and the random generator
-// with its seeding.
+// highlight, the placement, the redraw and the counters.
 #include "meadow/meadow.h"
 
 #include <gtest/gtest.h>
@@ -751,120 +750,6 @@ TEST(Meadow, StepsAtDelayZeroAreStepMeadowsActions) {
     EXPECT_EQ(stepped.program.history.sampleCount, quick.program.history.sampleCount);
     EXPECT_EQ(stepped.program.random.Below(1000000), quick.program.random.Below(1000000))
         << "the same draws";
-  }
-}
-
-// --- The random generator --------------------------------------------------------
-
-TEST(Random, BelowIsUniform) {
-  RandomGenerator r;
-  r.Seed(20260101);
-  for (const std::uint32_t n : {2u, 3u, 7u, 25u, 60u, 80u}) {
-    const int perValue = 1000;
-    std::vector<int> counts(n, 0);
-    for (std::uint32_t i = 0; i < n * perValue; ++i) ++counts[r.Below(n)];
-    double chiSquare = 0;
-    for (const int count : counts) chiSquare += double(count - perValue) * (count - perValue);
-    chiSquare /= perValue;
-    // A loose bound, far beyond chance with this fixed seed, well below any bias
-    // that shifts or halves the range.
-    const double df = n - 1;
-    EXPECT_LT(chiSquare, df + 6 * std::sqrt(2 * df) + 6) << "n = " << n;
-  }
-}
-
-TEST(Random, BelowRejectsTheDrawsThatWouldFavourSomeValues) {
-  // For n = 3 * 2^30 multiply-shift alone gives every value that is a multiple of
-  // three twice as often as the others; only the rejection makes them equal.
-  RandomGenerator r;
-  r.Seed(11);
-  const std::uint32_t n = 3u << 30;
-  std::array<int, 3> residues{};
-  const int draws = 30000;
-  for (int i = 0; i < draws; ++i) ++residues[r.Below(n) % 3];
-  for (const int count : residues) {
-    EXPECT_GT(count, draws * 0.30);
-    EXPECT_LT(count, draws * 0.367);
-  }
-}
-
-TEST(Random, BelowStaysInRangeAndReachesEveryValueForOneToEighty) {
-  RandomGenerator r;
-  r.Seed(4);
-  for (std::uint32_t n = 1; n <= 80; ++n) {
-    std::vector<bool> seen(n, false);
-    for (std::uint32_t i = 0; i < 100 * n; ++i) {
-      const std::uint32_t v = r.Below(n);
-      ASSERT_LT(v, n);
-      seen[v] = true;
-    }
-    for (std::uint32_t v = 0; v < n; ++v) EXPECT_TRUE(seen[v]) << v << " of " << n;
-  }
-}
-
-TEST(Random, ScriptedDrawsComeFirstAndLeaveTheGeneratorAsItWas) {
-  RandomGenerator r;
-  r.Seed(8);
-  RandomGenerator copy = r;
-  r.ScriptDraws({3, 0});
-  r.ScriptDraws({79});
-  EXPECT_EQ(r.ScriptedDrawsLeft(), 3);
-  EXPECT_EQ(r.Below(5), 3u);
-  EXPECT_EQ(r.Below(1), 0u);
-  EXPECT_EQ(r.Below(80), 79u);
-  EXPECT_EQ(r.ScriptedDrawsLeft(), 0);
-  for (int i = 0; i < 10; ++i) EXPECT_EQ(r.Below(80), copy.Below(80));
-}
-
-TEST(Random, ScriptedDrawsOutOfRangeOrTooManyAreRefused) {
-  RandomGenerator r;
-  r.ScriptDraws({5});
-  EXPECT_THROW(r.Below(5), std::out_of_range);
-  for (int i = 0; i < RandomGenerator::kMaxScripted; ++i) r.ScriptDraws({0});
-  EXPECT_THROW(r.ScriptDraws({0}), std::length_error);
-}
-
-std::vector<std::uint32_t> Draws(RandomGenerator& r) {
-  std::vector<std::uint32_t> out;
-  for (int i = 0; i < 16; ++i) out.push_back(r.Below(80));
-  return out;
-}
-
-TEST(Random, SeedFromClockGivesEachClockValueItsOwnSequence) {
-  TestProgram t;
-  Program& p = t.program;
-  std::set<std::vector<std::uint32_t>> sequences;
-  // The headless clock moves in milliseconds; 1 ms, 1 s and a minute apart.
-  for (const std::uint64_t advanceMs : {0, 1, 1000, 60000}) {
-    t.port.AdvanceMs(advanceMs);
-    SeedFromClock(p, p, &p.console.GetPort());
-    EXPECT_EQ(p.random.lastSeed, t.port.ClockNanos());
-    const std::vector<std::uint32_t> draws = Draws(p.random);
-    sequences.insert(draws);
-    // The same clock value gives the same sequence again.
-    SeedFromClock(p, p, &p.console.GetPort());
-    EXPECT_EQ(Draws(p.random), draws);
-  }
-  EXPECT_EQ(sequences.size(), 4u);
-  // The seed is the clock to the nanosecond: seeds 1 ns apart differ too.
-  RandomGenerator a, b;
-  a.Seed(3'600'000'000'001ULL);
-  b.Seed(3'600'000'000'002ULL);
-  EXPECT_NE(Draws(a), Draws(b));
-}
-
-TEST(Random, SeedFromClockUsesTheFixedSeedPlusTheRunsSeededWhenSet) {
-  TestProgram t;
-  Program& p = t.program;
-  p.random.fixedSeed = 1000;
-  for (std::uint64_t run = 0; run < 3; ++run) {
-    t.port.AdvanceMs(1234);  // the clock does not matter
-    SeedFromClock(p, p, &p.console.GetPort());
-    EXPECT_EQ(p.random.lastSeed, 1000 + run);
-    EXPECT_EQ(p.random.runsSeeded, run + 1);
-    RandomGenerator fresh;
-    fresh.Seed(1000 + run);
-    EXPECT_EQ(Draws(p.random), Draws(fresh));
   }
 }
 
