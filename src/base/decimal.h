@@ -3,6 +3,7 @@
 #pragma once
 
 #include <charconv>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -12,7 +13,9 @@ namespace grumbolt {
 inline void AppendDecimal(std::string& out, std::uint64_t value) {
   char digits[24];
   char* const end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  out.append(digits, end);
+  // By pointer and length: the iterator form makes GCC 12 at -O3 warn of an
+  // overlapping copy (-Wrestrict) that cannot happen.
+  out.append(digits, static_cast<std::size_t>(end - digits));
 }
 
 // The length of n in decimal, its sign included.
