@@ -2,16 +2,21 @@
 #include "control/session_record.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
 #include "control/setting_limits.h"
+#include "screen/bounded_write.h"
+#include "screen/ending_signals.h"
 #include "screen/fatal_error.h"
+#include "terminal/terminal_exit.h"
 
 namespace grumbolt {
 
@@ -36,10 +41,32 @@ std::string Shown(const std::string& path) {
   return out;
 }
 
+// An advisory lock on the whole file for as long as it lives. A file system without
+// locks leaves the file unlocked: the rows are still written whole.
+class FileLock {
+ public:
+  explicit FileLock(int fd) : fd_(fd) {
+    while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    }
+  }
+  ~FileLock() { ::flock(fd_, LOCK_UN); }
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+
+ private:
+  int fd_;
+};
+
 }  // namespace
 
 CsvFile::CsvFile(const std::string& path)
     : path_(path), lastWrite_(std::chrono::steady_clock::now()) {
+  // A file size limit ends the program by SIGXFSZ unless it is ignored; ignored, the
+  // write fails with EFBIG, which is put right and told like a full disk.
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  fileSizeSignalIgnored_ = ::sigaction(SIGXFSZ, &ignore, &previousFileSizeAction_) == 0;
   if (path == "-") {
     fd_ = STDOUT_FILENO;
     path_ = "(Standardausgabe)";
@@ -49,14 +76,13 @@ CsvFile::CsvFile(const std::string& path)
     ownsFd_ = true;
   }
   struct stat status {};
-  const bool holdsRows =
-      ::fstat(fd_, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0;
-  if (!holdsRows) buffer_ = kCsvHeader;
+  regular_ = ::fstat(fd_, &status) == 0 && S_ISREG(status.st_mode);
 }
 
 CsvFile::~CsvFile() {
   // Finish has written and closed on every way out; this is only the last resort.
   if (fd_ >= 0) Finish();
+  if (fileSizeSignalIgnored_) ::sigaction(SIGXFSZ, &previousFileSizeAction_, nullptr);
 }
 
 void CsvFile::Fail(const char* what, int error) {
@@ -68,21 +94,71 @@ void CsvFile::Fail(const char* what, int error) {
 void CsvFile::Add(const CsvRow& row) {
   AppendCsvLine(buffer_, row);
   const auto now = std::chrono::steady_clock::now();
+  // Given up on the way out: only Finish tries once more, rather than every row.
+  if (givenUp_) return;
   if (buffer_.size() >= kBufferLimit || now - lastWrite_ >= kLongestWait) Flush();
 }
 
 void CsvFile::Flush() {
   lastWrite_ = std::chrono::steady_clock::now();
+  if (failed_ || (buffer_.empty() && !headerPending_)) return;
+  if (regular_) {
+    WriteToFile();
+  } else {
+    WriteToStream();
+  }
+}
+
+void CsvFile::WriteToFile() {
+  // Other programs may append to the file at the same time: the check for the header
+  // and the write are one step under the lock, and a write that fails is taken back
+  // to the file's length before it, so that the file ends with a whole row.
+  FileLock lock(fd_);
+  const int flags = ::fcntl(fd_, F_GETFL);
+  const bool appending = flags >= 0 && (flags & O_APPEND) != 0;
+  struct stat status {};
+  if (::fstat(fd_, &status) != 0) Fail("lässt sich nicht schreiben", errno);
+  const off_t start = appending ? status.st_size : ::lseek(fd_, 0, SEEK_CUR);
+  if (headerPending_ && status.st_size == 0) buffer_.insert(0, kCsvHeader);
+  headerPending_ = false;
   std::size_t done = 0;
   while (done < buffer_.size()) {
+    // A file takes its bytes without waiting for a reader: an interrupted write is
+    // only retried, so that every row due is written even on the way out.
     const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      Fail("lässt sich nicht schreiben", errno);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+    } else if (!(n < 0 && errno == EINTR)) {
+      const int error = n == 0 ? EIO : errno;
+      if (start >= 0) {
+        while (::ftruncate(fd_, start) != 0 && errno == EINTR) {
+        }
+        if (!appending) ::lseek(fd_, start, SEEK_SET);
+      }
+      Fail("lässt sich nicht schreiben", error);
     }
-    done += static_cast<std::size_t>(n);
   }
   buffer_.clear();
+}
+
+void CsvFile::WriteToStream() {
+  // A pipe, a named pipe, a terminal: no file to look into, so the header always goes
+  // first; each write is whole rows of at most PIPE_BUF bytes, which a pipe takes in
+  // one piece even with other programs writing to it.
+  if (headerPending_) buffer_.insert(0, kCsvHeader);
+  headerPending_ = false;
+  const WriteOutcome outcome = WriteWhole(fd_, buffer_, AfterEndingSignal::kGrace, true);
+  buffer_.erase(0, outcome.written);
+  givenUp_ = outcome.end == WriteOutcome::End::kStopped;  // the reader took nothing in time
+  if (outcome.end != WriteOutcome::End::kFailed) return;
+  if (outcome.error == EPIPE) {
+    readerGone_ = true;
+    failed_ = true;
+    buffer_.clear();
+    throw CsvReaderGone("die CSV-Datei \"" + Shown(path_) +
+                        "\" lässt sich nicht schreiben: " + std::strerror(EPIPE));
+  }
+  Fail("lässt sich nicht schreiben", outcome.error);
 }
 
 std::string CsvFile::Finish() {
@@ -93,7 +169,7 @@ std::string CsvFile::Finish() {
   } catch (const FatalError& failure) {
     error = failure.what();
   }
-  if (ownsFd_ && ::close(fd_) != 0 && error.empty() && !failed_) {
+  if (ownsFd_ && ::close(fd_) != 0 && errno != EINTR && error.empty() && !failed_) {
     error = "die CSV-Datei \"" + Shown(path_) +
             "\" lässt sich nicht schließen: " + std::strerror(errno);
   }
@@ -125,10 +201,16 @@ bool OpenSession(SessionRecord& session, const ExperimentOptions& options) {
   try {
     session.csv.emplace(*options.csvPath);
   } catch (const FatalError& error) {
-    std::fprintf(stderr, "grumbolt: %s\n", error.what());
+    // A signal that cut the opening short (a named pipe waiting for its reader) is
+    // no failure of the file: the program ends as the signal asks.
+    if (EndingSignal() == 0) std::fprintf(stderr, "grumbolt: %s\n", error.what());
     return false;
   }
   return true;
+}
+
+int StatusOfFailedOpen() {
+  return EndingSignal() != 0 ? ExitStatusForSignal(EndingSignal()) : 1;
 }
 
 void StartRowsOfRun(Program& p) {
@@ -161,14 +243,16 @@ std::string SeedLines(const SessionRecord& session) {
 int EndSession(SessionRecord& session, int status) {
   if (session.csv) {
     const std::string error = session.csv->Finish();
-    if (!error.empty()) {
+    session.readerGone = session.csv->ReaderGone();
+    // A reader that went away is told by the status alone, as a shell expects of it.
+    if (!error.empty() && !session.readerGone) {
       std::fprintf(stderr, "grumbolt: %s\n", error.c_str());
       if (status == 0) status = 1;
     }
   }
-  const std::string lines = SeedLines(session);
-  std::fputs(lines.c_str(), stderr);
-  std::fflush(stderr);
+  // Past stdio, whose buffer an interrupted write would leave half written: the lines
+  // go out whole, waiting for a slow standard error only as long as a signal allows.
+  WriteWhole(STDERR_FILENO, SeedLines(session), AfterEndingSignal::kGrace, true);
   return status;
 }
 
