@@ -24,7 +24,7 @@ std::string Drain(const std::vector<std::string>& runs, std::size_t takenBetween
   return out;
 }
 
-const std::string kUp("\0H", 2);     // an extended key: 0 and the scan code of the up arrow
+const std::string kUp("\0H", 2);  // an extended key: 0 and the scan code of the up arrow
 const std::string kDown("\0P", 2);
 
 TEST(TypeAhead, HoldsFifteenKeysAndPushesTheOldestOut) {
@@ -39,15 +39,21 @@ TEST(TypeAhead, HoldsFifteenKeysAndPushesTheOldestOut) {
       {"exactly fifteen", {"abcdefghijklmno"}, 0, "abcdefghijklmno"},
       {"one too many: the first goes", {"abcdefghijklmnop"}, 0, "bcdefghijklmnop"},
       {"a paste, then Esc: Esc survives last",
-       {std::string(5000, 'x') + "\x1b"}, 0, std::string(14, 'x') + "\x1b"},
+       {std::string(5000, 'x') + "\x1b"},
+       0,
+       std::string(14, 'x') + "\x1b"},
       {"in two reads", {"abcdefghij", "klmnopqrst"}, 0, "fghijklmnopqrst"},
       {"keys taken meanwhile make room", {"abcdefghij", "klmnopqrst"}, 5, "abcdefghijklmnopqrst"},
       {"an extended key counts as one", {kUp + "abcdefghijklmn"}, 0, kUp + "abcdefghijklmn"},
       {"an extended key goes whole", {kUp + "abcdefghijklmno"}, 0, "abcdefghijklmno"},
       {"extended keys among the newest",
-       {"abcdefghijklmnop" + kDown + kUp}, 0, "defghijklmnop" + kDown + kUp},
+       {"abcdefghijklmnop" + kDown + kUp},
+       0,
+       "defghijklmnop" + kDown + kUp},
       // Its 0 taken, the scan code is owed to the reader and stays, whatever comes.
-      {"half an extended key taken", {kUp + "a", std::string(20, 'z')}, 1,
+      {"half an extended key taken",
+       {kUp + "a", std::string(20, 'z')},
+       1,
        std::string(1, '\0') + "H" + std::string(15, 'z')},
   };
   for (const Case& c : cases) {
