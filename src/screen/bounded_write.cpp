@@ -24,8 +24,8 @@ Room WaitForRoom(int fd, bool graced) {
   timespec limit{};
   timespec* timeout = nullptr;
   if (graced) {
-    const std::int64_t left = std::max<std::int64_t>(
-        0, EndingSignalTime() + kEndingGraceNanos - MonotonicNanos());
+    const std::int64_t left =
+        std::max<std::int64_t>(0, EndingSignalTime() + kEndingGraceNanos - MonotonicNanos());
     limit.tv_sec = static_cast<time_t>(left / 1'000'000'000);
     limit.tv_nsec = static_cast<long>(left % 1'000'000'000);
     timeout = &limit;

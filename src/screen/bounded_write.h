@@ -22,7 +22,7 @@ enum class AfterEndingSignal : std::uint8_t {
 struct WriteOutcome {
   enum class End : std::uint8_t { kDone, kStopped, kFailed };
   End end = End::kDone;
-  int error = 0;             // the errno of a failed write
+  int error = 0;            // the errno of a failed write
   std::size_t written = 0;  // bytes written before the end
 };
 
