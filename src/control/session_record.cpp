@@ -2,7 +2,6 @@
 #include "control/session_record.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,19 +40,32 @@ std::string Shown(const std::string& path) {
   return out;
 }
 
-// An advisory lock on the whole file for as long as it lives. A file system without
-// locks leaves the file unlocked: the rows are still written whole.
+// An advisory lock on the whole file for as long as it lives: a record lock, which
+// belongs to the process, so that programs sharing one open file (`{ a & b & } >>f`)
+// exclude each other too. A file system without locks leaves the file unlocked, and
+// so does an ending signal that cuts the wait short (another program may hold the
+// lock while stopped): the rows still go out whole, in one appending write each.
 class FileLock {
  public:
   explicit FileLock(int fd) : fd_(fd) {
-    while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    struct flock whole = Whole(F_WRLCK);
+    while (::fcntl(fd_, F_SETLKW, &whole) != 0 && errno == EINTR && EndingSignal() == 0) {
     }
   }
-  ~FileLock() { ::flock(fd_, LOCK_UN); }
+  ~FileLock() {
+    struct flock whole = Whole(F_UNLCK);
+    ::fcntl(fd_, F_SETLK, &whole);
+  }
   FileLock(const FileLock&) = delete;
   FileLock& operator=(const FileLock&) = delete;
 
  private:
+  static struct flock Whole(short type) {
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;  // from the start, l_len 0: to any end the file will have
+    return lock;
+  }
   int fd_;
 };
 

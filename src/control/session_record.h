@@ -29,8 +29,8 @@ struct CsvRow {
 };
 
 // A CSV file, appended to and never truncated, written with write() from a buffer
-// that only ever holds whole rows. On a file, each write takes an advisory lock
-// around the check for the header and the rows, so several programs starting on one
+// that only ever holds whole rows. On a file, each write takes an advisory record
+// lock around the check for the header and the rows, so several programs starting on one
 // new file write one header; a write that fails (a full disk, a file size limit) is
 // taken back, so the file always ends with a whole row. On a pipe every write is
 // whole rows of at most PIPE_BUF bytes. Failures throw FatalError with a sentence that

@@ -25,11 +25,19 @@ ends_with_line_end() { [ ! -s "$1" ] || [ "$(tail -c 1 "$1" | od -An -c | tr -d 
 with_default_signals=(perl -e '$SIG{INT} = $SIG{QUIT} = "DEFAULT"; exec @ARGV or exit 127')
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
-# -- One header, whatever number of programs start on one new file at once.
-for trial in 1 2 3 4 5 6; do
+# -- One header, whatever number of programs start on one new file at once: each
+# opening the file, or all sharing one opening of it as their standard output.
+for trial in 1 2 3 4 5 6 7 8; do
   csv=$t/race.$trial.csv
-  for seed in $(seq 1 16); do "$bin" --batch --seed "$seed" --rounds 0 --csv "$csv" 2>/dev/null & done
-  wait
+  if ((trial % 2)); then
+    for seed in $(seq 1 16); do "$bin" --batch --seed "$seed" --rounds 0 --csv "$csv" 2>/dev/null & done
+    wait
+  else
+    {
+      for seed in $(seq 1 16); do "$bin" --batch --seed "$seed" --rounds 0 2>/dev/null & done
+      wait
+    } >>"$csv"
+  fi
   e2e_expect_eq "headers in a file sixteen programs started (trial $trial)" 1 \
     "$(grep -cx "$header" "$csv")"
   e2e_expect_eq "the header first (trial $trial)" "$header" "$(head -1 "$csv")"
@@ -84,6 +92,18 @@ done <<<"INT 130
 TERM 143
 HUP 129
 QUIT 131"
+
+# -- A named pipe no reader ever opens: the opening waits, and a signal ends that wait.
+rm -f "$t/fifo.closed"
+mkfifo "$t/fifo.closed"
+"$bin" --batch --seed 9 --csv "$t/fifo.closed" 2>"$t/err.closed" &
+pid=$!
+# Waiting for a reader (where the kernel names the wait; else the time is enough).
+e2e_poll "grep -q partner /proc/$pid/wchan 2>/dev/null" 3 || true
+kill -TERM "$pid"
+wait "$pid"
+e2e_expect_eq "exit status while opening a named pipe" 143 "$?"
+e2e_expect_eq "stderr while opening a named pipe (no run began)" "" "$(cat "$t/err.closed")"
 
 # -- Each ending signal with the rows going to a file: every row due written, the file
 # the same as a batch of the rounds it reached.
