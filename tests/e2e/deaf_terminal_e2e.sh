@@ -1,7 +1,8 @@
 # The program on a terminal that stops taking output, and on a named pipe nobody
 # reads: an ending signal still ends it within the bound, with the terminal given back
 # as far as it takes it. Two signals in a row finish the way out with the status of
-# the first. --csv naming the program's own terminal is refused. A paste of 5000 keys
+# the first, and so does the terminal's going away all at once. --csv naming the
+# program's own terminal is refused. A paste of 5000 keys
 # holds off an Esc typed after it by at most fifteen keys. The largest values the
 # options allow, with the progress line shown.
 source "$(dirname "$0")/lib.sh"
@@ -122,4 +123,24 @@ e2e_wait_for_text ":59:59" 10  # more time left than the line tells: its longest
 kill -TERM "$(e2e_pid)"
 e2e_expect_exit 143
 e2e_has_text "runtime error" && e2e_fail "a sanitizer's report"
+
+# -- The whole terminal going away at once (tmux kill-server: a hang-up, the terminal
+# closed, perhaps further signals): the seed line and every due row, every time.
+for trial in 1 2 3 4; do
+  csv=$t/killed.$trial.csv
+  e2e_run clear
+  e2e_start_program_redirected "2>'$t/err.killed'" --seed "$trial" --csv "$csv" --every 150
+  e2e_dialog_to_go
+  e2e_keys Enter
+  e2e_wait_until "[ \$(grep -c '^1,' '$csv' 2>/dev/null) -ge 3 ]" 10
+  pid=$(e2e_pid)
+  e2e_tmux kill-server
+  e2e_wait_until "! ps -o stat= -p $pid | grep -qv '^Z'" 5
+  e2e_expect_eq "stderr after the server was killed (trial $trial)" "Lauf 1: --seed $trial" \
+    "$(cat "$t/err.killed")"
+  last=$(tail -1 "$csv" | cut -d, -f3)
+  "$E2E_BIN" --batch --seed "$trial" --every 150 --rounds "$last" >"$t/again.csv" 2>/dev/null
+  cmp -s "$csv" "$t/again.csv" || e2e_fail "the rows after the server was killed (trial $trial)"
+  e2e_start_shell
+done
 e2e_pass
