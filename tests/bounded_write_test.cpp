@@ -1,6 +1,6 @@
 // Whole writes that answer an ending signal: row pieces for pipes, and a write held
 // on a full pipe that gives up within the grace once the signal has come.
-#include "screen/bounded_write.h"
+#include "base/bounded_write.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@
 #include <string>
 #include <thread>
 
-#include "screen/ending_signals.h"
+#include "base/ending_signals.h"
 
 namespace grumbolt {
 namespace {

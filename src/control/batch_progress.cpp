@@ -9,7 +9,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "screen/bounded_write.h"
+#include "base/bounded_write.h"
 
 namespace grumbolt {
 

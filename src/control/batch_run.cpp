@@ -8,13 +8,12 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <stdexcept>
 
+#include "base/ending_signals.h"
+#include "base/exit_status.h"
+#include "base/fatal_error.h"
 #include "control/batch_progress.h"
-#include "control/intro_dialog.h"
-#include "screen/ending_signals.h"
-#include "screen/fatal_error.h"
-#include "terminal/terminal_exit.h"
+#include "control/run_start.h"
 
 namespace grumbolt {
 
@@ -58,29 +57,28 @@ void EndAsAClosedPipeDoes() {
 
 }  // namespace
 
-std::uint8_t SilentPort::ReadKeyByte() {
-  throw std::logic_error("a key was read in batch mode");
-}
-
-std::uint64_t SilentPort::ClockNanos() {
+// The time of day in nanoseconds, the seed of a batch given none.
+static std::uint64_t ClockNanos() {
   return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
                                         std::chrono::system_clock::now().time_since_epoch())
                                         .count());
 }
 
 BatchMeadow::BatchMeadow(SessionRecord& session) {
-  program_.session = &session;
+  rows_.session = &session;
 }
 
 void BatchMeadow::StartRun(const ExperimentOptions& options) {
-  Program& p = program_;
-  grumbolt::StartRun(p);
-  p.settings = {0, options.width, options.height};
-  p.population.grassCount = options.grass;
-  p.population.rabbitCount = options.rabbits;
-  p.population.foxCount = options.foxes;
-  SetUpField(p);
-  StartRowsOfRun(p);
+  MeadowRecord& m = meadow_;
+  // Seeded from the fixed seed alone: RunBatch always sets one.
+  StartMeadowRun(m, rows_, nullptr);
+  m.fieldWidth = options.width;
+  m.fieldHeight = options.height;
+  m.population.grassCount = options.grass;
+  m.population.rabbitCount = options.rabbits;
+  m.population.foxCount = options.foxes;
+  PlaceField(m, [](CurrentCell, CellCode) {});
+  StartRowsOfRun(m, rows_);
 }
 
 int RunBatch(std::optional<std::uint64_t> seed, const ExperimentOptions& options) {
@@ -95,10 +93,10 @@ int RunBatch(std::optional<std::uint64_t> seed, const ExperimentOptions& options
   // The options name standard output when no file is given.
   if (!OpenSession(session, options)) return StatusOfFailedOpen();
   BatchMeadow meadow(session);
-  Program& p = meadow.program();
+  MeadowRecord& p = meadow.meadow();
   // Without a seed the clock gives the first, and run k has that one plus k - 1, so
   // that the batch can be repeated as a whole.
-  p.random.fixedSeed = seed ? *seed : p.console.GetPort().ClockNanos();
+  p.random.fixedSeed = seed ? *seed : ClockNanos();
   // Rows on the same terminal would run through the line: it is shown only when the
   // rows go elsewhere.
   const bool rowsOnTerminal = options.csvPath == "-" && ::isatty(STDOUT_FILENO);

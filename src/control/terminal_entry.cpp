@@ -9,14 +9,14 @@
 #include <cstring>
 #include <exception>
 
+#include "base/bounded_write.h"
+#include "base/data_files.h"
+#include "base/ending_signals.h"
+#include "base/fatal_error.h"
+#include "control/program.h"
 #include "control/run_loop.h"
 #include "control/session_record.h"
-#include "data_files.h"
 #include "graphics/graphics_device.h"
-#include "program.h"
-#include "screen/bounded_write.h"
-#include "screen/ending_signals.h"
-#include "screen/fatal_error.h"
 #include "screen/text_console.h"
 #include "terminal/terminal_exit.h"
 #include "terminal/terminal_port.h"

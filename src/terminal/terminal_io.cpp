@@ -7,9 +7,9 @@
 #include <csignal>
 #include <cstring>
 
-#include "screen/bounded_write.h"
-#include "screen/ending_signals.h"
-#include "screen/fatal_error.h"
+#include "base/bounded_write.h"
+#include "base/ending_signals.h"
+#include "base/fatal_error.h"
 #include "terminal/terminal_exit.h"
 
 namespace grumbolt {

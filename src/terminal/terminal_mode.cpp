@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "screen/ending_signals.h"
-#include "screen/fatal_error.h"
+#include "base/ending_signals.h"
+#include "base/fatal_error.h"
 #include "terminal/terminal_io.h"
 #include "terminal/terminal_signals.h"
 

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string_view>
 
-#include "screen/ending_signals.h"
+#include "base/ending_signals.h"
 
 namespace grumbolt {
 

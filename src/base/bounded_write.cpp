@@ -1,5 +1,5 @@
 // Whole writes that wait for room only as long as no ending signal says otherwise.
-#include "screen/bounded_write.h"
+#include "base/bounded_write.h"
 
 #include <limits.h>
 #include <poll.h>
@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "screen/ending_signals.h"
+#include "base/ending_signals.h"
 
 namespace grumbolt {
 

@@ -1,5 +1,5 @@
 // Record-only handlers of the ending signals, their self-pipe and their hold.
-#include "screen/ending_signals.h"
+#include "base/ending_signals.h"
 
 #include <fcntl.h>
 #include <time.h>
