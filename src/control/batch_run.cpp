@@ -23,24 +23,6 @@ namespace {
 // milliseconds of work.
 constexpr std::int64_t kSlice = 1 << 16;
 
-// A signal's action replaced while it lives, the previous one put back after.
-class ScopedSignalAction {
- public:
-  ScopedSignalAction(int signal, void (*handler)(int)) : signal_(signal) {
-    struct sigaction action {};
-    action.sa_handler = handler;
-    sigemptyset(&action.sa_mask);
-    ::sigaction(signal_, &action, &previous_);
-  }
-  ~ScopedSignalAction() { ::sigaction(signal_, &previous_, nullptr); }
-  ScopedSignalAction(const ScopedSignalAction&) = delete;
-  ScopedSignalAction& operator=(const ScopedSignalAction&) = delete;
-
- private:
-  int signal_;
-  struct sigaction previous_ {};
-};
-
 // After the seed lines: the end a shell expects of a program whose reader went away
 // (`seq | head`), by SIGPIPE's own default action.
 void EndAsAClosedPipeDoes() {
@@ -86,9 +68,6 @@ int RunBatch(std::optional<std::uint64_t> seed, const ExperimentOptions& options
   // the last seed line: a signal ends the batch at once, and a second one cannot cut
   // the way out short.
   EndingSignals signals(EndingSignals::Afterwards::kHoldToTheEnd);
-  // A reader that goes away is seen as a failed write, so that the seed lines still
-  // go out before the program ends as a closed pipe ends it.
-  const ScopedSignalAction pipeSignalIgnored(SIGPIPE, SIG_IGN);
   SessionRecord session;
   // The options name standard output when no file is given.
   if (!OpenSession(session, options)) return StatusOfFailedOpen();
@@ -121,6 +100,8 @@ int RunBatch(std::optional<std::uint64_t> seed, const ExperimentOptions& options
   progress.Erase();
   if (status == 0 && EndingSignal() != 0) status = ExitStatusForSignal(EndingSignal());
   status = EndSession(session, status);
+  // A reader that went away was seen as a failed write (the file ignores SIGPIPE),
+  // so that the seed lines went out first.
   if (session.readerGone && EndingSignal() == 0) EndAsAClosedPipeDoes();
   return status;
 }

@@ -67,12 +67,15 @@ class FileLock {
 
 CsvFile::CsvFile(const std::string& path)
     : path_(path), lastWrite_(std::chrono::steady_clock::now()) {
-  // A file size limit ends the program by SIGXFSZ unless it is ignored; ignored, the
-  // write fails with EFBIG, which is put right and told like a full disk.
+  // A file size limit ends the program by SIGXFSZ, and a reader gone away by SIGPIPE,
+  // unless they are ignored; ignored, the write fails (EFBIG, EPIPE) and the program
+  // puts the file right, tells it and ends in its own way, after the seed lines.
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
-  fileSizeSignalIgnored_ = ::sigaction(SIGXFSZ, &ignore, &previousFileSizeAction_) == 0;
+  for (std::size_t i = 0; i < std::size(kIgnoredWhileOpen); ++i) {
+    ignored_[i] = ::sigaction(kIgnoredWhileOpen[i], &ignore, &previousActions_[i]) == 0;
+  }
   if (path == "-") {
     fd_ = STDOUT_FILENO;
     path_ = "(Standardausgabe)";
@@ -88,7 +91,9 @@ CsvFile::CsvFile(const std::string& path)
 CsvFile::~CsvFile() {
   // Finish has written and closed on every way out; this is only the last resort.
   if (fd_ >= 0) Finish();
-  if (fileSizeSignalIgnored_) ::sigaction(SIGXFSZ, &previousFileSizeAction_, nullptr);
+  for (std::size_t i = std::size(kIgnoredWhileOpen); i-- > 0;) {
+    if (ignored_[i]) ::sigaction(kIgnoredWhileOpen[i], &previousActions_[i], nullptr);
+  }
 }
 
 void CsvFile::Fail(const char* what, int error) {

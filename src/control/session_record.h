@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,8 +40,8 @@ struct CsvRow {
 class CsvFile {
  public:
   // Opens path for appending, creating it when missing; "-" is standard output.
-  // The header goes first unless the file already holds something. SIGXFSZ is
-  // ignored while it lives.
+  // The header goes first unless the file already holds something. SIGXFSZ and
+  // SIGPIPE are ignored while it lives, so that their writes fail instead.
   explicit CsvFile(const std::string& path);
   ~CsvFile();
   CsvFile(const CsvFile&) = delete;
@@ -70,8 +71,9 @@ class CsvFile {
   bool failed_ = false;
   bool readerGone_ = false;
   bool givenUp_ = false;
-  bool fileSizeSignalIgnored_ = false;
-  struct sigaction previousFileSizeAction_ {};
+  static constexpr int kIgnoredWhileOpen[] = {SIGXFSZ, SIGPIPE};
+  bool ignored_[std::size(kIgnoredWhileOpen)]{};
+  struct sigaction previousActions_[std::size(kIgnoredWhileOpen)]{};
   std::string path_;
   std::string buffer_;
   std::chrono::steady_clock::time_point lastWrite_;
