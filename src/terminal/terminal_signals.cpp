@@ -2,7 +2,6 @@
 // emergency restore that a crash runs before it dies by its signal.
 #include "terminal/terminal_signals.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
