@@ -57,14 +57,16 @@ ends_with_line_end "$csv" || e2e_fail "the file ends in a cut row: $(tail -c 40 
 [ -z "$(torn_lines "$csv")" ] || e2e_fail "a torn line after the limit: $(torn_lines "$csv")"
 e2e_expect_eq "the appended row" "1,4,0" "$(tail -1 "$csv" | cut -d, -f1-3)"
 
-# -- Several batches on one pipe, read slowly: every line whole, every row there.
+# -- Several batches on one pipe, read slowly in small pieces, so that the writers
+# wait on a full pipe and take its room by turns: every line whole, every row there.
+slow_reader=(perl -e 'while (sysread(STDIN, $b, 1500)) { print $b; select(undef, undef, undef, 0.0003) }')
 for seed in 1 2 3 4 5 6; do
-  "$bin" --batch --seed "$seed" --every 1 --rounds 30000 2>/dev/null &
-done | (sleep 0.3 && cat) >"$t/shared.csv"
+  "$bin" --batch --seed "$seed" --every 1 --rounds 8000 2>/dev/null &
+done | "${slow_reader[@]}" >"$t/shared.csv"
 [ -z "$(torn_lines "$t/shared.csv")" ] ||
   e2e_fail "cut lines on a shared pipe: $(torn_lines "$t/shared.csv")"
 for seed in 1 2 3 4 5 6; do
-  e2e_expect_eq "rows of seed $seed on the shared pipe" 30001 \
+  e2e_expect_eq "rows of seed $seed on the shared pipe" 8001 \
     "$(grep -c "^1,$seed," "$t/shared.csv")"
 done
 
