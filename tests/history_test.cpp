@@ -12,6 +12,7 @@
 #include "meadow/meadow.h"
 #include "support/screen_helpers.h"
 #include "support/temp_directory.h"
+#include "testing/graphics_probe.h"
 
 namespace grumbolt {
 namespace {
@@ -265,7 +266,7 @@ class SampleWatchingPort : public HeadlessPort {
 struct PausingProgram {
   PausingProgram() {
     port.history = &program.history;
-    graphics.SetDriverDirectory(testing::ShippedDriverDirectory());
+    SetDriverDirectory(graphics, testing::ShippedDriverDirectory());
     ClearGrid(program);
     // 99 cells: one dot of height per cell in a plot.
     program.delayMs = 0;
