@@ -34,7 +34,7 @@ struct Placed {
 
 // A field of the given size holding exactly the placed cells, the counters set to
 // match; nothing is drawn.
-void SetUpField(Program& p, int width, int height, const std::vector<Placed>& cells) {
+void SetUpField(MeadowRecord& p, int width, int height, const std::vector<Placed>& cells) {
   p.fieldWidth = static_cast<std::uint8_t>(width);
   p.fieldHeight = static_cast<std::uint8_t>(height);
   ClearGrid(p);
@@ -48,7 +48,7 @@ void SetUpField(Program& p, int width, int height, const std::vector<Placed>& ce
 }
 
 // The next action picks this cell.
-void ScriptPick(Program& p, int x, int y) {
+void ScriptPick(MeadowRecord& p, int x, int y) {
   p.random.ScriptDraws({static_cast<std::uint32_t>(x - 1), static_cast<std::uint32_t>(y - 1)});
 }
 
@@ -89,13 +89,10 @@ void PrintTo(const RuleCase& c, std::ostream* os) {
 
 class MeadowRule : public ::testing::TestWithParam<RuleCase> {};
 
-// The cell stands at (5, 5) of a 10 x 10 field, its eight surrounding cells set as
+// The case's cell at (5, 5) of a 10 x 10 field, its eight surrounding cells set as
 // the case gives.
-TEST_P(MeadowRule, OneActionOnTheCell) {
-  const RuleCase& c = GetParam();
-  TestProgram t;
-  Program& p = t.program;
-  SetUpField(p, 10, 10,
+void SetUpNeighbourhood(MeadowRecord& m, const RuleCase& c) {
+  SetUpField(m, 10, 10,
              {{5, 5, c.cell},
               {5, 6, c.sides[0]},
               {5, 4, c.sides[1]},
@@ -105,6 +102,13 @@ TEST_P(MeadowRule, OneActionOnTheCell) {
               {4, 6, c.diagonals[1]},
               {6, 4, c.diagonals[2]},
               {4, 4, c.diagonals[3]}});
+}
+
+TEST_P(MeadowRule, OneActionOnTheCell) {
+  const RuleCase& c = GetParam();
+  TestProgram t;
+  Program& p = t.program;
+  SetUpNeighbourhood(p, c);
   const Population before = p.population;
   const MeadowGrid gridBefore = p.grid;
   const std::int64_t actionsBefore = p.actionCount;
@@ -139,6 +143,38 @@ TEST_P(MeadowRule, OneActionOnTheCell) {
     EXPECT_EQ(AttrAt(t.screen(), 5, 5), Normal(c.background));
     EXPECT_EQ(p.actionCount, actionsBefore + 1) << "one status update";
   }
+}
+
+// The model alone, with no console: the action reports the cell, the code it held
+// and the rules' change, once, or nothing when the rules leave the cell.
+TEST_P(MeadowRule, TheModelAloneReportsWhatChanged) {
+  const RuleCase& c = GetParam();
+  MeadowRecord m;
+  SetUpNeighbourhood(m, c);
+  const Population before = m.population;
+  ScriptPick(m, 5, 5);
+  std::vector<ActionReport> reports;
+  StepMeadow(m, [&reports](const ActionReport& report) { reports.push_back(report); });
+
+  EXPECT_EQ(m.current.curX, 5);
+  EXPECT_EQ(m.current.curY, 5);
+  EXPECT_EQ(m.grid.At(5, 5), c.becomes);
+  EXPECT_EQ(m.population.grassCount - before.grassCount, c.grass);
+  EXPECT_EQ(m.population.rabbitCount - before.rabbitCount, c.rabbits);
+  EXPECT_EQ(m.population.foxCount - before.foxCount, c.foxes);
+  if (c.glyph == 0) {
+    EXPECT_TRUE(reports.empty()) << "a cell the rules leave is not reported";
+    return;
+  }
+  ASSERT_EQ(reports.size(), 1u);
+  const ActionReport& report = reports.front();
+  EXPECT_EQ(report.cell.curX, 5);
+  EXPECT_EQ(report.cell.curY, 5);
+  EXPECT_EQ(report.before, c.cell);
+  EXPECT_EQ(report.change.becomes, c.becomes);
+  EXPECT_EQ(report.change.message, c.message);
+  EXPECT_EQ(report.change.background, c.background);
+  EXPECT_EQ(report.change.glyph, c.glyph);
 }
 
 // The neighbourhood as below, above, right, left, then the diagonals as below right,
