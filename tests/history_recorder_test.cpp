@@ -1,5 +1,7 @@
 // The history recorder: which status updates are sampled, the compression of the
 // full series with its notice, and the interval at its limit.
+#include "history/history_recorder.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,7 +10,6 @@
 #include "control/action_report.h"
 #include "control/intro_dialog.h"
 #include "graphics/graphics_device.h"
-#include "history/history_recorder.h"
 #include "meadow/meadow.h"
 #include "support/screen_helpers.h"
 #include "support/temp_directory.h"
