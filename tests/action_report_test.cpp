@@ -13,7 +13,7 @@
 
 #include "field/field_view.h"
 #include "support/meadow_setup.h"
-#include "support/screen_helpers.h"
+#include "testing/screen_helpers.h"
 
 namespace grumbolt {
 namespace {

@@ -7,7 +7,7 @@
 #include <array>
 
 #include "support/meadow_setup.h"
-#include "support/screen_helpers.h"
+#include "testing/screen_helpers.h"
 
 namespace grumbolt {
 namespace {

@@ -11,9 +11,9 @@
 #include "control/intro_dialog.h"
 #include "graphics/graphics_device.h"
 #include "meadow/meadow.h"
-#include "support/screen_helpers.h"
 #include "support/temp_directory.h"
 #include "testing/graphics_probe.h"
+#include "testing/screen_helpers.h"
 
 namespace grumbolt {
 namespace {

@@ -18,8 +18,8 @@
 #include "control/run_start.h"
 #include "field/field_view.h"
 #include "support/meadow_setup.h"
-#include "support/screen_helpers.h"
 #include "testing/meadow_probe.h"
+#include "testing/screen_helpers.h"
 
 namespace grumbolt {
 namespace {

@@ -13,8 +13,8 @@
 #include "meadow/meadow.h"
 #include "support/recording_port.h"
 #include "support/scoped_directory.h"
-#include "support/screen_helpers.h"
 #include "testing/graphics_probe.h"
+#include "testing/screen_helpers.h"
 
 namespace grumbolt {
 namespace {

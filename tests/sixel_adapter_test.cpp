@@ -14,12 +14,12 @@
 #include "graphics/graphics_device.h"
 #include "history/curve_plot.h"
 #include "meadow/meadow.h"
-#include "support/screen_helpers.h"
 #include "support/sixel_decoder.h"
 #include "support/temp_directory.h"
 #include "terminal/sixel_encoder.h"
 #include "terminal/terminal_probe.h"
 #include "testing/graphics_probe.h"
+#include "testing/screen_helpers.h"
 
 namespace grumbolt {
 namespace {
