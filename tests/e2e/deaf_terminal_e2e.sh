@@ -77,10 +77,7 @@ for trial in 1 2 3 4 5; do
   e2e_dialog_to_go
   e2e_keys Enter
   e2e_wait_until "[ \$(grep -c '^1,' '$csv' 2>/dev/null) -ge 3 ]" 10
-  pid=$(e2e_pid)
-  kill -TERM "$pid"
-  sleep 0.001
-  kill -INT "$pid" 2>/dev/null
+  e2e_two_signals "$(e2e_pid)" TERM INT
   e2e_expect_exit 143
   e2e_expect_clean_terminal
   e2e_expect_eq "stderr after two signals (trial $trial)" "Lauf 1: --seed $trial" "$(cat "$t/err.two")"

@@ -73,6 +73,13 @@
 #                                frame on a loaded machine, the record cannot.
 #   e2e_wait_for_state ROW FIRST LAST TEXT [S] [SESSION]
 #                                waits until the region has shown TEXT (fixed string).
+# Signals
+#   e2e_two_signals PID FIRST SECOND
+#                                sends signal FIRST to PID and, about a millisecond after
+#                                PID has taken it (it has left the pending signals), SECOND:
+#                                two signals pending at once are delivered lowest number
+#                                first, whatever order they were sent in, as happens when a
+#                                loaded machine runs the program only after both.
 # Time as the program counts it
 #   e2e_steps N                  N waits of one millisecond, each after the one before, in a
 #                                process of its own: as long as a countdown of N steps takes
@@ -417,6 +424,21 @@ e2e_wait_for_state() {
   e2e_retry "${5:-5}" e2e_has_state "$1" "$2" "$3" "$4" "${6:-main}" ||
     e2e_fail "timed out waiting for row $1, columns $2-$3 to show [$4]; it showed:
 $(e2e_region_states "$1" "$2" "$3" "${6:-main}" | tail -n 20)"
+}
+
+e2e_two_signals() {
+  perl -MPOSIX -MTime::HiRes=time -e '
+    my ($pid, $first, $second) = @ARGV;
+    my $number = eval "POSIX::SIG$first()" or die "no signal $first\n";
+    kill $first, $pid or exit 1;
+    my $deadline = time + 5;
+    while (time < $deadline) {
+      open my $status, "<", "/proc/$pid/status" or last;
+      my ($pending) = map { /^ShdPnd:\s*([0-9a-f]+)/ ? hex $1 : () } <$status>;
+      last unless defined $pending && ($pending & (1 << ($number - 1)));
+    }
+    select(undef, undef, undef, 0.001);
+    kill $second, $pid;' "$@"
 }
 
 e2e_steps() {

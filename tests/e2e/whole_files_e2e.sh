@@ -135,21 +135,7 @@ for trial in $(seq 1 12); do
   pid=$!
   e2e_wait_until "[ -s '$csv' ]" 10
   sleep 0.0$((trial % 5))
-  # The second only once the first has been taken (it has left the pending signals):
-  # two signals pending at once are delivered lowest number first, HUP before TERM,
-  # whatever order they were sent in, as on a loaded machine that runs the program
-  # only after both kills.
-  perl -MTime::HiRes=time -e '
-    my $pid = shift;
-    kill "TERM", $pid or exit 1;
-    my $deadline = time + 5;
-    while (time < $deadline) {
-      open my $status, "<", "/proc/$pid/status" or last;
-      my ($pending) = map { /^ShdPnd:\s*([0-9a-f]+)/ ? hex $1 : () } <$status>;
-      last unless defined $pending && ($pending & (1 << 14));
-    }
-    select(undef, undef, undef, 0.001);
-    kill "HUP", $pid;' "$pid"
+  e2e_two_signals "$pid" TERM HUP
   wait "$pid"
   e2e_expect_eq "exit status after two signals (trial $trial)" 143 "$?"
   e2e_expect_eq "stderr after two signals (trial $trial)" "Lauf 1: --seed $trial" "$(cat "$t/err.two")"
