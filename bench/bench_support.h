@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "control/delay_zero_steps.h"
+#include "control/run_loop.h"
 #include "graphics/graphics_device.h"
 #include "meadow/meadow_grid.h"
 #include "meadow/random.h"
@@ -30,6 +32,29 @@ void SetUpMeadow(Program& p, int width, int height);
 struct HeadlessMeadow {
   HeadlessMeadow(int width, int height) { SetUpMeadow(program, width, height); }
   HeadlessPort port;
+  TextConsole console{port};
+  GraphicsDevice graphics{port};
+  Program program{console, graphics};
+};
+
+// A headless port that looks at the keyboard once in kStride polls, as the
+// terminal's port does by its own stride, so that the run loop makes its passes
+// in stretches.
+class StridedPort : public HeadlessPort {
+ public:
+  static constexpr std::uint32_t kStride = 4096;
+
+ protected:
+  bool LookForKey() override {
+    SetQuietPolls(kStride - 1);
+    return HeadlessPort::LookForKey();
+  }
+};
+
+// A program on that port with its meadow set up.
+struct StridedMeadow {
+  StridedMeadow(int width, int height) { SetUpMeadow(program, width, height); }
+  StridedPort port;
   TextConsole console{port};
   GraphicsDevice graphics{port};
   Program program{console, graphics};
@@ -81,6 +106,12 @@ void SideBySide(benchmark::State& state, Measured measured, Reference reference)
       [&reference] {
         for (int i = 0; i < kTurn; ++i) reference();
       });
+}
+
+// kTurn passes of the run loop at delay 0 (see SideBySideTurns).
+inline void RunPassesOfTurn(Program& p, DelayZeroSteps& steps) {
+  const std::int64_t end = p.roundCount + kTurn;
+  while (p.roundCount < end) RunPasses(p, steps, end - p.roundCount);
 }
 
 // The four rules of the meadow on a plain array with a border of empty cells,

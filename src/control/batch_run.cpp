@@ -82,6 +82,7 @@ void BatchMeadow::StartRun(const ExperimentOptions& options) {
   p.population.rabbitCount = options.rabbits;
   p.population.foxCount = options.foxes;
   SetUpField(p);
+  field_.Take(p.grid, options.width, options.height);
   StartRowsOfRun(p);
 }
 

@@ -9,6 +9,7 @@
 #include "control/session_record.h"
 #include "graphics/graphics_device.h"
 #include "meadow/meadow.h"
+#include "meadow/table_steps.h"
 #include "program.h"
 #include "screen/port.h"
 #include "screen/text_console.h"
@@ -47,15 +48,26 @@ class BatchMeadow {
   // dialog with these settings, then the row of round 0.
   void StartRun(const ExperimentOptions& options);
   // Rounds until the round counter reaches lastRound, each row written as it falls
-  // due; the current cell is not kept, since nothing of a batch reads it. In line: with the rules
-  // in line too, the loop is compiled where it runs.
+  // due; the actions are made by the rule table on the one-hot copy of the field,
+  // the counters written back before a row reads them. The current cell is not
+  // kept, since nothing of a batch reads it. In line: with the actions in line too,
+  // the loop is compiled where it runs.
   void RunRounds(std::int64_t lastRound) {
     Program& p = program_;
+    const std::uint32_t width = p.settings.fieldWidth;
+    const std::uint32_t height = p.settings.fieldHeight;
     while (p.roundCount < lastRound) {
       const std::int64_t stop =
           p.nextRowRound > p.roundCount && p.nextRowRound < lastRound ? p.nextRowRound : lastRound;
       // The rules never read the round count: it is set once for the stretch.
-      for (std::int64_t n = stop - p.roundCount; n > 0; --n) StepRulesLeavingCurrentCell(p);
+      std::uint64_t counters = PackedCounters::Pack(p.population);
+      WithDraws(p.random, [&](auto& draws) {
+        return MakeActions(draws, field_, p.grid, counters, width, height, stop - p.roundCount,
+                           [](std::uint32_t, std::uint32_t, const RuleEntry&, std::uint64_t) {
+                             return true;
+                           });
+      });
+      p.population = PackedCounters::Unpack(counters);
       p.roundCount = stop;
       if (p.roundCount == p.nextRowRound) WriteDueRow(p);
     }
@@ -66,6 +78,8 @@ class BatchMeadow {
   TextConsole console_{port_};
   GraphicsDevice graphics_{port_};
   Program program_{console_, graphics_};
+  // The field of the run, taken when it starts; only the rounds change it then.
+  OneHotField field_;
 };
 
 }  // namespace grumbolt

@@ -63,57 +63,6 @@ inline void StepRulesLeavingCurrentCell(Program& p) {
   StepRulesWith<false>(p);
 }
 
-// StepMeadow at delay 0, for actions made one after another: the same actions,
-// counters, panel and screen, with the neighbours read from a bordered copy of the
-// field and the changed cell drawn straight into the screen. The copy is taken when
-// the steps begin; nothing else may change the grid while they last (during a run
-// nothing does).
-class DelayZeroSteps {
- public:
-  explicit DelayZeroSteps(Program& p)
-      : p_(p),
-        screen_(p.console.GetScreen()),
-        width_(p.settings.fieldWidth),
-        height_(p.settings.fieldHeight),
-        panel_(p.settings.fieldWidth <= 60) {
-    field_.Take(p.grid, width_, height_);
-  }
-
-  [[gnu::always_inline]] void Step() {
-    // Everything held here read once, before the cells are stored: a store of a
-    // cell's byte might otherwise be taken to change any of it.
-    Program& p = p_;
-    Screen& screen = screen_;
-    const bool panel = panel_;
-    const std::uint32_t x = p.random.Below(width_) + 1;
-    const std::uint32_t y = p.random.Below(height_) + 1;
-    p.current = {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y)};
-    CellCode* const cell = field_.At(static_cast<int>(x), static_cast<int>(y));
-    CellCode& gridCell = p.grid.cells[kGridRows * x + (y - 1)];
-    rules::ApplyRule(
-        *cell,
-        [cell]() __attribute__((always_inline)) { return BorderedField::NeighboursOf(cell); },
-        [&](const rules::Action& action) __attribute__((always_inline)) {
-          const CellChange& change = action.change;
-          *cell = change.becomes;
-          gridCell = change.becomes;
-          rules::Count(p.population, action);
-          if (panel) ShowStatus(p, change.message, change.background);
-          // The panel came in between, which reads the current cell but never moves it.
-          screen.DrawGlyph(static_cast<int>(x), static_cast<int>(y), change.glyph,
-                           change.background);
-        });
-  }
-
- private:
-  Program& p_;
-  Screen& screen_;
-  std::uint32_t width_;
-  std::uint32_t height_;
-  bool panel_;
-  BorderedField field_;
-};
-
 // The change the rules give for the current cell and its four neighbours, or none.
 std::optional<CellChange> RuleForCurrentCell(const Program& p);
 
