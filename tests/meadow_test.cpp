@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "control/delay_zero_steps.h"
 #include "support/screen_helpers.h"
 
 namespace grumbolt {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "control/delay_zero_steps.h"
 #include "history/history.h"
 #include "meadow/meadow.h"
 #include "pause/pause_menu.h"

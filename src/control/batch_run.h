@@ -62,10 +62,9 @@ class BatchMeadow {
       // The rules never read the round count: it is set once for the stretch.
       std::uint64_t counters = PackedCounters::Pack(p.population);
       WithDraws(p.random, [&](auto& draws) {
-        return MakeActions(draws, field_, p.grid, counters, width, height, stop - p.roundCount,
-                           [](std::uint32_t, std::uint32_t, const RuleEntry&, std::uint64_t) {
-                             return true;
-                           });
+        return MakeActions(
+            draws, field_, p.grid, counters, width, height, stop - p.roundCount,
+            [](std::uint32_t, std::uint32_t, const RuleEntry&, std::uint64_t) { return true; });
       });
       p.population = PackedCounters::Unpack(counters);
       p.roundCount = stop;

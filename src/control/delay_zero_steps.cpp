@@ -5,6 +5,8 @@
 #include "control/delay_zero_steps.h"
 
 #include <array>
+#include <bit>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 
@@ -79,69 +81,77 @@ std::int64_t DelayZeroSteps::RunWith(Draws& draws, Stretch& s) {
   ShownPanel& shown = p.shownPanel;
   History& history = p.history;
   const bool fullWindow = screen.FullWindow();
-  // A field that meets the panel's area has the panel's held-back writes made
-  // first, as its first cell drawn there would have them made.
-  if (kAreaMeets && fullWindow) screen.Settle();
 
-  // The cell each entry draws, in the foreground in force: nothing in a stretch
-  // changes it.
+  // The cell each entry draws, in the foreground in force (nothing in a stretch
+  // changes it), as the 16 bits of a Cell.
   const auto foreground = static_cast<std::uint8_t>(screen.Attribute() & 0x8F);
-  std::array<Cell, kRuleTableSize> drawnCell;
-  for (int i = 0; i < kRuleTableSize; ++i) {
-    drawnCell[static_cast<std::size_t>(i)] = {
-        kRuleTable[static_cast<std::size_t>(i)].glyph,
-        static_cast<std::uint8_t>(foreground |
-                                  (kRuleTable[static_cast<std::size_t>(i)].background & 0x07) << 4)};
+  std::array<std::uint16_t, kRuleTableSize> drawnCell;
+  for (std::size_t i = 0; i < drawnCell.size(); ++i) {
+    const Cell cell{kRuleTable[i].glyph,
+                    static_cast<std::uint8_t>(foreground | (kRuleTable[i].background & 0x07) << 4)};
+    drawnCell[i] = std::bit_cast<std::uint16_t>(cell);
   }
+  const auto attrOf = [&drawnCell](std::size_t index) {
+    return std::bit_cast<Cell>(drawnCell[index]).attr;
+  };
+  static_assert(sizeof(Cell) == sizeof(std::uint16_t));
   Cell* const cells = screen.CellsToDraw();
-  Cell sink;
+  // Cells drawn in the low half, those of them in the watched area in the high.
   std::uint64_t drawn = 0;
-  std::uint64_t inArea = 0;
-  std::size_t lastAt = 0;
-  std::size_t lastIndex = 0;
+  // The last cell drawn: its place on the screen times 64 plus its table index.
+  std::uint64_t lastDrawn = 0;
+  constexpr int kIndexBits = 6;
+  static_assert(kRuleTableSize <= 1 << kIndexBits);
+  // Columns from which a change is drawn by DrawGlyph itself: its last one, which
+  // wraps the cursor; those of the panel while its writes are held back, which the
+  // first cell drawn there makes; all of them outside the full-screen window.
+  const std::uint32_t drawnByScreenFrom = !fullWindow          ? 0
+                                          : screen.Deferring() ? kPanelLeft
+                                                               : kScreenColumns;
 
   const std::uint64_t startCounters = PackedCounters::Pack(p.population);
   std::uint64_t counters = startCounters;
-  std::int64_t round = p.roundCount;
-  std::uint32_t pickX = p.current.curX;
-  std::uint32_t pickY = p.current.curY;
+  const std::int64_t startRound = p.roundCount;
+  const std::int64_t roundStep = s.roundStep;
+  // The last pick, as x * 256 + y.
+  std::uint32_t lastPick = p.current.curX * 256u + p.current.curY;
   const std::uint32_t cellCount = width_ * height_;
 
-  // The panel's changes made here, which the held-back update of the last one and
-  // the action counter take when the stretch ends.
-  std::int64_t changes = 0;
-  std::int64_t lastChangeRound = 0;
-  std::uint64_t lastChangeCounters = counters;
+  // For the panel: the action (counted in the stretch) of the last change, the
+  // changes to the next sample and the samples taken.
+  std::int64_t lastChange = 0;
   std::int64_t untilSample = kNever;
-  std::int64_t interval = history.sampleInterval;
+  const std::int64_t interval = history.sampleInterval;
   std::int64_t sampleCount = history.sampleCount;
-  std::uint16_t* const series[3] = {history.grassSeries.data(), history.rabbitSeries.data(),
-                                    history.foxSeries.data()};
-  // Element 0, never read, takes the samples not due; it is put back afterwards.
-  const std::uint16_t slotZero[3] = {series[0][0], series[1][0], series[2][0]};
-  // The changes until one that must go the long way.
-  std::int64_t changesLeft = fullWindow ? kNever : 1;
+  // The three series lie one after another in the record.
+  std::uint16_t* const series = history.grassSeries.data();
+  constexpr std::size_t kRabbitsAt = offsetof(History, rabbitSeries) / sizeof(std::uint16_t);
+  constexpr std::size_t kFoxesAt = offsetof(History, foxSeries) / sizeof(std::uint16_t);
+  // Element 0 of each, never read, takes the samples not due; it is put back after.
+  const std::uint16_t slotZero[3] = {series[0], series[kRabbitsAt], series[kFoxesAt]};
+  // The changes until one that goes the long way.
+  std::int64_t changesLeft = kNever;
   if constexpr (kPanel) {
     const ShownPanel::Update& held = shown.pending;
     // The figures stay short for the whole stretch when they differ from the cells
     // of their kinds by so little that the field's cells added keep them short.
-    bool short_ = true;
+    bool figuresShort = true;
     std::uint16_t kindsOffset = 0;
     const std::uint16_t counts[3] = {p.population.grassCount, p.population.rabbitCount,
                                      p.population.foxCount};
     for (int kind = 0; kind < 3; ++kind) {
       const auto offset = static_cast<std::uint16_t>(counts[kind] - cellsOfKind_[kind]);
-      short_ = short_ && offset + cellCount < kShortFigure;
+      figuresShort = figuresShort && offset + cellCount < kShortFigure;
       kindsOffset = static_cast<std::uint16_t>(kindsOffset + offset);
     }
     const auto emptyOffset = static_cast<std::uint16_t>(0 - kindsOffset);
-    short_ = short_ && emptyOffset + cellCount < kShortFigure;
+    figuresShort = figuresShort && emptyOffset + cellCount < kShortFigure;
     const bool heldCovered = held.empty < kShortFigure && held.grass < kShortFigure &&
                              held.rabbits < kShortFigure && held.foxes < kShortFigure &&
                              held.round >= 0 && held.round <= p.roundCount && held.action >= 0 &&
                              held.action < p.actionCount;
     // Only while an update is held back can the next one simply take its place.
-    const bool fast = fullWindow && shown.deferring && screen.Deferring() && short_ &&
+    const bool fast = fullWindow && shown.deferring && screen.Deferring() && figuresShort &&
                       heldCovered && interval > 0 && sampleCount < kHistoryCapacity;
     std::int64_t changesToFull = kNever;
     if (p.flags.recordingOn && interval > 0) {
@@ -152,101 +162,110 @@ std::int64_t DelayZeroSteps::RunWith(Draws& draws, Stretch& s) {
   }
 
   // What the changes made here leave, written back: the cells drawn, the update
-  // held back and the counts of the last one, the samples.
-  const auto writeBack = [&] {
-    screen.DrawnDirectly(drawn, inArea, static_cast<int>(lastAt % kScreenColumns) + 1,
-                         static_cast<int>(lastAt / kScreenColumns) + 1, drawnCell[lastIndex].attr);
+  // held back for the last one, the action counter, the samples. counters: as the
+  // last change left them.
+  const auto writeBack = [&](std::uint64_t countersOfLast) {
+    const auto cellsDrawn = static_cast<std::uint32_t>(drawn);
+    const auto at = static_cast<std::size_t>(lastDrawn >> kIndexBits);
+    const auto index = static_cast<std::size_t>(lastDrawn & ((1u << kIndexBits) - 1));
+    const int column = static_cast<int>(at % kScreenColumns) + 1;
+    const int row = static_cast<int>(at / kScreenColumns) + 1;
+    screen.DrawnDirectly(cellsDrawn, drawn >> 32, column, row, attrOf(index));
     drawn = 0;
-    inArea = 0;
     if constexpr (kPanel) {
-      if (changes > 0) {
-        const Population pop = PackedCounters::Unpack(lastChangeCounters);
-        const CellChange& change = kTableRules[kRuleTable[lastIndex].rule]->change;
-        const std::uint8_t attr = drawnCell[lastIndex].attr;
+      if (cellsDrawn > 0) {
+        const Population pop = PackedCounters::Unpack(countersOfLast);
+        const CellChange& change = kTableRules[kRuleTable[index].rule].change;
         ShownPanel::Update next;
-        next.cellAttr = attr;
+        next.cellAttr = attrOf(index);
         next.foreground = foreground;
-        next.curX = static_cast<std::uint8_t>(lastAt % kScreenColumns + 1);
-        next.curY = static_cast<std::uint8_t>(lastAt / kScreenColumns + 1);
-        next.empty = static_cast<std::uint16_t>(cellCount - pop.grassCount - pop.rabbitCount -
-                                                pop.foxCount);
+        next.curX = static_cast<std::uint8_t>(column);
+        next.curY = static_cast<std::uint8_t>(row);
+        next.empty =
+            static_cast<std::uint16_t>(cellCount - pop.grassCount - pop.rabbitCount - pop.foxCount);
         next.grass = pop.grassCount;
         next.rabbits = pop.rabbitCount;
         next.foxes = pop.foxCount;
-        next.round = lastChangeRound;
-        next.action = p.actionCount + changes - 1;
+        next.round = startRound + lastChange * roundStep;
+        next.action = p.actionCount + cellsDrawn - 1;
         std::memcpy(next.message.data(), change.message.data(), change.message.size());
         next.messageLength = static_cast<std::uint8_t>(change.message.size());
-        next.messageAttr = attr;
+        next.messageAttr = attrOf(index);
         shown.pending = next;
-        p.actionCount += changes;
-        changes = 0;
+        p.actionCount += cellsDrawn;
       }
       history.sampleCount = static_cast<std::uint16_t>(sampleCount);
-      for (int kind = 0; kind < 3; ++kind) series[kind][0] = slotZero[kind];
+      series[0] = slotZero[0];
+      series[kRabbitsAt] = slotZero[1];
+      series[kFoxesAt] = slotZero[2];
     }
   };
 
   const RuleEntry* longWay = nullptr;
+  std::int64_t action = 0;
   const std::int64_t made = MakeActions(
       draws, field_, p.grid, counters, width_, height_, s.most,
-      [&](std::uint32_t x, std::uint32_t y, const RuleEntry& entry, std::uint64_t packed)
-          __attribute__((always_inline)) {
-            round += s.roundStep;
-            pickX = x;
-            pickY = y;
-            const std::uint32_t changed = entry.changed;
-            changesLeft -= changed;
-            if (changesLeft == 0) [[unlikely]] {
-              // Everything as the actions before left it, then this one as
-              // StepMeadow makes it.
-              writeBack();
-              p.population = PackedCounters::Unpack(packed);
-              p.current = {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y)};
-              p.roundCount = round;
-              longWay = &entry;
-              return false;
-            }
-            if constexpr (kAreaMeets) {
-              if (x == kScreenColumns && changed != 0) [[unlikely]] {
-                // The last column wraps the cursor: DrawGlyph's own way.
-                writeBack();
-                screen.DrawGlyph(static_cast<int>(x), static_cast<int>(y), entry.glyph,
-                                 entry.background);
-                return true;
-              }
-            }
-            const auto index = static_cast<std::size_t>(&entry - kRuleTable.data());
-            const std::size_t at = (y - 1) * kScreenColumns + (x - 1);
-            Cell* const target = changed != 0 ? cells + at : &sink;
-            *target = drawnCell[index];
-            drawn += changed;
-            if constexpr (kAreaMeets) {
-              inArea += changed & static_cast<std::uint32_t>(
-                                      screen.InWatchedArea(static_cast<int>(x), static_cast<int>(y)));
-            }
-            lastAt = changed != 0 ? at : lastAt;
-            lastIndex = changed != 0 ? index : lastIndex;
-            if constexpr (kPanel) {
-              lastChangeRound = changed != 0 ? round : lastChangeRound;
-              lastChangeCounters = packed;
-              changes += changed;
-              untilSample -= changed;
-              const bool due = untilSample == 0;
-              untilSample += due ? interval : 0;
-              sampleCount += due;
-              const std::size_t slot = due ? static_cast<std::size_t>(sampleCount) : 0;
-              series[0][slot] = static_cast<std::uint16_t>(packed);
-              series[1][slot] = static_cast<std::uint16_t>(packed >> PackedCounters::kShift);
-              series[2][slot] = static_cast<std::uint16_t>(packed >> (2 * PackedCounters::kShift));
-            }
-            return true;
-          });
+      [&](std::uint32_t x, std::uint32_t y, const RuleEntry& entry,
+          std::uint64_t packed) __attribute__((always_inline)) {
+        ++action;
+        lastPick = x * 256 + y;
+        const std::uint32_t changed = entry.changed;
+        if constexpr (kPanel) {
+          changesLeft -= changed;
+          if (changesLeft == 0) [[unlikely]] {
+            // Everything as the actions before left it; this one is made as
+            // StepMeadow makes it once the stretch has ended.
+            writeBack(packed - entry.countDelta);
+            longWay = &entry;
+            return false;
+          }
+        } else if (x >= drawnByScreenFrom && changed != 0) [[unlikely]] {
+          writeBack(packed);
+          screen.DrawGlyph(static_cast<int>(x), static_cast<int>(y), entry.glyph, entry.background);
+          return true;
+        }
+        const auto index = static_cast<std::uint64_t>(&entry - kRuleTable.data());
+        const std::uint64_t at = (y - 1) * kScreenColumns + (x - 1);
+        // Every action stores into its cell: the one drawn when it changed, the
+        // one there when not. No branch on a change, which the random pick would
+        // make a guess.
+        const std::uint16_t keep = std::uint16_t{0} - static_cast<std::uint16_t>(changed);
+        const auto old = std::bit_cast<std::uint16_t>(cells[at]);
+        cells[at] = std::bit_cast<Cell>(
+            static_cast<std::uint16_t>(old ^ ((old ^ drawnCell[index]) & keep)));
+        std::uint64_t counted = changed;
+        if constexpr (kAreaMeets) {
+          counted |= std::uint64_t{changed & static_cast<std::uint32_t>(screen.InWatchedArea(
+                                                 static_cast<int>(x), static_cast<int>(y)))}
+                     << 32;
+        }
+        drawn += counted;
+        const std::uint64_t select = std::uint64_t{0} - changed;
+        const std::uint64_t drawnHere = at << kIndexBits | index;
+        lastDrawn ^= (lastDrawn ^ drawnHere) & select;
+        if constexpr (kPanel) {
+          lastChange ^= (lastChange ^ action) & static_cast<std::int64_t>(select);
+          untilSample -= changed;
+          const std::int64_t due = untilSample == 0;
+          untilSample += interval & -due;
+          sampleCount += due;
+          const auto slot = static_cast<std::size_t>(sampleCount & -due);
+          series[slot] = static_cast<std::uint16_t>(packed);
+          series[kRabbitsAt + slot] = static_cast<std::uint16_t>(packed >> PackedCounters::kShift);
+          series[kFoxesAt + slot] =
+              static_cast<std::uint16_t>(packed >> (2 * PackedCounters::kShift));
+        }
+        return true;
+      });
 
   for (int kind = 0; kind < 3; ++kind) {
     cellsOfKind_[kind] +=
         static_cast<std::int32_t>(PackedField(counters, kind) - PackedField(startCounters, kind));
   }
+  if (longWay == nullptr) writeBack(counters);
+  p.population = PackedCounters::Unpack(counters);
+  p.current = {static_cast<std::uint8_t>(lastPick >> 8), static_cast<std::uint8_t>(lastPick)};
+  p.roundCount = startRound + made * roundStep;
   if (longWay != nullptr) [[unlikely]] {
     // The passes before this one polled as quietly as the stretch assumed, before
     // anything of this one's can look at the keyboard; this one's poll is the
@@ -255,15 +274,9 @@ std::int64_t DelayZeroSteps::RunWith(Draws& draws, Stretch& s) {
       p.console.GetPort().TakeQuietPolls(static_cast<std::uint32_t>(made - 1));
       s.pollsTaken = made - 1;
     }
-    const rules::Action& action = *kTableRules[longWay->rule];
-    if constexpr (kPanel) ShowStatus(p, action.change.message, action.change.background);
-    screen.DrawGlyph(static_cast<int>(pickX), static_cast<int>(pickY), longWay->glyph,
-                     longWay->background);
-  } else {
-    writeBack();
-    p.population = PackedCounters::Unpack(counters);
-    p.current = {static_cast<std::uint8_t>(pickX), static_cast<std::uint8_t>(pickY)};
-    p.roundCount = round;
+    const rules::Action& rule = kTableRules[longWay->rule];
+    ShowStatus(p, rule.change.message, rule.change.background);
+    screen.DrawGlyph(p.current.curX, p.current.curY, longWay->glyph, longWay->background);
   }
   return made;
 }

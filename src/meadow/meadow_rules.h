@@ -63,7 +63,7 @@ struct Neighbours {
 // action's figures are constants there.
 template <typename ReadNeighbours, typename Apply>
 [[gnu::always_inline]] constexpr void ApplyRule(CellCode cell, ReadNeighbours neighbours,
-                                             Apply apply) {
+                                                Apply apply) {
   switch (cell) {
     case kEmpty:
       apply(kGrassGrows);

@@ -20,14 +20,14 @@ inline constexpr OneHot kOneHotRabbit = 2;
 inline constexpr OneHot kOneHotFox = 4;
 
 constexpr OneHot OneHotOf(CellCode code) {
-  return code == kGrass ? kOneHotGrass
+  return code == kGrass    ? kOneHotGrass
          : code == kRabbit ? kOneHotRabbit
          : code == kFox    ? kOneHotFox
                            : kOneHotEmpty;
 }
 
 constexpr CellCode CodeOfOneHot(OneHot bits) {
-  return bits == kOneHotGrass ? kGrass
+  return bits == kOneHotGrass    ? kGrass
          : bits == kOneHotRabbit ? kRabbit
          : bits == kOneHotFox    ? kFox
                                  : kEmpty;
@@ -53,9 +53,10 @@ struct PackedCounters {
   }
   // Added to a packed word: each counter changed by its own amount.
   static constexpr std::uint64_t Delta(int grass, int rabbits, int foxes) {
-    return static_cast<std::uint64_t>(static_cast<std::int64_t>(grass) +
-                                      static_cast<std::int64_t>(rabbits) * (std::int64_t{1} << kShift) +
-                                      static_cast<std::int64_t>(foxes) * (std::int64_t{1} << (2 * kShift)));
+    return static_cast<std::uint64_t>(
+        static_cast<std::int64_t>(grass) +
+        static_cast<std::int64_t>(rabbits) * (std::int64_t{1} << kShift) +
+        static_cast<std::int64_t>(foxes) * (std::int64_t{1} << (2 * kShift)));
   }
 };
 
@@ -67,13 +68,19 @@ struct RuleEntry {
   std::uint8_t changed;      // 1 when a rule applied
   std::uint8_t glyph;        // drawn on the background, when changed
   std::uint8_t background;
-  std::uint8_t rule;         // the rule's place in kTableRules, when changed
+  std::uint8_t rule;  // the rule's place in kTableRules, when changed
 };
 
 // The rules' actions in the order the table names them.
-inline constexpr const rules::Action* kTableRules[] = {
-    &rules::kGrassGrows, &rules::kGrassEaten, &rules::kRabbitEaten, &rules::kRabbitStarves,
-    &rules::kFoxStarves};
+inline constexpr rules::Action kTableRules[] = {rules::kGrassGrows, rules::kGrassEaten,
+                                                rules::kRabbitEaten, rules::kRabbitStarves,
+                                                rules::kFoxStarves};
+
+constexpr bool SameAction(const rules::Action& a, const rules::Action& b) {
+  return a.change.becomes == b.change.becomes && a.change.message == b.change.message &&
+         a.change.background == b.change.background && a.change.glyph == b.change.glyph &&
+         a.grass == b.grass && a.rabbits == b.rabbits && a.foxes == b.foxes;
+}
 
 // The table's index: the cell's code times 8 plus the mask of its neighbours.
 inline constexpr int kMaskBits = 3;
@@ -94,13 +101,21 @@ constexpr rules::Neighbours NeighboursOfMask(unsigned mask) {
 
 constexpr RuleEntry EntryFor(OneHot cell, unsigned mask) {
   const rules::Neighbours neighbours = NeighboursOfMask(mask);
-  const rules::Action* const action =
-      rules::RuleFor(CodeOfOneHot(cell), [neighbours] { return neighbours; });
-  if (action == nullptr) return {0, cell, CodeOfOneHot(cell), 0, 0, 0, 0};
+  // The action copied rather than pointed to: a constant expression may not compare
+  // its address.
+  bool applies = false;
+  rules::Action action{};
+  rules::ApplyRule(
+      CodeOfOneHot(cell), [neighbours] { return neighbours; },
+      [&](const rules::Action& chosen) {
+        applies = true;
+        action = chosen;
+      });
+  if (!applies) return {0, cell, CodeOfOneHot(cell), 0, 0, 0, 0};
   std::uint8_t rule = 0;
-  while (kTableRules[rule] != action) ++rule;
-  const CellChange& change = action->change;
-  return {PackedCounters::Delta(action->grass, action->rabbits, action->foxes),
+  while (!SameAction(kTableRules[rule], action)) ++rule;
+  const CellChange& change = action.change;
+  return {PackedCounters::Delta(action.grass, action.rabbits, action.foxes),
           OneHotOf(change.becomes),
           change.becomes,
           1,

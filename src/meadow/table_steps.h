@@ -53,10 +53,13 @@ template <typename Draws, typename Effect>
   OneHot* const cells = field.Cells();
   CellCode* const gridCells = grid.cells.data();
   std::uint64_t packed = counters;
+  // A copy of the generator that nothing else can reach stays in registers; the
+  // stores of cells' bytes might otherwise be taken to change it.
+  Draws local = draws;
   std::int64_t made = 0;
   while (made < n) {
-    const std::uint32_t x = draws.Below(width) + 1;
-    const std::uint32_t y = draws.Below(height) + 1;
+    const std::uint32_t x = local.Below(width) + 1;
+    const std::uint32_t y = local.Below(height) + 1;
     OneHot* const cell = cells + x * OneHotField::kStride + y;
     const RuleEntry& entry = kRuleTable[OneHotField::IndexAt(cell)];
     // Stored whether or not a rule applied: an unchanged cell gets its own code back.
@@ -67,6 +70,7 @@ template <typename Draws, typename Effect>
     if (!effect(x, y, entry, packed)) break;
   }
   counters = packed;
+  draws = local;
   return made;
 }
 
