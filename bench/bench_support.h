@@ -16,6 +16,7 @@
 #include "meadow/random.h"
 #include "program.h"
 #include "screen/headless_port.h"
+#include "support/strided_port.h"
 
 namespace grumbolt::bench {
 
@@ -28,37 +29,18 @@ inline constexpr std::uint64_t kMeadowSeed = 20240607;
 // written once, the cursor hidden, delay 0.
 void SetUpMeadow(Program& p, int width, int height);
 
-// A program on the headless console with its meadow set up.
-struct HeadlessMeadow {
-  HeadlessMeadow(int width, int height) { SetUpMeadow(program, width, height); }
-  HeadlessPort port;
+// A program on a port of the type given with its meadow set up: the headless
+// console, or one that polls the keyboard in strides, as the terminal's port does.
+template <typename PortType>
+struct MeadowOn {
+  MeadowOn(int width, int height) { SetUpMeadow(program, width, height); }
+  PortType port;
   TextConsole console{port};
   GraphicsDevice graphics{port};
   Program program{console, graphics};
 };
-
-// A headless port that looks at the keyboard once in kStride polls, as the
-// terminal's port does by its own stride, so that the run loop makes its passes
-// in stretches.
-class StridedPort : public HeadlessPort {
- public:
-  static constexpr std::uint32_t kStride = 4096;
-
- protected:
-  bool LookForKey() override {
-    SetQuietPolls(kStride - 1);
-    return HeadlessPort::LookForKey();
-  }
-};
-
-// A program on that port with its meadow set up.
-struct StridedMeadow {
-  StridedMeadow(int width, int height) { SetUpMeadow(program, width, height); }
-  StridedPort port;
-  TextConsole console{port};
-  GraphicsDevice graphics{port};
-  Program program{console, graphics};
-};
+using HeadlessMeadow = MeadowOn<HeadlessPort>;
+using StridedMeadow = MeadowOn<testing::StridedPort>;
 
 // A figure measured side by side with its reference: the two take turns of kTurn
 // passes each, every turn timed on its own, so that both meet the same load of a
