@@ -19,19 +19,11 @@ if ! command -v tmux >/dev/null; then
   exit 0
 fi
 socket="terminal-rate-$$"
-tmux_() { tmux -u -f /dev/null -L "$socket" "$@"; }
-trap 'tmux_ kill-server 2>/dev/null || true' EXIT
-
-tmux_ new-session -d -s rate -x 80 -y 25 \
-  "cd '$data' && TERM=tmux-256color COLORTERM= LANG=C.UTF-8 '$program'"
-wait_for() {
-  for _ in $(seq 100); do
-    tmux_ capture-pane -p -t rate: | grep -q "$1" && return 0
-    sleep 0.1
-  done
+missing_text() {
   echo "ratio $name not-measured (no \"$1\" on the screen)"
   exit 0
 }
+source "$root/bench/tmux_program.sh"
 # The dialog: delay 0, the field's size, the default counters.
 for step in 'Millisekunden:0' "breit soll:$width" "und wie hoch:$height" 'Graswuchs(:' \
   'Wieviele Kaninchen(:' 'Jetzt noch die F:'; do
