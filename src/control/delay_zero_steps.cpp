@@ -37,7 +37,8 @@ struct DelayZeroSteps::Stretch {
   std::int64_t most;
   std::int64_t roundStep;
   bool takePolls;
-  std::int64_t pollsTaken = 0;
+  // The change of the stretch's last action when it goes the long way.
+  const RuleEntry* longWay = nullptr;
 };
 
 DelayZeroSteps::DelayZeroSteps(Program& p)
@@ -68,8 +69,19 @@ std::int64_t DelayZeroSteps::Run(std::int64_t n, std::int64_t roundStep, bool ta
     if (width_ >= kPanelLeft) return RunWith<false, true>(draws, s);
     return RunWith<false, false>(draws, s);
   });
-  if (s.takePolls && made > s.pollsTaken + 1) {
-    p_.console.GetPort().TakeQuietPolls(static_cast<std::uint32_t>(made - 1 - s.pollsTaken));
+  if (s.takePolls && made > 1) {
+    // The passes before the last polled as quietly as the stretch assumed, taken
+    // before anything of the last one's can look at the keyboard; the last one's
+    // poll is the caller's.
+    p_.console.GetPort().TakeQuietPolls(static_cast<std::uint32_t>(made - 1));
+  }
+  if (s.longWay != nullptr) [[unlikely]] {
+    // With the generator's state back in its record: what comes now may end the
+    // program (a signal seen while the history is compressed).
+    const rules::Action& rule = kTableRules[s.longWay->rule];
+    if (width_ <= kWidestWithPanel) ShowStatus(p_, rule.change.message, rule.change.background);
+    p_.console.GetScreen().DrawGlyph(p_.current.curX, p_.current.curY, s.longWay->glyph,
+                                     s.longWay->background);
   }
   return made;
 }
@@ -266,18 +278,7 @@ std::int64_t DelayZeroSteps::RunWith(Draws& draws, Stretch& s) {
   p.population = PackedCounters::Unpack(counters);
   p.current = {static_cast<std::uint8_t>(lastPick >> 8), static_cast<std::uint8_t>(lastPick)};
   p.roundCount = startRound + made * roundStep;
-  if (longWay != nullptr) [[unlikely]] {
-    // The passes before this one polled as quietly as the stretch assumed, before
-    // anything of this one's can look at the keyboard; this one's poll is the
-    // caller's.
-    if (s.takePolls && made > 1) {
-      p.console.GetPort().TakeQuietPolls(static_cast<std::uint32_t>(made - 1));
-      s.pollsTaken = made - 1;
-    }
-    const rules::Action& rule = kTableRules[longWay->rule];
-    ShowStatus(p, rule.change.message, rule.change.background);
-    screen.DrawGlyph(p.current.curX, p.current.curY, longWay->glyph, longWay->background);
-  }
+  s.longWay = longWay;
   return made;
 }
 
