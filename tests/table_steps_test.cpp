@@ -49,8 +49,8 @@ TEST(RuleTable, GivesWhatTheRulesGiveForEveryCellAndNeighbours) {
   struct FieldCase {
     int width, height, x, y;
   };
-  const FieldCase fields[] = {{3, 3, 2, 2}, {3, 1, 2, 1}, {1, 3, 1, 2}, {1, 1, 1, 1},
-                              {3, 3, 1, 1}, {3, 3, 3, 3}, {3, 3, 3, 1}, {3, 3, 1, 3}, {3, 3, 2, 1}};
+  const FieldCase fields[] = {{3, 3, 2, 2}, {3, 1, 2, 1}, {1, 3, 1, 2}, {1, 1, 1, 1}, {3, 3, 1, 1},
+                              {3, 3, 3, 3}, {3, 3, 3, 1}, {3, 3, 1, 3}, {3, 3, 2, 1}};
   for (const FieldCase& f : fields) {
     for (int combination = 0; combination < 4 * 4 * 4 * 4 * 4; ++combination) {
       for (const CellCode diagonal : kCodes) {
@@ -89,8 +89,8 @@ TEST(RuleTable, GivesWhatTheRulesGiveForEveryCellAndNeighbours) {
         ASSERT_EQ(entry.background, rule->change.background);
         ASSERT_TRUE(SameAction(kTableRules[entry.rule], *rule));
         // The packed change wraps each counter as the rules' counting does, at both ends.
-        for (const Population start : {Population{0, 0, 0}, Population{65535, 65535, 65535},
-                                       Population{1, 0, 65535}}) {
+        for (const Population start :
+             {Population{0, 0, 0}, Population{65535, 65535, 65535}, Population{1, 0, 65535}}) {
           Population counted = start;
           rules::Count(counted, *rule);
           const Population packed =
@@ -111,7 +111,8 @@ struct Size {
 // The fields the loops must handle: one cell, one column, one row, the sizes with
 // and without the panel, the last column, and sizes at random.
 std::vector<Size> Fields() {
-  std::vector<Size> sizes{{1, 1}, {1, 25}, {80, 1}, {80, 24}, {60, 25}, {80, 25}, {61, 25}, {62, 3}};
+  std::vector<Size> sizes{{1, 1},   {1, 25},  {80, 1},  {80, 24},
+                          {60, 25}, {80, 25}, {61, 25}, {62, 3}};
   std::mt19937 random(5);
   for (int i = 0; i < 6; ++i) {
     sizes.push_back({static_cast<int>(random() % 80 + 1), static_cast<int>(random() % 25 + 1)});
@@ -153,13 +154,13 @@ TEST(TableSteps, MakeTheActionsOfTheRulesInStretches) {
         std::uint64_t counters = PackedCounters::Pack(p.population);
         std::uint32_t lastX = p.current.curX, lastY = p.current.curY;
         const std::int64_t made = WithDraws(p.random, [&](auto& draws) {
-          return MakeActions(draws, field, p.grid, counters, size.width, size.height, n,
-                             [&](std::uint32_t x, std::uint32_t y, const RuleEntry&,
-                                 std::uint64_t) {
-                               lastX = x;
-                               lastY = y;
-                               return true;
-                             });
+          return MakeActions(
+              draws, field, p.grid, counters, size.width, size.height, n,
+              [&](std::uint32_t x, std::uint32_t y, const RuleEntry&, std::uint64_t) {
+                lastX = x;
+                lastY = y;
+                return true;
+              });
         });
         ASSERT_EQ(made, n);
         p.population = PackedCounters::Unpack(counters);
@@ -270,8 +271,8 @@ TEST(TableSteps, PassesAtDelayZeroAreStepMeadowsPasses) {
         ASSERT_FALSE(b.console.KeyPressed());  // the port's stride of quiet polls begins
         for (int stretch = 0; stretch < 24; ++stretch) {
           // Lengths of one and two, where a stretch may end at once, and longer ones.
-          const auto want = static_cast<std::int64_t>(stretch % 5 == 0 ? 1 + random() % 2
-                                                                       : random() % 1500 + 1);
+          const auto want =
+              static_cast<std::int64_t>(stretch % 5 == 0 ? 1 + random() % 2 : random() % 1500 + 1);
           const std::uint32_t quietBefore = b.console.GetPort().QuietPollsLeft();
           const std::int64_t most = std::min<std::int64_t>(want, quietBefore + 1);
           const std::int64_t made = steps.Passes(most);
