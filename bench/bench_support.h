@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "control/delay_zero_steps.h"
+#include "control/program.h"
 #include "control/run_loop.h"
 #include "graphics/graphics_device.h"
 #include "meadow/meadow_grid.h"
 #include "meadow/random.h"
-#include "program.h"
-#include "screen/headless_port.h"
-#include "support/strided_port.h"
+#include "testing/headless_port.h"
+#include "testing/strided_port.h"
 
 namespace grumbolt::bench {
 
@@ -40,7 +40,7 @@ struct MeadowOn {
   Program program{console, graphics};
 };
 using HeadlessMeadow = MeadowOn<HeadlessPort>;
-using StridedMeadow = MeadowOn<testing::StridedPort>;
+using StridedMeadow = MeadowOn<StridedPort>;
 
 // A figure measured side by side with its reference: the two take turns of kTurn
 // passes each, every turn timed on its own, so that both meet the same load of a
@@ -102,7 +102,7 @@ inline void RunPassesOfTurn(Program& p, DelayZeroSteps& steps) {
 class BareMeadow {
  public:
   // Starts from the program's field and generator as they stand.
-  explicit BareMeadow(const Program& p);
+  explicit BareMeadow(const MeadowRecord& p);
 
   void Pass() {
     const std::uint32_t x = random_.Below(width_) + 1;

@@ -11,11 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "control/action_report.h"
 #include "control/delay_zero_steps.h"
+#include "field/field_view.h"
 #include "meadow/meadow.h"
-#include "screen/status_panel.h"
 #include "support/screen_helpers.h"
-#include "support/strided_port.h"
+#include "testing/strided_port.h"
 
 namespace grumbolt {
 namespace {
@@ -25,8 +26,8 @@ constexpr CellCode kCodes[] = {kEmpty, kGrass, kRabbit, kFox};
 // Every cell of a field of width x height at random, cells outside it rabbits, so
 // that a neighbour read from beyond the field's edge would show.
 void FillAtRandom(Program& p, int width, int height, std::mt19937& random) {
-  p.settings.fieldWidth = static_cast<std::uint8_t>(width);
-  p.settings.fieldHeight = static_cast<std::uint8_t>(height);
+  p.fieldWidth = static_cast<std::uint8_t>(width);
+  p.fieldHeight = static_cast<std::uint8_t>(height);
   for (int x = 0; x < kGridColumns; ++x) {
     for (int y = 1; y <= kGridRows; ++y) {
       const bool inField = x >= 1 && x <= width && y <= height;
@@ -173,7 +174,7 @@ TEST(TableSteps, MakeTheActionsOfTheRulesInStretches) {
 }
 
 struct StridedProgram {
-  testing::StridedPort port;
+  StridedPort port;
   TextConsole console{port};
   GraphicsDevice graphics{port};
   Program program{console, graphics};
@@ -192,7 +193,9 @@ struct RunCase {
 };
 
 void SetUpRun(Program& p, Size size, const RunCase& c, std::uint64_t seed) {
-  p.settings = {0, static_cast<std::uint8_t>(size.width), static_cast<std::uint8_t>(size.height)};
+  p.delayMs = 0;
+  p.fieldWidth = static_cast<std::uint8_t>(size.width);
+  p.fieldHeight = static_cast<std::uint8_t>(size.height);
   p.random.Seed(seed);
   ClearGrid(p);
   p.console.TextBackground(0);
@@ -202,9 +205,7 @@ void SetUpRun(Program& p, Size size, const RunCase& c, std::uint64_t seed) {
     return static_cast<std::uint16_t>(std::min<int>(n, cells / 3));
   };
   p.population = {part(c.grass), part(c.rabbits), part(c.foxes)};
-  PlaceSpecies(p, p.population.grassCount, kGrass);
-  PlaceSpecies(p, p.population.rabbitCount, kRabbit);
-  PlaceSpecies(p, p.population.foxCount, kFox);
+  PlaceField(p, DrawingPlaced(p.console));
   Population& pop = p.population;
   pop.grassCount = static_cast<std::uint16_t>(pop.grassCount + c.counterOffset);
   pop.foxCount = static_cast<std::uint16_t>(pop.foxCount - c.counterOffset);
@@ -215,7 +216,7 @@ void SetUpRun(Program& p, Size size, const RunCase& c, std::uint64_t seed) {
   p.history.sampleCount = c.samples;
   p.history.sampleInterval = c.interval;
   for (int i = 1; i <= c.samples; ++i) p.history.grassSeries[static_cast<std::size_t>(i)] = 7;
-  ShowStatus(p, "", 0);
+  ReportStatus(p, p, p, "", 0);
   p.console.CursorHidden();
 }
 
@@ -241,9 +242,9 @@ void ExpectSameRun(Program& a, Program& b, bool screens) {
   ASSERT_EQ(sa.Version(), sb.Version());
 }
 
-// The run loop's passes at delay 0 in stretches of every length against StepMeadow's
-// passes one by one: after every stretch the same meadow, counters, panel, history
-// and screen, and the polls the stretch skipped taken from the port's quiet ones.
+// The run loop's passes at delay 0 in stretches of every length against the passes
+// of StepMeadow and its report one by one: after every stretch the same meadow, counters, panel,
+// history and screen, and the polls the stretch skipped taken from the port's quiet ones.
 TEST(TableSteps, PassesAtDelayZeroAreStepMeadowsPasses) {
   const RunCase cases[] = {
       {"a run's start", 400, 300, 60, 0, 0, 1, true, true, 0, 1},
@@ -281,7 +282,7 @@ TEST(TableSteps, PassesAtDelayZeroAreStepMeadowsPasses) {
           ASSERT_EQ(b.console.GetPort().QuietPollsLeft(), quietBefore - (made - 1));
           for (std::int64_t i = 0; i < made; ++i) {
             ++a.roundCount;
-            StepMeadow(a);
+            MakeAction(a);
           }
           ExpectSameRun(a, b, stretch % 3 == 2);
           if (b.console.GetPort().QuietPollsLeft() == 0) {

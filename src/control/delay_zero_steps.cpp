@@ -10,7 +10,7 @@
 #include <cstring>
 #include <limits>
 
-#include "screen/status_panel.h"
+#include "control/action_report.h"
 
 namespace grumbolt {
 
@@ -41,9 +41,9 @@ struct DelayZeroSteps::Stretch {
   const RuleEntry* longWay = nullptr;
 };
 
-DelayZeroSteps::DelayZeroSteps(Program& p)
-    : p_(p), width_(p.settings.fieldWidth), height_(p.settings.fieldHeight) {
-  field_.Take(p.grid, static_cast<int>(width_), static_cast<int>(height_));
+DelayZeroSteps::DelayZeroSteps(MeadowRecord& m, RunRecord& run, ViewRecord& view)
+    : meadow_(m), run_(run), view_(view), width_(m.fieldWidth), height_(m.fieldHeight) {
+  field_.Take(m.grid, static_cast<int>(width_), static_cast<int>(height_));
   for (int x = 1; x <= static_cast<int>(width_); ++x) {
     for (int y = 1; y <= static_cast<int>(height_); ++y) {
       const OneHot cell = field_.At(x, y);
@@ -64,7 +64,7 @@ std::int64_t DelayZeroSteps::Passes(std::int64_t n) {
 
 std::int64_t DelayZeroSteps::Run(std::int64_t n, std::int64_t roundStep, bool takePolls) {
   Stretch s{n, roundStep, takePolls};
-  const std::int64_t made = WithDraws(p_.random, [this, &s](auto& draws) {
+  const std::int64_t made = WithDraws(meadow_.random, [this, &s](auto& draws) {
     if (width_ <= kWidestWithPanel) return RunWith<true, false>(draws, s);
     if (width_ >= kPanelLeft) return RunWith<false, true>(draws, s);
     return RunWith<false, false>(draws, s);
@@ -73,25 +73,28 @@ std::int64_t DelayZeroSteps::Run(std::int64_t n, std::int64_t roundStep, bool ta
     // The passes before the last polled as quietly as the stretch assumed, taken
     // before anything of the last one's can look at the keyboard; the last one's
     // poll is the caller's.
-    p_.console.GetPort().TakeQuietPolls(static_cast<std::uint32_t>(made - 1));
+    view_.console.GetPort().TakeQuietPolls(static_cast<std::uint32_t>(made - 1));
   }
   if (s.longWay != nullptr) [[unlikely]] {
     // With the generator's state back in its record: what comes now may end the
     // program (a signal seen while the history is compressed).
     const rules::Action& rule = kTableRules[s.longWay->rule];
-    if (width_ <= kWidestWithPanel) ShowStatus(p_, rule.change.message, rule.change.background);
-    p_.console.GetScreen().DrawGlyph(p_.current.curX, p_.current.curY, s.longWay->glyph,
-                                     s.longWay->background);
+    if (width_ <= kWidestWithPanel) {
+      ReportStatus(meadow_, run_, view_, rule.change.message, rule.change.background);
+    }
+    view_.console.GetScreen().DrawGlyph(meadow_.current.curX, meadow_.current.curY,
+                                        s.longWay->glyph, s.longWay->background);
   }
   return made;
 }
 
 template <bool kPanel, bool kAreaMeets, typename Draws>
 std::int64_t DelayZeroSteps::RunWith(Draws& draws, Stretch& s) {
-  Program& p = p_;
-  Screen& screen = p.console.GetScreen();
-  ShownPanel& shown = p.shownPanel;
-  History& history = p.history;
+  MeadowRecord& m = meadow_;
+  RunRecord& run = run_;
+  Screen& screen = view_.console.GetScreen();
+  ShownPanel& shown = view_.shownPanel;
+  History& history = run.history;
   const bool fullWindow = screen.FullWindow();
 
   // The cell each entry draws, in the foreground in force (nothing in a stretch
@@ -121,12 +124,12 @@ std::int64_t DelayZeroSteps::RunWith(Draws& draws, Stretch& s) {
                                           : screen.Deferring() ? kPanelLeft
                                                                : kScreenColumns;
 
-  const std::uint64_t startCounters = PackedCounters::Pack(p.population);
+  const std::uint64_t startCounters = PackedCounters::Pack(m.population);
   std::uint64_t counters = startCounters;
-  const std::int64_t startRound = p.roundCount;
+  const std::int64_t startRound = m.roundCount;
   const std::int64_t roundStep = s.roundStep;
   // The last pick, as x * 256 + y.
-  std::uint32_t lastPick = p.current.curX * 256u + p.current.curY;
+  std::uint32_t lastPick = m.current.curX * 256u + m.current.curY;
   const std::uint32_t cellCount = width_ * height_;
 
   // For the panel: the action (counted in the stretch) of the last change, the
@@ -149,8 +152,8 @@ std::int64_t DelayZeroSteps::RunWith(Draws& draws, Stretch& s) {
     // of their kinds by so little that the field's cells added keep them short.
     bool figuresShort = true;
     std::uint16_t kindsOffset = 0;
-    const std::uint16_t counts[3] = {p.population.grassCount, p.population.rabbitCount,
-                                     p.population.foxCount};
+    const std::uint16_t counts[3] = {m.population.grassCount, m.population.rabbitCount,
+                                     m.population.foxCount};
     for (int kind = 0; kind < 3; ++kind) {
       const auto offset = static_cast<std::uint16_t>(counts[kind] - cellsOfKind_[kind]);
       figuresShort = figuresShort && offset + cellCount < kShortFigure;
@@ -160,14 +163,14 @@ std::int64_t DelayZeroSteps::RunWith(Draws& draws, Stretch& s) {
     figuresShort = figuresShort && emptyOffset + cellCount < kShortFigure;
     const bool heldCovered = held.empty < kShortFigure && held.grass < kShortFigure &&
                              held.rabbits < kShortFigure && held.foxes < kShortFigure &&
-                             held.round >= 0 && held.round <= p.roundCount && held.action >= 0 &&
-                             held.action < p.actionCount;
+                             held.round >= 0 && held.round <= m.roundCount && held.action >= 0 &&
+                             held.action < run.actionCount;
     // Only while an update is held back can the next one simply take its place.
     const bool fast = fullWindow && shown.deferring && screen.Deferring() && figuresShort &&
                       heldCovered && interval > 0 && sampleCount < kHistoryCapacity;
     std::int64_t changesToFull = kNever;
-    if (p.flags.recordingOn && interval > 0) {
-      untilSample = interval - p.actionCount % interval;
+    if (run.flags.recordingOn && interval > 0) {
+      untilSample = interval - run.actionCount % interval;
       changesToFull = untilSample + (kHistoryCapacity - sampleCount - 1) * interval;
     }
     changesLeft = fast ? changesToFull : 1;
@@ -199,12 +202,12 @@ std::int64_t DelayZeroSteps::RunWith(Draws& draws, Stretch& s) {
         next.rabbits = pop.rabbitCount;
         next.foxes = pop.foxCount;
         next.round = startRound + lastChange * roundStep;
-        next.action = p.actionCount + cellsDrawn - 1;
+        next.action = run.actionCount + cellsDrawn - 1;
         std::memcpy(next.message.data(), change.message.data(), change.message.size());
         next.messageLength = static_cast<std::uint8_t>(change.message.size());
         next.messageAttr = attrOf(index);
         shown.pending = next;
-        p.actionCount += cellsDrawn;
+        run.actionCount += cellsDrawn;
       }
       history.sampleCount = static_cast<std::uint16_t>(sampleCount);
       series[0] = slotZero[0];
@@ -216,7 +219,7 @@ std::int64_t DelayZeroSteps::RunWith(Draws& draws, Stretch& s) {
   const RuleEntry* longWay = nullptr;
   std::int64_t action = 0;
   const std::int64_t made = MakeActions(
-      draws, field_, p.grid, counters, width_, height_, s.most,
+      draws, field_, m.grid, counters, width_, height_, s.most,
       [&](std::uint32_t x, std::uint32_t y, const RuleEntry& entry,
           std::uint64_t packed) __attribute__((always_inline)) {
         ++action;
@@ -275,9 +278,9 @@ std::int64_t DelayZeroSteps::RunWith(Draws& draws, Stretch& s) {
         static_cast<std::int32_t>(PackedField(counters, kind) - PackedField(startCounters, kind));
   }
   if (longWay == nullptr) writeBack(counters);
-  p.population = PackedCounters::Unpack(counters);
-  p.current = {static_cast<std::uint8_t>(lastPick >> 8), static_cast<std::uint8_t>(lastPick)};
-  p.roundCount = startRound + made * roundStep;
+  m.population = PackedCounters::Unpack(counters);
+  m.current = {static_cast<std::uint8_t>(lastPick >> 8), static_cast<std::uint8_t>(lastPick)};
+  m.roundCount = startRound + made * roundStep;
   s.longWay = longWay;
   return made;
 }

@@ -4,8 +4,11 @@
 
 #include <cstdint>
 
+#include "control/program.h"
+#include "meadow/meadow_record.h"
 #include "meadow/table_steps.h"
-#include "program.h"
+#include "records/run_record.h"
+#include "records/view_record.h"
 
 namespace grumbolt {
 
@@ -13,7 +16,8 @@ namespace grumbolt {
 // grid while they last (during a run nothing does).
 class DelayZeroSteps {
  public:
-  explicit DelayZeroSteps(Program& p);
+  DelayZeroSteps(MeadowRecord& m, RunRecord& run, ViewRecord& view);
+  explicit DelayZeroSteps(Program& p) : DelayZeroSteps(p, p, p) {}
 
   // Up to n passes of the run loop, each the round counted and one action as
   // StepMeadow makes it at delay 0. The key polls after every pass but the last are
@@ -30,7 +34,9 @@ class DelayZeroSteps {
   template <bool kPanel, bool kAreaMeets, typename Draws>
   std::int64_t RunWith(Draws& draws, Stretch& s);
 
-  Program& p_;
+  MeadowRecord& meadow_;
+  RunRecord& run_;
+  ViewRecord& view_;
   std::uint32_t width_;
   std::uint32_t height_;
   OneHotField field_;

@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <limits>
 
+#include "control/action_report.h"
 #include "control/delay_zero_steps.h"
+#include "control/program.h"
 #include "control/session_record.h"
-#include "meadow/meadow.h"
 #include "pause/pause_menu.h"
-#include "program.h"
 
 namespace grumbolt {
 
@@ -17,16 +17,16 @@ namespace grumbolt {
 void RunLoop(Program& p);
 
 // CSV export: one compare a pass, the row itself written out of line.
-inline void WriteRowIfDue(Program& p) {
-  if (p.roundCount == p.nextRowRound) [[unlikely]]
-    WriteDueRow(p);
+inline void WriteRowIfDue(const MeadowRecord& m, RowSchedule& rows) {
+  if (m.roundCount == rows.nextRowRound) [[unlikely]]
+    WriteDueRow(m, rows);
 }
 
 // A key waiting opens the pause menu centred; true when one did.
 inline bool TakeKey(Program& p) {
   if (!p.console.KeyPressed()) return false;
   p.lastKey = p.console.ReadKey();
-  RunPauseMenu(p, true);
+  RunPauseMenu(p, p, p, true);
   return true;
 }
 
@@ -34,8 +34,8 @@ inline bool TakeKey(Program& p) {
 // pause menu centred.
 inline void RunPass(Program& p) {
   ++p.roundCount;
-  StepMeadow(p);
-  WriteRowIfDue(p);
+  MakeAction(p);
+  WriteRowIfDue(p, p);
   TakeKey(p);
 }
 
@@ -47,7 +47,7 @@ inline bool RunPasses(Program& p, DelayZeroSteps& steps,
   std::int64_t most = std::min(std::int64_t{p.console.GetPort().QuietPollsLeft()} + 1, limit);
   if (p.nextRowRound > p.roundCount) most = std::min(most, p.nextRowRound - p.roundCount);
   steps.Passes(most);
-  WriteRowIfDue(p);
+  WriteRowIfDue(p, p);
   return TakeKey(p);
 }
 

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "screen/headless_port.h"
+#include "testing/headless_port.h"
 
-namespace grumbolt::testing {
+namespace grumbolt {
 
 class StridedPort : public HeadlessPort {
  public:
@@ -20,4 +20,4 @@ class StridedPort : public HeadlessPort {
   }
 };
 
-}  // namespace grumbolt::testing
+}  // namespace grumbolt
