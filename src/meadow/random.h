@@ -29,7 +29,7 @@ struct RandomCore {
   std::uint32_t Below(std::uint32_t n) {
     std::uint64_t m = static_cast<std::uint64_t>(Next()) * n;
     auto low = static_cast<std::uint32_t>(m);
-    if (low < n) [[unlikely]] {
+    if (low < n) {
       const std::uint32_t threshold = (0u - n) % n;
       while (low < threshold) {
         m = static_cast<std::uint64_t>(Next()) * n;
