@@ -15,7 +15,7 @@
 #include "control/delay_zero_steps.h"
 #include "field/field_view.h"
 #include "meadow/meadow.h"
-#include "support/screen_helpers.h"
+#include "testing/screen_helpers.h"
 #include "testing/strided_port.h"
 
 namespace grumbolt {
