@@ -1,12 +1,12 @@
 // The run loop's actions at delay 0 by the rule table, with the effects of each
 // change (the cell drawn, the panel held back, the history sampled) kept in
 // registers and written back when the stretch ends; an action the stretch cannot
-// make so goes the long way, by ShowStatus and DrawGlyph, and ends it.
+// make so goes the long way, by ReportStatus and DrawGlyph as MakeAction makes it,
+// and ends it.
 #include "control/delay_zero_steps.h"
 
 #include <array>
 #include <bit>
-#include <cstddef>
 #include <cstring>
 #include <limits>
 
@@ -138,12 +138,12 @@ std::int64_t DelayZeroSteps::RunWith(Draws& draws, Stretch& s) {
   std::int64_t untilSample = kNever;
   const std::int64_t interval = history.sampleInterval;
   std::int64_t sampleCount = history.sampleCount;
-  // The three series lie one after another in the record.
-  std::uint16_t* const series = history.grassSeries.data();
-  constexpr std::size_t kRabbitsAt = offsetof(History, rabbitSeries) / sizeof(std::uint16_t);
-  constexpr std::size_t kFoxesAt = offsetof(History, foxSeries) / sizeof(std::uint16_t);
-  // Element 0 of each, never read, takes the samples not due; it is put back after.
-  const std::uint16_t slotZero[3] = {series[0], series[kRabbitsAt], series[kFoxesAt]};
+  std::uint16_t* const grassSeries = history.grassSeries.data();
+  std::uint16_t* const rabbitSeries = history.rabbitSeries.data();
+  std::uint16_t* const foxSeries = history.foxSeries.data();
+  // Element 0 of each, which nothing reads, takes the samples not due, so that a
+  // sample costs no branch; what it held is put back when the stretch ends.
+  const std::uint16_t slotZero[3] = {grassSeries[0], rabbitSeries[0], foxSeries[0]};
   // The changes until one that goes the long way.
   std::int64_t changesLeft = kNever;
   if constexpr (kPanel) {
@@ -210,9 +210,9 @@ std::int64_t DelayZeroSteps::RunWith(Draws& draws, Stretch& s) {
         run.actionCount += cellsDrawn;
       }
       history.sampleCount = static_cast<std::uint16_t>(sampleCount);
-      series[0] = slotZero[0];
-      series[kRabbitsAt] = slotZero[1];
-      series[kFoxesAt] = slotZero[2];
+      grassSeries[0] = slotZero[0];
+      rabbitSeries[0] = slotZero[1];
+      foxSeries[0] = slotZero[2];
     }
   };
 
@@ -228,8 +228,8 @@ std::int64_t DelayZeroSteps::RunWith(Draws& draws, Stretch& s) {
         if constexpr (kPanel) {
           changesLeft -= changed;
           if (changesLeft == 0) [[unlikely]] {
-            // Everything as the actions before left it; this one is made as
-            // StepMeadow makes it once the stretch has ended.
+            // Everything as the actions before left it; this one is reported as
+            // MakeAction reports it once the stretch has ended.
             writeBack(packed - entry.countDelta);
             longWay = &entry;
             return false;
@@ -265,10 +265,9 @@ std::int64_t DelayZeroSteps::RunWith(Draws& draws, Stretch& s) {
           untilSample += interval & -due;
           sampleCount += due;
           const auto slot = static_cast<std::size_t>(sampleCount & -due);
-          series[slot] = static_cast<std::uint16_t>(packed);
-          series[kRabbitsAt + slot] = static_cast<std::uint16_t>(packed >> PackedCounters::kShift);
-          series[kFoxesAt + slot] =
-              static_cast<std::uint16_t>(packed >> (2 * PackedCounters::kShift));
+          grassSeries[slot] = static_cast<std::uint16_t>(packed);
+          rabbitSeries[slot] = static_cast<std::uint16_t>(packed >> PackedCounters::kShift);
+          foxSeries[slot] = static_cast<std::uint16_t>(packed >> (2 * PackedCounters::kShift));
         }
         return true;
       });
