@@ -15,7 +15,7 @@ install_into() {
 expect_installed() {
   local file
   for file in bin/grumbolt share/grumbolt/readme.txt share/grumbolt/BRAILLE.BGI \
-    share/grumbolt/SIXEL.BGI share/man/man6/grumbolt.6 share/doc/grumbolt/README.md \
+    share/grumbolt/SIXEL.BGI share/man/man1/grumbolt.1 share/doc/grumbolt/README.md \
     share/doc/grumbolt/copyright; do
     [ -f "$1/$file" ] || e2e_fail "not installed: $1/$file"
   done
