@@ -18,24 +18,27 @@ endif()
 option(GRUMBOLT_HARDEN "Build with the distributions' hardening flags (PIE, stack protector, fortify, relro, now)"
        ${grumbolt_harden_default})
 
-if(GRUMBOLT_HARDEN)
-  if(GRUMBOLT_SANITIZE OR GRUMBOLT_FUZZ)
-    message(FATAL_ERROR "GRUMBOLT_HARDEN does not go with GRUMBOLT_SANITIZE or GRUMBOLT_FUZZ")
-  endif()
+if(GRUMBOLT_HARDEN AND (GRUMBOLT_SANITIZE OR GRUMBOLT_FUZZ))
+  message(STATUS "Hardening: left out under the sanitizers and the fuzzer")
+elseif(GRUMBOLT_HARDEN)
 
+  # A flag the compiler or the machine lacks (-fcf-protection is x86 only) is left
+  # out with a note rather than failing the build.
   check_pie_supported(OUTPUT_VARIABLE grumbolt_pie_output LANGUAGES CXX)
-  if(NOT CMAKE_CXX_LINK_PIE_SUPPORTED)
-    message(FATAL_ERROR "GRUMBOLT_HARDEN: the compiler cannot link a position-independent program")
+  if(CMAKE_CXX_LINK_PIE_SUPPORTED)
+    set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+  else()
+    message(STATUS "Hardening: the compiler cannot link a position-independent program")
   endif()
-  set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 
   foreach(flag -fstack-protector-strong -fstack-clash-protection -fcf-protection)
     string(MAKE_C_IDENTIFIER "GRUMBOLT_HAS${flag}" has_flag)
     check_cxx_compiler_flag(${flag} ${has_flag})
-    if(NOT ${has_flag})
-      message(FATAL_ERROR "GRUMBOLT_HARDEN: the compiler does not take ${flag}")
+    if(${has_flag})
+      add_compile_options(${flag})
+    else()
+      message(STATUS "Hardening: the compiler does not take ${flag}; left out")
     endif()
-    add_compile_options(${flag})
   endforeach()
 
   # Level 3 also checks the sizes the compiler knows only at run time (gcc 12, clang 16).
