@@ -2,7 +2,8 @@
 # Uninstalling takes away exactly what installing put there: into a fresh prefix, a
 # prefix that already holds other files and empty directories, a staged DESTDIR and
 # a prefix installed into twice, each tree is afterwards as it was before, file for
-# file and directory for directory; an uninstall for another prefix touches nothing.
+# file and directory for directory; so with the build tree's uninstall target; an
+# uninstall for another prefix touches nothing.
 source "$(dirname "$0")/lib.sh"
 e2e_init_without_tmux "$@"
 
@@ -59,6 +60,17 @@ round_trip "occupied"     "$occupied"          "$occupied"             ""       
 round_trip "DESTDIR"      "$stage"             "/opt/grumbolt-e2e-$$"  "$stage"  1
 round_trip "twice"        "$E2E_TMP/twice"     "$E2E_TMP/twice/usr"    ""        2
 [ -e "/opt/grumbolt-e2e-$$" ] && e2e_fail "the DESTDIR round trip wrote outside the staging root"
+
+# The build tree's own target: the configured prefix, below DESTDIR.
+target_stage="$E2E_TMP/target-stage"
+mkdir "$target_stage"
+DESTDIR="$target_stage" cmake --install "$build" >"$E2E_TMP/install.log" 2>&1 ||
+  e2e_fail "install into the configured prefix: $(cat "$E2E_TMP/install.log")"
+[ -n "$(find "$target_stage" -name grumbolt -type f)" ] || e2e_fail "nothing installed below $target_stage"
+DESTDIR="$target_stage" cmake --build "$build" --target uninstall >"$E2E_TMP/uninstall.log" 2>&1 ||
+  e2e_fail "the uninstall target: $(cat "$E2E_TMP/uninstall.log")"
+[ -z "$(ls -A "$target_stage")" ] ||
+  e2e_fail "the uninstall target left: $(find "$target_stage") $(cat "$E2E_TMP/uninstall.log")"
 
 # An uninstall names its prefix: another prefix's installation stays whole.
 install_at "$E2E_TMP/kept"
