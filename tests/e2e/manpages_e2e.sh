@@ -6,7 +6,7 @@
 source "$(dirname "$0")/lib.sh"
 e2e_init_without_tmux "$@"
 source "$(dirname "$0")/install_lib.sh"
-command -v groff >/dev/null && command -v man >/dev/null || e2e_skip "groff and man are needed"
+for tool in groff man col; do command -v "$tool" >/dev/null || e2e_skip "$tool is needed"; done
 
 options=$("$E2E_BIN" --help |
   perl -ne 'print "$1\n" while /(?:^|[ ,(])(-[a-z]|--[a-z][a-z-]*)(?=[ ,=)A-Z]|$)/g' | sort -u)
