@@ -11,7 +11,6 @@ set(GRUMBOLT_MAINTAINER "The Grumbolt authors <grumbolt@example.org>"
 set(GRUMBOLT_DEBIAN_REVISION 1 CACHE STRING "The Debian revision of the package")
 
 set(GRUMBOLT_INSTALL_RECORD_DIR ${CMAKE_BINARY_DIR}/install-records)
-set(GRUMBOLT_INSTALLED_FILES "")
 
 # Before any file is copied: the directories this installation is about to create,
 # so that uninstalling removes those and leaves the ones that were there before.
@@ -41,7 +40,6 @@ endfunction()
 # (-n: no name or time stamp, so the same sources give the same bytes).
 find_program(GRUMBOLT_GZIP gzip)
 set(GRUMBOLT_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
-set(GRUMBOLT_GENERATED "")
 function(grumbolt_compressed source output)
   get_filename_component(dir ${output} DIRECTORY)
   file(MAKE_DIRECTORY ${dir})
@@ -56,6 +54,8 @@ function(grumbolt_compressed source output)
   set_property(GLOBAL APPEND PROPERTY GRUMBOLT_GENERATED ${output})
 endfunction()
 
+# The package's changelog, its top entry for this version and revision: a new one gets
+# an entry of its own above the others.
 configure_file(${CMAKE_SOURCE_DIR}/doc/changelog.Debian.in ${GRUMBOLT_GENERATED_DIR}/changelog.Debian @ONLY)
 
 install(TARGETS grumbolt RUNTIME DESTINATION bin)
