@@ -8,11 +8,11 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <stdexcept>
 
+#include "base/exit_status.h"
+#include "base/fatal_error.h"
 #include "control/batch_progress.h"
-#include "control/intro_dialog.h"
-#include "screen/fatal_error.h"
+#include "control/run_start.h"
 
 namespace grumbolt {
 
@@ -60,29 +60,28 @@ class EndingSignals {
 
 }  // namespace
 
-std::uint8_t SilentPort::ReadKeyByte() {
-  throw std::logic_error("a key was read in batch mode");
-}
-
-std::uint64_t SilentPort::ClockNanos() {
+// The time of day in nanoseconds, the seed of a batch given none.
+static std::uint64_t ClockNanos() {
   return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
                                         std::chrono::system_clock::now().time_since_epoch())
                                         .count());
 }
 
 BatchMeadow::BatchMeadow(SessionRecord& session) {
-  program_.session = &session;
+  rows_.session = &session;
 }
 
 void BatchMeadow::StartRun(const ExperimentOptions& options) {
-  Program& p = program_;
-  grumbolt::StartRun(p);
-  p.settings = {0, options.width, options.height};
-  p.population.grassCount = options.grass;
-  p.population.rabbitCount = options.rabbits;
-  p.population.foxCount = options.foxes;
-  SetUpField(p);
-  StartRowsOfRun(p);
+  MeadowRecord& m = meadow_;
+  // Seeded from the fixed seed alone: RunBatch always sets one.
+  StartMeadowRun(m, rows_, nullptr);
+  m.fieldWidth = options.width;
+  m.fieldHeight = options.height;
+  m.population.grassCount = options.grass;
+  m.population.rabbitCount = options.rabbits;
+  m.population.foxCount = options.foxes;
+  PlaceField(m, [](CurrentCell, CellCode) {});
+  StartRowsOfRun(m, rows_);
 }
 
 int RunBatch(std::optional<std::uint64_t> seed, const ExperimentOptions& options) {
@@ -91,10 +90,10 @@ int RunBatch(std::optional<std::uint64_t> seed, const ExperimentOptions& options
   if (!OpenSession(session, options)) return 1;
   EndingSignals signals;
   BatchMeadow meadow(session);
-  Program& p = meadow.program();
+  MeadowRecord& p = meadow.meadow();
   // Without a seed the clock gives the first, and run k has that one plus k - 1, so
   // that the batch can be repeated as a whole.
-  p.random.fixedSeed = seed ? *seed : p.console.GetPort().ClockNanos();
+  p.random.fixedSeed = seed ? *seed : ClockNanos();
   const std::int64_t total = options.rounds * static_cast<std::int64_t>(options.runs);
   // Rows on the same terminal would run through the line: it is shown only when the
   // rows go elsewhere.
@@ -118,7 +117,7 @@ int RunBatch(std::optional<std::uint64_t> seed, const ExperimentOptions& options
     status = 1;
   }
   progress.Erase();
-  if (status == 0 && signals.Received() != 0) status = 128 + signals.Received();
+  if (status == 0 && signals.Received() != 0) status = ExitStatusForSignal(signals.Received());
   return EndSession(session, status);
 }
 

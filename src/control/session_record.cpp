@@ -6,12 +6,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 
+#include "base/decimal.h"
+#include "base/fatal_error.h"
 #include "control/setting_limits.h"
-#include "screen/fatal_error.h"
 
 namespace grumbolt {
 
@@ -19,12 +19,6 @@ namespace {
 
 constexpr std::size_t kBufferLimit = 8192;
 constexpr auto kLongestWait = std::chrono::seconds(1);
-
-void AppendNumber(std::string& out, std::uint64_t value) {
-  char digits[24];
-  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  out.append(digits, end);
-}
 
 // A path echoed in a message, without the control bytes a name may hold.
 std::string Shown(const std::string& path) {
@@ -101,20 +95,20 @@ std::string CsvFile::Finish() {
   return error;
 }
 
-CsvRow RowOf(const Program& p) {
+CsvRow RowOf(const MeadowRecord& p) {
   return {p.random.runsSeeded,     p.random.lastSeed,        p.roundCount,
           p.population.grassCount, p.population.rabbitCount, p.population.foxCount};
 }
 
 void AppendCsvLine(std::string& out, const CsvRow& row) {
-  AppendNumber(out, row.run);
+  AppendDecimal(out, row.run);
   out += ',';
-  AppendNumber(out, row.seed);
+  AppendDecimal(out, row.seed);
   out += ',';
-  AppendNumber(out, static_cast<std::uint64_t>(row.round));
+  AppendDecimal(out, static_cast<std::uint64_t>(row.round));
   for (const std::uint16_t count : {row.grass, row.rabbits, row.foxes}) {
     out += ',';
-    AppendNumber(out, count);
+    AppendDecimal(out, count);
   }
   out += '\n';
 }
@@ -131,28 +125,28 @@ bool OpenSession(SessionRecord& session, const ExperimentOptions& options) {
   return true;
 }
 
-void StartRowsOfRun(Program& p) {
-  if (p.session == nullptr || !p.session->csv) return;
-  SessionRecord& s = *p.session;
-  s.rowEvery = s.every.value_or(FieldCells(p.settings.fieldWidth, p.settings.fieldHeight));
-  s.csv->Add(RowOf(p));
+void StartRowsOfRun(const MeadowRecord& m, RowSchedule& rows) {
+  if (rows.session == nullptr || !rows.session->csv) return;
+  SessionRecord& s = *rows.session;
+  s.rowEvery = s.every.value_or(FieldCells(m.fieldWidth, m.fieldHeight));
+  s.csv->Add(RowOf(m));
   s.csv->Flush();
-  p.nextRowRound = p.roundCount + s.rowEvery;
+  rows.nextRowRound = m.roundCount + s.rowEvery;
 }
 
-void WriteDueRow(Program& p) {
-  SessionRecord& s = *p.session;
-  s.csv->Add(RowOf(p));
-  p.nextRowRound += s.rowEvery;
+void WriteDueRow(const MeadowRecord& m, RowSchedule& rows) {
+  SessionRecord& s = *rows.session;
+  s.csv->Add(RowOf(m));
+  rows.nextRowRound += s.rowEvery;
 }
 
 std::string SeedLines(const SessionRecord& session) {
   std::string lines;
   for (std::size_t k = 0; k < session.runSeeds.size(); ++k) {
     lines += "Lauf ";
-    AppendNumber(lines, k + 1);
+    AppendDecimal(lines, k + 1);
     lines += ": --seed ";
-    AppendNumber(lines, session.runSeeds[k]);
+    AppendDecimal(lines, session.runSeeds[k]);
     lines += '\n';
   }
   return lines;

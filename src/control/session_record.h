@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "control/experiment_options.h"
-#include "program.h"
+#include "meadow/meadow_record.h"
+#include "records/run_record.h"
 
 namespace grumbolt {
 
@@ -74,14 +75,14 @@ bool OpenSession(SessionRecord& session, const ExperimentOptions& options);
 // After a run's placement: the row of round 0 written out at once (so a file that
 // cannot be written is known before the run starts), and the next row made due.
 // Does nothing without export.
-void StartRowsOfRun(Program& p);
+void StartRowsOfRun(const MeadowRecord& m, RowSchedule& rows);
 
 // The row of the round just done, and the next one made due. Out of line and cold:
-// the run loop calls it only when p.roundCount reaches p.nextRowRound.
-[[gnu::cold, gnu::noinline]] void WriteDueRow(Program& p);
+// the run loop calls it only when the round count reaches rows.nextRowRound.
+[[gnu::cold, gnu::noinline]] void WriteDueRow(const MeadowRecord& m, RowSchedule& rows);
 
-// The row the program's counters give for the current round.
-CsvRow RowOf(const Program& p);
+// The row the meadow's counters give for the current round.
+CsvRow RowOf(const MeadowRecord& m);
 // Appends the row's line, its end included.
 void AppendCsvLine(std::string& out, const CsvRow& row);
 
