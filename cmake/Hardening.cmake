@@ -52,4 +52,14 @@ elseif(GRUMBOLT_HARDEN)
   add_compile_options("$<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=${grumbolt_fortify_level}>")
 
   add_link_options(-Wl,-z,relro,-z,now)
+
+  # The instructions these flags add (end-branch marks, canaries) move every loop of
+  # the program to another place in memory, and where a hot loop starts within a
+  # 64-byte fetch line changes its speed by some percent either way: the delay-0 loop
+  # fell from 0.89 to 0.84 of the bare rules by that alone. Loop heads aligned to the
+  # line keep them where they are wherever the code before them ends.
+  check_cxx_compiler_flag(-falign-loops=64 GRUMBOLT_HAS_ALIGN_LOOPS)
+  if(GRUMBOLT_HAS_ALIGN_LOOPS)
+    add_compile_options("$<$<NOT:$<CONFIG:Debug>>:-falign-loops=64>")
+  endif()
 endif()
