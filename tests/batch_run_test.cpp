@@ -20,8 +20,8 @@
 #include "control/run_loop.h"
 #include "control/session_record.h"
 #include "control/terminal_entry.h"
-#include "support/screen_helpers.h"
 #include "support/temp_directory.h"
+#include "testing/screen_helpers.h"
 
 namespace grumbolt {
 namespace {
@@ -280,6 +280,9 @@ TEST(BatchProgress, LineText) {
       {2, 5, 0.4321, 41.26e6, 61.2, "Lauf 2 von 5:  43 %, 41.3 Mio. Runden/s, noch 0:01:02"},
       {5, 5, 1, 3e6, 0, "Lauf 5 von 5: 100 %, 3.0 Mio. Runden/s, noch 0:00:00"},
       {9, 10, 0.5, 1e6, 7 * 3600 + 5, "Lauf 9 von 10:  50 %, 1.0 Mio. Runden/s, noch 7:00:05"},
+      // 10^21 rounds left at 10^8 a second: more than any count of seconds the line tells.
+      {1, 1000000, 0, 1e8, 1e13,
+       "Lauf 1 von 1000000:   0 %, 100.0 Mio. Runden/s, noch 99999:59:59"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ProgressText(c.run, c.runs, c.fraction, c.rate, c.left), c.text);

@@ -48,8 +48,8 @@ TEST(Decimal, DecimalLengthCountsTheSignAndEveryDigit) {
   const struct {
     std::int64_t n;
     int length;
-  } cases[] = {{0, 1}, {9, 1}, {10, 2}, {-1, 2}, {-10, 3}, {99999999, 8}, {100000000, 9},
-               {kMax, 19}, {kMin, 20}};
+  } cases[] = {{0, 1},        {9, 1},         {10, 2},    {-1, 2},   {-10, 3},
+               {99999999, 8}, {100000000, 9}, {kMax, 19}, {kMin, 20}};
   for (const auto& c : cases) EXPECT_EQ(DecimalLength(c.n), c.length) << c.n;
 }
 

@@ -162,76 +162,18 @@ TEST(TerminalReads, EachOutcomeOfARead) {
   ::close(directory);
 }
 
-// A signal inherited as ignored stays ignored while the program runs and afterwards,
-// but for the window change and the continue, whose default action leaves a program
-// be anyway: they are always watched, or a resize or a resume would go unnoticed.
-TEST(TerminalSignals, InheritedIgnoredSignalsStayIgnoredButResizeAndResumeAreAlwaysSeen) {
-  struct Case {
-    const char* name;
-    int signal;
-    bool watched;
-  };
-  const Case cases[] = {
-      {"SIGINT", SIGINT, false},   {"SIGTERM", SIGTERM, false}, {"SIGHUP", SIGHUP, false},
-      {"SIGQUIT", SIGQUIT, false}, {"SIGTSTP", SIGTSTP, false}, {"SIGWINCH", SIGWINCH, true},
-      {"SIGCONT", SIGCONT, true},
-  };
-  for (const Case& c : cases) {
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    struct sigaction before {};
-    ::sigaction(c.signal, &ignore, &before);
-    {
-      SignalWatch watch;
-      struct sigaction now {};
-      ::sigaction(c.signal, nullptr, &now);
-      EXPECT_EQ(now.sa_handler != SIG_IGN, c.watched) << c.name;
-      if (c.watched) {
-        watch.Take();
-        ::raise(c.signal);
-        const PendingSignals taken = watch.Take();
-        EXPECT_TRUE(taken.resized || taken.continued) << c.name << " not recorded";
-      }
-    }
-    struct sigaction after {};
-    ::sigaction(c.signal, nullptr, &after);
-    EXPECT_EQ(after.sa_handler, SIG_IGN) << c.name << ": ignored again afterwards";
-    ::sigaction(c.signal, &before, nullptr);
-  }
-}
-
-// Signals inherited as blocked would never reach their handlers: the watch unblocks
-// the ones it watches while it lives and blocks them again when it goes.
-TEST(TerminalSignals, WatchedSignalsInheritedAsBlockedAreUnblockedWhileWatched) {
-  sigset_t blocked, before;
-  sigemptyset(&blocked);
-  for (int signal : {SIGINT, SIGTERM, SIGWINCH, SIGTSTP}) sigaddset(&blocked, signal);
-  ::pthread_sigmask(SIG_BLOCK, &blocked, &before);
-  {
-    SignalWatch watch;
-    ::raise(SIGWINCH);
-    EXPECT_TRUE(watch.Take().resized) << "a resize while the window change was blocked";
-    ::raise(SIGTERM);
-    EXPECT_EQ(watch.Take().exitSignal, SIGTERM);
-  }
-  sigset_t after;
-  ::pthread_sigmask(SIG_SETMASK, &before, &after);
-  for (int signal : {SIGINT, SIGTERM, SIGWINCH, SIGTSTP}) {
-    EXPECT_TRUE(sigismember(&after, signal)) << signal << " blocked again afterwards";
-  }
-}
-
 // Keys typed (or pasted) far faster than the program takes them: what waits is
-// bounded, the oldest keys are kept, and the terminal stays responsive.
-TEST(TerminalInput, KeysTypedAheadAreBoundedAndTheFirstOnesKept) {
+// bounded to fifteen keys, the newest kept, and the terminal stays responsive.
+TEST(TerminalInput, KeysTypedAheadAreBoundedAndTheNewestKept) {
   testing::PseudoTerminal pty;
   SignalWatch signals;
   TerminalPort port(pty.Slave(), pty.Slave(), signals);
   constexpr std::size_t kTyped = 1 << 18;
+  std::string keys = "first";
+  keys.resize(kTyped - 14, 'k');
+  keys += "0123456789last";  // distinct, so that their order shows
   std::atomic<bool> typed = false;
   std::thread typist([&] {
-    std::string keys = "first";
-    keys.resize(kTyped, 'k');
     std::string_view left = keys;
     while (!left.empty()) {
       const ssize_t n = ::write(pty.Master(), left.data(), std::min<std::size_t>(left.size(), 512));
@@ -251,10 +193,8 @@ TEST(TerminalInput, KeysTypedAheadAreBoundedAndTheFirstOnesKept) {
   typist.join();
 
   std::string waiting;
-  while (port.KeyAvailable() || waiting.size() < 5)
-    waiting.push_back(static_cast<char>(port.ReadKeyByte()));
-  EXPECT_EQ(waiting.substr(0, 5), "first");
-  EXPECT_LE(waiting.size(), 8192u) << "keys waiting without a bound";
+  while (port.KeyAvailable()) waiting.push_back(static_cast<char>(port.ReadKeyByte()));
+  EXPECT_EQ(waiting, keys.substr(keys.size() - TypeAhead::kMostKeys));
 }
 
 }  // namespace

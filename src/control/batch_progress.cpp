@@ -5,16 +5,25 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+
+#include "base/bounded_write.h"
 
 namespace grumbolt {
 
 namespace {
 
 constexpr auto kPace = std::chrono::milliseconds(100);
+// The longest time left the line tells: 99999:59:59.
+constexpr double kMostSecondsShown = 99999.0 * 3600 + 3599;
 
 }  // namespace
+
+double RoundsInRuns(std::uint64_t runs, std::int64_t roundsPerRun) {
+  return static_cast<double>(runs) * static_cast<double>(roundsPerRun);
+}
 
 std::string ProgressText(std::uint64_t run, std::uint64_t runs, double fractionDone,
                          double roundsPerSecond, double secondsLeft) {
@@ -25,7 +34,7 @@ std::string ProgressText(std::uint64_t run, std::uint64_t runs, double fractionD
                   static_cast<unsigned long long>(run), static_cast<unsigned long long>(runs),
                   fractionDone * 100, rate);
   } else {
-    const auto left = static_cast<long long>(std::ceil(secondsLeft));
+    const auto left = static_cast<long long>(std::ceil(std::min(secondsLeft, kMostSecondsShown)));
     std::snprintf(text, sizeof text,
                   "Lauf %llu von %llu: %3.0f %%, %.1f Mio. Runden/s, noch %lld:%02lld:%02lld",
                   static_cast<unsigned long long>(run), static_cast<unsigned long long>(runs),
@@ -34,25 +43,25 @@ std::string ProgressText(std::uint64_t run, std::uint64_t runs, double fractionD
   return text;
 }
 
-BatchProgress::BatchProgress(int fd, bool shown, std::int64_t totalRounds, std::uint64_t runs)
+BatchProgress::BatchProgress(int fd, bool shown, std::int64_t roundsPerRun, std::uint64_t runs)
     : fd_(fd),
       shown_(shown),
-      totalRounds_(totalRounds),
+      roundsPerRun_(roundsPerRun),
       runs_(runs),
       start_(Clock::now()),
       lastUpdate_(start_ - kPace) {}
 
-void BatchProgress::Update(std::uint64_t run, std::int64_t roundsDone) {
+void BatchProgress::Update(std::uint64_t run, std::int64_t roundsOfRun) {
   if (!shown_) return;
   const Clock::time_point now = Clock::now();
   if (now - lastUpdate_ < kPace) return;
   lastUpdate_ = now;
   const double seconds = std::chrono::duration<double>(now - start_).count();
-  const double rate = seconds > 0 ? static_cast<double>(roundsDone) / seconds : 0;
-  const double fraction =
-      totalRounds_ > 0 ? static_cast<double>(roundsDone) / static_cast<double>(totalRounds_) : 0;
-  const double left =
-      rate > 0 ? static_cast<double>(totalRounds_ - roundsDone) / rate : std::nan("");
+  const double total = RoundsInRuns(runs_, roundsPerRun_);
+  const double done = RoundsInRuns(run - 1, roundsPerRun_) + static_cast<double>(roundsOfRun);
+  const double rate = seconds > 0 ? done / seconds : 0;
+  const double fraction = total > 0 ? done / total : 0;
+  const double left = rate > 0 ? (total - done) / rate : std::nan("");
   std::string text = ProgressText(run, runs_, fraction, rate, left);
   if (text.size() < width_) text.append(width_ - text.size(), ' ');
   width_ = text.size();
@@ -69,13 +78,9 @@ void BatchProgress::Erase() {
 }
 
 void BatchProgress::Write(const std::string& text) {
-  // Progress is a courtesy: a failed write costs the line, never the run.
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd_, text.data() + done, text.size() - done);
-    if (n <= 0) return;
-    done += static_cast<std::size_t>(n);
-  }
+  // Progress is a courtesy: a failed write costs the line, never the run; and a
+  // terminal that takes nothing holds an ending batch no longer than a signal allows.
+  WriteWhole(fd_, text, AfterEndingSignal::kGrace);
 }
 
 }  // namespace grumbolt

@@ -8,7 +8,12 @@
 
 namespace grumbolt {
 
-// The line's text, without a line end.
+// The rounds of that many runs of roundsPerRun each, wide enough for the largest
+// values the options allow (10^15 rounds times 10^6 runs), which no 64-bit count holds.
+double RoundsInRuns(std::uint64_t runs, std::int64_t roundsPerRun);
+
+// The line's text, without a line end; a time left too long to tell is shown as the
+// longest the line tells.
 std::string ProgressText(std::uint64_t run, std::uint64_t runs, double fractionDone,
                          double roundsPerSecond, double secondsLeft);
 
@@ -16,9 +21,10 @@ class BatchProgress {
  public:
   using Clock = std::chrono::steady_clock;
   // Shows nothing unless shown (standard error a terminal).
-  BatchProgress(int fd, bool shown, std::int64_t totalRounds, std::uint64_t runs);
-  // Rewrites the line, at most ten times a second; roundsDone counts all runs so far.
-  void Update(std::uint64_t run, std::int64_t roundsDone);
+  BatchProgress(int fd, bool shown, std::int64_t roundsPerRun, std::uint64_t runs);
+  // Rewrites the line, at most ten times a second: run `run` is at roundsOfRun, the
+  // runs before it done.
+  void Update(std::uint64_t run, std::int64_t roundsOfRun);
   // Blanks the line and puts the cursor back at its start.
   void Erase();
 
@@ -27,7 +33,7 @@ class BatchProgress {
 
   int fd_;
   bool shown_;
-  std::int64_t totalRounds_;
+  std::int64_t roundsPerRun_;
   std::uint64_t runs_;
   Clock::time_point start_;
   Clock::time_point lastUpdate_;

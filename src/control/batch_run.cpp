@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdio>
 
+#include "base/ending_signals.h"
 #include "base/exit_status.h"
 #include "base/fatal_error.h"
 #include "control/batch_progress.h"
@@ -22,41 +23,19 @@ namespace {
 // milliseconds of work.
 constexpr std::int64_t kSlice = 1 << 16;
 
-volatile std::sig_atomic_t endingSignal = 0;
-
-extern "C" void RecordEndingSignal(int signalNumber) {
-  if (endingSignal == 0) endingSignal = signalNumber;
+// After the seed lines: the end a shell expects of a program whose reader went away
+// (`seq | head`), by SIGPIPE's own default action.
+void EndAsAClosedPipeDoes() {
+  struct sigaction byDefault {};
+  byDefault.sa_handler = SIG_DFL;
+  sigemptyset(&byDefault.sa_mask);
+  ::sigaction(SIGPIPE, &byDefault, nullptr);
+  sigset_t pipeSignal;
+  sigemptyset(&pipeSignal);
+  sigaddset(&pipeSignal, SIGPIPE);
+  ::pthread_sigmask(SIG_UNBLOCK, &pipeSignal, nullptr);
+  ::raise(SIGPIPE);
 }
-
-// SIGINT, SIGTERM and SIGHUP only recorded while it lives, so that the loop ends
-// after the rows due; a signal inherited as ignored (nohup, a background job)
-// stays ignored.
-class EndingSignals {
- public:
-  EndingSignals() {
-    endingSignal = 0;
-    for (std::size_t i = 0; i < std::size(kSignals); ++i) {
-      struct sigaction action {};
-      action.sa_handler = RecordEndingSignal;
-      sigemptyset(&action.sa_mask);
-      ::sigaction(kSignals[i], nullptr, &previous_[i]);
-      if (previous_[i].sa_handler != SIG_IGN) ::sigaction(kSignals[i], &action, nullptr);
-    }
-  }
-  ~EndingSignals() {
-    for (std::size_t i = 0; i < std::size(kSignals); ++i) {
-      ::sigaction(kSignals[i], &previous_[i], nullptr);
-    }
-  }
-  EndingSignals(const EndingSignals&) = delete;
-  EndingSignals& operator=(const EndingSignals&) = delete;
-
-  int Received() const { return endingSignal; }
-
- private:
-  static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
-  struct sigaction previous_[std::size(kSignals)]{};
-};
 
 }  // namespace
 
@@ -85,40 +64,46 @@ void BatchMeadow::StartRun(const ExperimentOptions& options) {
 }
 
 int RunBatch(std::optional<std::uint64_t> seed, const ExperimentOptions& options) {
+  // From before the file is opened (a named pipe's opening waits for its reader) to
+  // the last seed line: a signal ends the batch at once, and a second one cannot cut
+  // the way out short.
+  EndingSignals signals(EndingSignals::Afterwards::kHoldToTheEnd);
   SessionRecord session;
   // The options name standard output when no file is given.
-  if (!OpenSession(session, options)) return 1;
-  EndingSignals signals;
+  if (!OpenSession(session, options)) return StatusOfFailedOpen();
   BatchMeadow meadow(session);
   MeadowRecord& p = meadow.meadow();
   // Without a seed the clock gives the first, and run k has that one plus k - 1, so
   // that the batch can be repeated as a whole.
   p.random.fixedSeed = seed ? *seed : ClockNanos();
-  const std::int64_t total = options.rounds * static_cast<std::int64_t>(options.runs);
   // Rows on the same terminal would run through the line: it is shown only when the
   // rows go elsewhere.
   const bool rowsOnTerminal = options.csvPath == "-" && ::isatty(STDOUT_FILENO);
-  BatchProgress progress(STDERR_FILENO, ::isatty(STDERR_FILENO) == 1 && !rowsOnTerminal, total,
-                         options.runs);
+  BatchProgress progress(STDERR_FILENO, ::isatty(STDERR_FILENO) == 1 && !rowsOnTerminal,
+                         options.rounds, options.runs);
   int status = 0;
   try {
-    std::int64_t roundsBefore = 0;
-    for (std::uint64_t run = 1; run <= options.runs && signals.Received() == 0; ++run) {
+    for (std::uint64_t run = 1; run <= options.runs && EndingSignal() == 0; ++run) {
       meadow.StartRun(options);
-      while (p.roundCount < options.rounds && signals.Received() == 0) {
+      while (p.roundCount < options.rounds && EndingSignal() == 0) {
         meadow.RunRounds(std::min(options.rounds, p.roundCount + kSlice));
-        progress.Update(run, roundsBefore + p.roundCount);
+        progress.Update(run, p.roundCount);
       }
-      roundsBefore += p.roundCount;
     }
+  } catch (const CsvReaderGone&) {
+    // Told by the end alone, after the seed lines.
   } catch (const FatalError& error) {
     progress.Erase();
     std::fprintf(stderr, "grumbolt: %s\n", error.what());
     status = 1;
   }
   progress.Erase();
-  if (status == 0 && signals.Received() != 0) status = ExitStatusForSignal(signals.Received());
-  return EndSession(session, status);
+  if (status == 0 && EndingSignal() != 0) status = ExitStatusForSignal(EndingSignal());
+  status = EndSession(session, status);
+  // A reader that went away was seen as a failed write (the file ignores SIGPIPE),
+  // so that the seed lines went out first.
+  if (session.readerGone && EndingSignal() == 0) EndAsAClosedPipeDoes();
+  return status;
 }
 
 }  // namespace grumbolt

@@ -6,10 +6,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
+#include "base/bounded_write.h"
 #include "base/decimal.h"
+#include "base/ending_signals.h"
+#include "base/exit_status.h"
 #include "base/fatal_error.h"
 #include "control/setting_limits.h"
 
@@ -30,10 +34,48 @@ std::string Shown(const std::string& path) {
   return out;
 }
 
+// An advisory lock on the whole file for as long as it lives: a record lock, which
+// belongs to the process, so that programs sharing one open file (`{ a & b & } >>f`)
+// exclude each other too. A file system without locks leaves the file unlocked, and
+// so does an ending signal that cuts the wait short (another program may hold the
+// lock while stopped): the rows still go out whole, in one appending write each.
+class FileLock {
+ public:
+  explicit FileLock(int fd) : fd_(fd) {
+    struct flock whole = Whole(F_WRLCK);
+    while (::fcntl(fd_, F_SETLKW, &whole) != 0 && errno == EINTR && EndingSignal() == 0) {
+    }
+  }
+  ~FileLock() {
+    struct flock whole = Whole(F_UNLCK);
+    ::fcntl(fd_, F_SETLK, &whole);
+  }
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+
+ private:
+  static struct flock Whole(short type) {
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;  // from the start, l_len 0: to any end the file will have
+    return lock;
+  }
+  int fd_;
+};
+
 }  // namespace
 
 CsvFile::CsvFile(const std::string& path)
     : path_(path), lastWrite_(std::chrono::steady_clock::now()) {
+  // A file size limit ends the program by SIGXFSZ, and a reader gone away by SIGPIPE,
+  // unless they are ignored; ignored, the write fails (EFBIG, EPIPE) and the program
+  // puts the file right, tells it and ends in its own way, after the seed lines.
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  for (std::size_t i = 0; i < std::size(kIgnoredWhileOpen); ++i) {
+    ignored_[i] = ::sigaction(kIgnoredWhileOpen[i], &ignore, &previousActions_[i]) == 0;
+  }
   if (path == "-") {
     fd_ = STDOUT_FILENO;
     path_ = "(Standardausgabe)";
@@ -43,14 +85,15 @@ CsvFile::CsvFile(const std::string& path)
     ownsFd_ = true;
   }
   struct stat status {};
-  const bool holdsRows =
-      ::fstat(fd_, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0;
-  if (!holdsRows) buffer_ = kCsvHeader;
+  regular_ = ::fstat(fd_, &status) == 0 && S_ISREG(status.st_mode);
 }
 
 CsvFile::~CsvFile() {
   // Finish has written and closed on every way out; this is only the last resort.
   if (fd_ >= 0) Finish();
+  for (std::size_t i = std::size(kIgnoredWhileOpen); i-- > 0;) {
+    if (ignored_[i]) ::sigaction(kIgnoredWhileOpen[i], &previousActions_[i], nullptr);
+  }
 }
 
 void CsvFile::Fail(const char* what, int error) {
@@ -62,21 +105,71 @@ void CsvFile::Fail(const char* what, int error) {
 void CsvFile::Add(const CsvRow& row) {
   AppendCsvLine(buffer_, row);
   const auto now = std::chrono::steady_clock::now();
+  // Given up on the way out: only Finish tries once more, rather than every row.
+  if (givenUp_) return;
   if (buffer_.size() >= kBufferLimit || now - lastWrite_ >= kLongestWait) Flush();
 }
 
 void CsvFile::Flush() {
   lastWrite_ = std::chrono::steady_clock::now();
+  if (failed_ || (buffer_.empty() && !headerPending_)) return;
+  if (regular_) {
+    WriteToFile();
+  } else {
+    WriteToStream();
+  }
+}
+
+void CsvFile::WriteToFile() {
+  // Other programs may append to the file at the same time: the check for the header
+  // and the write are one step under the lock, and a write that fails is taken back
+  // to the file's length before it, so that the file ends with a whole row.
+  FileLock lock(fd_);
+  const int flags = ::fcntl(fd_, F_GETFL);
+  const bool appending = flags >= 0 && (flags & O_APPEND) != 0;
+  struct stat status {};
+  if (::fstat(fd_, &status) != 0) Fail("lässt sich nicht schreiben", errno);
+  const off_t start = appending ? status.st_size : ::lseek(fd_, 0, SEEK_CUR);
+  if (headerPending_ && status.st_size == 0) buffer_.insert(0, kCsvHeader);
+  headerPending_ = false;
   std::size_t done = 0;
   while (done < buffer_.size()) {
+    // A file takes its bytes without waiting for a reader: an interrupted write is
+    // only retried, so that every row due is written even on the way out.
     const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      Fail("lässt sich nicht schreiben", errno);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+    } else if (!(n < 0 && errno == EINTR)) {
+      const int error = n == 0 ? EIO : errno;
+      if (start >= 0) {
+        while (::ftruncate(fd_, start) != 0 && errno == EINTR) {
+        }
+        if (!appending) ::lseek(fd_, start, SEEK_SET);
+      }
+      Fail("lässt sich nicht schreiben", error);
     }
-    done += static_cast<std::size_t>(n);
   }
   buffer_.clear();
+}
+
+void CsvFile::WriteToStream() {
+  // A pipe, a named pipe, a terminal: no file to look into, so the header always goes
+  // first; each write is whole rows of at most PIPE_BUF bytes, which a pipe takes in
+  // one piece even with other programs writing to it.
+  if (headerPending_) buffer_.insert(0, kCsvHeader);
+  headerPending_ = false;
+  const WriteOutcome outcome = WriteWhole(fd_, buffer_, AfterEndingSignal::kGrace, true);
+  buffer_.erase(0, outcome.written);
+  givenUp_ = outcome.end == WriteOutcome::End::kStopped;  // the reader took nothing in time
+  if (outcome.end != WriteOutcome::End::kFailed) return;
+  if (outcome.error == EPIPE) {
+    readerGone_ = true;
+    failed_ = true;
+    buffer_.clear();
+    throw CsvReaderGone("die CSV-Datei \"" + Shown(path_) +
+                        "\" lässt sich nicht schreiben: " + std::strerror(EPIPE));
+  }
+  Fail("lässt sich nicht schreiben", outcome.error);
 }
 
 std::string CsvFile::Finish() {
@@ -87,7 +180,7 @@ std::string CsvFile::Finish() {
   } catch (const FatalError& failure) {
     error = failure.what();
   }
-  if (ownsFd_ && ::close(fd_) != 0 && error.empty() && !failed_) {
+  if (ownsFd_ && ::close(fd_) != 0 && errno != EINTR && error.empty() && !failed_) {
     error = "die CSV-Datei \"" + Shown(path_) +
             "\" lässt sich nicht schließen: " + std::strerror(errno);
   }
@@ -119,10 +212,16 @@ bool OpenSession(SessionRecord& session, const ExperimentOptions& options) {
   try {
     session.csv.emplace(*options.csvPath);
   } catch (const FatalError& error) {
-    std::fprintf(stderr, "grumbolt: %s\n", error.what());
+    // A signal that cut the opening short (a named pipe waiting for its reader) is
+    // no failure of the file: the program ends as the signal asks.
+    if (EndingSignal() == 0) std::fprintf(stderr, "grumbolt: %s\n", error.what());
     return false;
   }
   return true;
+}
+
+int StatusOfFailedOpen() {
+  return EndingSignal() != 0 ? ExitStatusForSignal(EndingSignal()) : 1;
 }
 
 void StartRowsOfRun(const MeadowRecord& m, RowSchedule& rows) {
@@ -155,14 +254,16 @@ std::string SeedLines(const SessionRecord& session) {
 int EndSession(SessionRecord& session, int status) {
   if (session.csv) {
     const std::string error = session.csv->Finish();
-    if (!error.empty()) {
+    session.readerGone = session.csv->ReaderGone();
+    // A reader that went away is told by the status alone, as a shell expects of it.
+    if (!error.empty() && !session.readerGone) {
       std::fprintf(stderr, "grumbolt: %s\n", error.c_str());
       if (status == 0) status = 1;
     }
   }
-  const std::string lines = SeedLines(session);
-  std::fputs(lines.c_str(), stderr);
-  std::fflush(stderr);
+  // Past stdio, whose buffer an interrupted write would leave half written: the lines
+  // go out whole, waiting for a slow standard error only as long as a signal allows.
+  WriteWhole(STDERR_FILENO, SeedLines(session), AfterEndingSignal::kGrace, true);
   return status;
 }
 

@@ -2,12 +2,16 @@
 // when the program ends, and the CSV file of the populations written as runs go.
 #pragma once
 
+#include <signal.h>
+
 #include <chrono>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "base/fatal_error.h"
 #include "control/experiment_options.h"
 #include "meadow/meadow_record.h"
 #include "records/run_record.h"
@@ -27,13 +31,17 @@ struct CsvRow {
 };
 
 // A CSV file, appended to and never truncated, written with write() from a buffer
-// that only ever holds whole rows: so every write carries whole rows, and several
-// programs appending to one file at once leave each row intact. Failures throw
-// FatalError with a sentence that names the file and the system's reason.
+// that only ever holds whole rows. On a file, each write takes an advisory record
+// lock around the check for the header and the rows, so several programs starting on one
+// new file write one header; a write that fails (a full disk, a file size limit) is
+// taken back, so the file always ends with a whole row. On a pipe every write is
+// whole rows of at most PIPE_BUF bytes. Failures throw FatalError with a sentence that
+// names the file and the system's reason; a reader that went away, CsvReaderGone.
 class CsvFile {
  public:
   // Opens path for appending, creating it when missing; "-" is standard output.
-  // The header goes first unless the file already holds something.
+  // The header goes first unless the file already holds something. SIGXFSZ and
+  // SIGPIPE are ignored while it lives, so that their writes fail instead.
   explicit CsvFile(const std::string& path);
   ~CsvFile();
   CsvFile(const CsvFile&) = delete;
@@ -42,20 +50,39 @@ class CsvFile {
   // Buffers the row, and writes the buffer out when it is large or has waited a
   // second, so that a file being watched keeps up with a slow run.
   void Add(const CsvRow& row);
+  // Writes what is buffered. After an ending signal a pipe's reader gets the rows
+  // it takes within the signal's grace; the rest is given up.
   void Flush();
   // Writes what is buffered and closes the file: the failure's sentence, or "".
   // Never throws, for the ways out; a failure already thrown is not told again.
   std::string Finish();
+  // Whether a write found the reading end of the pipe closed.
+  bool ReaderGone() const { return readerGone_; }
 
  private:
-  void Fail(const char* what, int error);
+  void WriteToFile();
+  void WriteToStream();
+  [[noreturn]] void Fail(const char* what, int error);
 
   int fd_ = -1;
   bool ownsFd_ = false;
+  bool regular_ = false;
+  bool headerPending_ = true;
   bool failed_ = false;
+  bool readerGone_ = false;
+  bool givenUp_ = false;
+  static constexpr int kIgnoredWhileOpen[] = {SIGXFSZ, SIGPIPE};
+  bool ignored_[std::size(kIgnoredWhileOpen)]{};
+  struct sigaction previousActions_[std::size(kIgnoredWhileOpen)]{};
   std::string path_;
   std::string buffer_;
   std::chrono::steady_clock::time_point lastWrite_;
+};
+
+// A write to a pipe whose reading end is closed (`grumbolt --batch | head -1`).
+class CsvReaderGone : public FatalError {
+ public:
+  using FatalError::FatalError;
 };
 
 struct SessionRecord {
@@ -66,11 +93,16 @@ struct SessionRecord {
   std::optional<std::int64_t> every;
   // The rounds between rows in the current run.
   std::int64_t rowEvery = 0;
+  // Set by EndSession: the CSV's reader went away.
+  bool readerGone = false;
 };
 
 // The session's record as the options ask for it, with the CSV file they name opened
 // ("-": standard output). False, the reason said on standard error, when it cannot be.
 bool OpenSession(SessionRecord& session, const ExperimentOptions& options);
+// The exit status after OpenSession failed: 1, or 128 + n when an ending signal cut
+// the opening short (said nothing then).
+int StatusOfFailedOpen();
 
 // After a run's placement: the row of round 0 written out at once (so a file that
 // cannot be written is known before the run starts), and the next row made due.
@@ -90,7 +122,8 @@ void AppendCsvLine(std::string& out, const CsvRow& row);
 std::string SeedLines(const SessionRecord& session);
 
 // The way out of every session: the CSV file finished, then the seed lines on
-// standard error. Returns the exit status: status, or 1 when the file failed now.
+// standard error. Returns the exit status: status, or 1 when the file failed now
+// (a reader gone away is not told: readerGone says it).
 int EndSession(SessionRecord& session, int status);
 
 }  // namespace grumbolt
