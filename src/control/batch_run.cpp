@@ -60,6 +60,7 @@ void BatchMeadow::StartRun(const ExperimentOptions& options) {
   m.population.rabbitCount = options.rabbits;
   m.population.foxCount = options.foxes;
   PlaceField(m, [](CurrentCell, CellCode) {});
+  field_.Take(m.grid, options.width, options.height);
   StartRowsOfRun(m, rows_);
 }
 
