@@ -83,7 +83,9 @@ expect_exit_zero() {
 start_in_terminal
 
 # The program asks the terminal about its graphics as it starts.
-wait_for_output $'\e[c' 0 15
+# A terminal emulator and a sanitizer's build can take long to start on a loaded
+# machine: the first output is waited for longer than the rest.
+wait_for_output $'\e[c' 0 30
 # Enter at each prompt of the settings dialog and at "Go!": a run on the defaults.
 # Each prompt is looked for after the key before it, by a word of its own (the
 # frames leave out the blanks a cleared screen shows already).
@@ -215,7 +217,7 @@ expect_exit_zero
 # With COLORTERM promising direct colour, the text is the text mode's own light
 # grey (170, 170, 170), not the terminal's grey for its colour 7.
 start_in_terminal COLORTERM=truecolor
-wait_for_output 'Millisekunden' 0 15
+wait_for_output 'Millisekunden' 0 30
 wait_for_quiet
 grey_shown() {
   local grey
