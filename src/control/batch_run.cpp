@@ -1,4 +1,5 @@
-// The batch mode's loop of runs, its ending signals and its progress line.
+// The batch mode: its files, its ending signals and its progress line around the
+// sweep of its runs.
 #include "control/batch_run.h"
 
 #include <signal.h>
@@ -12,15 +13,13 @@
 
 #include "control/batch_progress.h"
 #include "control/intro_dialog.h"
+#include "control/run_summary.h"
+#include "control/sweep_run.h"
 #include "screen/fatal_error.h"
 
 namespace grumbolt {
 
 namespace {
-
-// The rounds between two looks at the signals and the progress line: a few
-// milliseconds of work.
-constexpr std::int64_t kSlice = 1 << 16;
 
 volatile std::sig_atomic_t endingSignal = 0;
 
@@ -74,51 +73,58 @@ BatchMeadow::BatchMeadow(SessionRecord& session) {
   program_.session = &session;
 }
 
-void BatchMeadow::StartRun(const ExperimentOptions& options) {
+void BatchMeadow::StartRun(const FieldSettings& field) {
   Program& p = program_;
   grumbolt::StartRun(p);
-  p.settings = {0, options.width, options.height};
-  p.population.grassCount = options.grass;
-  p.population.rabbitCount = options.rabbits;
-  p.population.foxCount = options.foxes;
+  p.settings = {0, field.width, field.height};
+  p.population.grassCount = field.grass;
+  p.population.rabbitCount = field.rabbits;
+  p.population.foxCount = field.foxes;
   SetUpField(p);
   StartRowsOfRun(p);
 }
 
 int RunBatch(std::optional<std::uint64_t> seed, const ExperimentOptions& options) {
+  std::optional<CsvFile> summary;
+  if (options.summaryPath) {
+    try {
+      summary.emplace(*options.summaryPath, kSummaryHeader);
+    } catch (const FatalError& error) {
+      std::fprintf(stderr, "grumbolt: %s\n", error.what());
+      return 1;
+    }
+  }
   SessionRecord session;
   // The options name standard output when no file is given.
   if (!OpenSession(session, options)) return 1;
   EndingSignals signals;
-  BatchMeadow meadow(session);
-  Program& p = meadow.program();
   // Without a seed the clock gives the first, and run k has that one plus k - 1, so
   // that the batch can be repeated as a whole.
-  p.random.fixedSeed = seed ? *seed : p.console.GetPort().ClockNanos();
-  const std::int64_t total = options.rounds * static_cast<std::int64_t>(options.runs);
-  // Rows on the same terminal would run through the line: it is shown only when the
-  // rows go elsewhere.
-  const bool rowsOnTerminal = options.csvPath == "-" && ::isatty(STDOUT_FILENO);
-  BatchProgress progress(STDERR_FILENO, ::isatty(STDERR_FILENO) == 1 && !rowsOnTerminal, total,
-                         options.runs);
+  const std::uint64_t firstSeed = seed ? *seed : SilentPort().ClockNanos();
+  // Rows on the same terminal would run through the line: it is shown only when
+  // nothing else goes there.
+  const bool rowsOnTerminal =
+      (options.csvPath == "-" || options.summaryPath == "-") && ::isatty(STDOUT_FILENO) == 1;
+  BatchProgress progress(STDERR_FILENO, ::isatty(STDERR_FILENO) == 1 && !rowsOnTerminal);
   int status = 0;
   try {
-    std::int64_t roundsBefore = 0;
-    for (std::uint64_t run = 1; run <= options.runs && signals.Received() == 0; ++run) {
-      meadow.StartRun(options);
-      while (p.roundCount < options.rounds && signals.Received() == 0) {
-        meadow.RunRounds(std::min(options.rounds, p.roundCount + kSlice));
-        progress.Update(run, roundsBefore + p.roundCount);
-      }
-      roundsBefore += p.roundCount;
-    }
+    const int received = RunSweep({options, firstSeed, options.jobs.value_or(AvailableProcessors()),
+                                   session, summary ? &*summary : nullptr, progress,
+                                   [&signals] { return signals.Received(); }});
+    if (received != 0) status = 128 + received;
   } catch (const FatalError& error) {
     progress.Erase();
     std::fprintf(stderr, "grumbolt: %s\n", error.what());
     status = 1;
   }
   progress.Erase();
-  if (status == 0 && signals.Received() != 0) status = 128 + signals.Received();
+  if (summary) {
+    const std::string error = summary->Finish();
+    if (!error.empty()) {
+      std::fprintf(stderr, "grumbolt: %s\n", error.c_str());
+      if (status == 0) status = 1;
+    }
+  }
   return EndSession(session, status);
 }
 

@@ -15,9 +15,10 @@
 
 namespace grumbolt {
 
-// Runs the batch mode and returns the exit status: 0, 1 when the CSV file cannot be
-// opened or written (said on standard error), 128 + n after SIGINT, SIGTERM or
-// SIGHUP, every row due by then written. Without a seed, one is taken from the clock.
+// Runs the batch mode, every run of the sweep or of its part, and returns the exit
+// status: 0, 1 when the CSV or summary file cannot be opened or written (said on
+// standard error), 128 + n after SIGINT, SIGTERM or SIGHUP, every row due by then
+// written. Without a seed, one is taken from the clock.
 int RunBatch(std::optional<std::uint64_t> seed, const ExperimentOptions& options);
 
 // A port with no terminal behind it: no keys, no waits, nothing shown.
@@ -45,7 +46,7 @@ class BatchMeadow {
   Program& program() { return program_; }
   // The next run: seeded, its counters reset and its field placed as after the
   // dialog with these settings, then the row of round 0.
-  void StartRun(const ExperimentOptions& options);
+  void StartRun(const FieldSettings& field);
   // Rounds until the round counter reaches lastRound, each row written as it falls
   // due; the current cell is not kept, since nothing of a batch reads it. In line: with the rules
   // in line too, the loop is compiled where it runs.

@@ -10,7 +10,7 @@ void SeedFromClock(Program& p) {
       r.fixedSeed ? *r.fixedSeed + r.runsSeeded : p.console.GetPort().ClockNanos();
   ++r.runsSeeded;
   r.Seed(seed);
-  if (p.session != nullptr) p.session->runSeeds.push_back(seed);
+  if (p.session != nullptr) NoteRunSeed(*p.session, r.runsSeeded, seed);
 }
 
 }  // namespace grumbolt

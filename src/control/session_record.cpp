@@ -38,20 +38,47 @@ std::string Shown(const std::string& path) {
 
 }  // namespace
 
-CsvFile::CsvFile(const std::string& path)
+CsvFile::CsvFile(const std::string& path, std::string_view header)
     : path_(path), lastWrite_(std::chrono::steady_clock::now()) {
   if (path == "-") {
     fd_ = STDOUT_FILENO;
     path_ = "(Standardausgabe)";
   } else {
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    // Readable too where it may be, so that its first line can be checked.
+    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    if (fd_ < 0 && errno == EACCES) {
+      fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    }
     if (fd_ < 0) Fail("lässt sich nicht öffnen", errno);
     ownsFd_ = true;
   }
   struct stat status {};
   const bool holdsRows =
       ::fstat(fd_, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0;
-  if (!holdsRows) buffer_ = kCsvHeader;
+  if (!holdsRows) {
+    buffer_ = header;
+    return;
+  }
+  // The first line must be this header, so that every row of the file has one layout.
+  std::string first(header.size(), '\0');
+  const ssize_t n = ::pread(fd_, first.data(), first.size(), 0);
+  // A file open for writing alone (standard output, a file we may not read) cannot
+  // be checked.
+  if (n < 0 && errno == EBADF) return;
+  if (n < 0) {
+    const int error = errno;
+    if (ownsFd_) ::close(fd_);
+    fd_ = -1;
+    Fail("lässt sich nicht lesen", error);
+  }
+  if (static_cast<std::size_t>(n) != header.size() || first != header) {
+    // A throwing constructor leaves no destructor to close it.
+    if (ownsFd_) ::close(fd_);
+    fd_ = -1;
+    const std::string shownHeader(header.substr(0, header.size() - 1));
+    throw FatalError("die CSV-Datei \"" + Shown(path_) + "\" beginnt nicht mit der Kopfzeile \"" +
+                     shownHeader + "\"; sie bleibt, wie sie ist");
+  }
 }
 
 CsvFile::~CsvFile() {
@@ -67,6 +94,15 @@ void CsvFile::Fail(const char* what, int error) {
 
 void CsvFile::Add(const CsvRow& row) {
   AppendCsvLine(buffer_, row);
+  FlushWhenDue();
+}
+
+void CsvFile::AddLine(std::string_view line) {
+  buffer_ += line;
+  FlushWhenDue();
+}
+
+void CsvFile::FlushWhenDue() {
   const auto now = std::chrono::steady_clock::now();
   if (buffer_.size() >= kBufferLimit || now - lastWrite_ >= kLongestWait) Flush();
 }
@@ -102,21 +138,23 @@ std::string CsvFile::Finish() {
 }
 
 CsvRow RowOf(const Program& p) {
-  return {p.random.runsSeeded,     p.random.lastSeed,        p.roundCount,
-          p.population.grassCount, p.population.rabbitCount, p.population.foxCount};
+  const FieldSettings start = p.session != nullptr ? p.session->runStart : FieldSettings{};
+  return {p.random.runsSeeded,  p.random.lastSeed,       start,
+          p.roundCount,         p.population.grassCount, p.population.rabbitCount,
+          p.population.foxCount};
 }
 
 void AppendCsvLine(std::string& out, const CsvRow& row) {
-  AppendNumber(out, row.run);
-  out += ',';
-  AppendNumber(out, row.seed);
-  out += ',';
-  AppendNumber(out, static_cast<std::uint64_t>(row.round));
-  for (const std::uint16_t count : {row.grass, row.rabbits, row.foxes}) {
+  const FieldSettings& s = row.start;
+  const std::uint64_t numbers[] = {
+      row.run,   row.seed,    s.width,  s.height,
+      s.grass,   s.rabbits,   s.foxes,  static_cast<std::uint64_t>(row.round),
+      row.grass, row.rabbits, row.foxes};
+  for (const std::uint64_t number : numbers) {
+    AppendNumber(out, number);
     out += ',';
-    AppendNumber(out, count);
   }
-  out += '\n';
+  out.back() = '\n';
 }
 
 bool OpenSession(SessionRecord& session, const ExperimentOptions& options) {
@@ -131,29 +169,76 @@ bool OpenSession(SessionRecord& session, const ExperimentOptions& options) {
   return true;
 }
 
+namespace {
+
+void AddRow(SessionRecord& s, const CsvRow& row) {
+  s.lastRowRound = row.round;
+  if (s.sink != nullptr) {
+    s.sink->Add(row);
+  } else {
+    s.csv->Add(row);
+  }
+}
+
+}  // namespace
+
 void StartRowsOfRun(Program& p) {
-  if (p.session == nullptr || !p.session->csv) return;
+  if (p.session == nullptr || (!p.session->csv && p.session->sink == nullptr)) return;
   SessionRecord& s = *p.session;
   s.rowEvery = s.every.value_or(FieldCells(p.settings.fieldWidth, p.settings.fieldHeight));
-  s.csv->Add(RowOf(p));
-  s.csv->Flush();
+  s.runStart = {p.settings.fieldWidth, p.settings.fieldHeight, p.population.grassCount,
+                p.population.rabbitCount, p.population.foxCount};
+  AddRow(s, RowOf(p));
+  if (s.sink == nullptr) s.csv->Flush();
   p.nextRowRound = p.roundCount + s.rowEvery;
 }
 
 void WriteDueRow(Program& p) {
   SessionRecord& s = *p.session;
-  s.csv->Add(RowOf(p));
+  AddRow(s, RowOf(p));
   p.nextRowRound += s.rowEvery;
 }
 
+void WriteLastRow(Program& p) {
+  if (p.nextRowRound == kNoRowDue || p.session->lastRowRound == p.roundCount) return;
+  AddRow(*p.session, RowOf(p));
+}
+
+void NoteRunSeed(SessionRecord& session, std::uint64_t run, std::uint64_t seed) {
+  if (!session.seeds.empty()) {
+    SeedRange& last = session.seeds.back();
+    if (last.firstRun + last.count == run && last.firstSeed + last.count == seed) {
+      ++last.count;
+      return;
+    }
+  }
+  session.seeds.push_back({run, seed, 1});
+}
+
 std::string SeedLines(const SessionRecord& session) {
+  std::uint64_t runs = 0;
+  for (const SeedRange& range : session.seeds) runs += range.count;
   std::string lines;
-  for (std::size_t k = 0; k < session.runSeeds.size(); ++k) {
-    lines += "Lauf ";
-    AppendNumber(lines, k + 1);
-    lines += ": --seed ";
-    AppendNumber(lines, session.runSeeds[k]);
-    lines += '\n';
+  for (const SeedRange& range : session.seeds) {
+    if (runs > 10 && range.count > 1) {
+      lines += "Läufe ";
+      AppendNumber(lines, range.firstRun);
+      lines += " bis ";
+      AppendNumber(lines, range.firstRun + range.count - 1);
+      lines += ": --seed ";
+      AppendNumber(lines, range.firstSeed);
+      lines += " bis ";
+      AppendNumber(lines, range.firstSeed + range.count - 1);
+      lines += '\n';
+      continue;
+    }
+    for (std::uint64_t k = 0; k < range.count; ++k) {
+      lines += "Lauf ";
+      AppendNumber(lines, range.firstRun + k);
+      lines += ": --seed ";
+      AppendNumber(lines, range.firstSeed + k);
+      lines += '\n';
+    }
   }
   return lines;
 }
