@@ -3,15 +3,17 @@
 
 #include <cstdlib>
 
+#include "control/action_report.h"
+#include "field/field_view.h"
 #include "meadow/meadow.h"
-#include "screen/status_panel.h"
+#include "panel/status_panel.h"
 
 namespace grumbolt::bench {
 
 void SetUpMeadow(Program& p, int width, int height) {
-  p.settings.delayMs = 0;
-  p.settings.fieldWidth = static_cast<std::uint8_t>(width);
-  p.settings.fieldHeight = static_cast<std::uint8_t>(height);
+  p.delayMs = 0;
+  p.fieldWidth = static_cast<std::uint8_t>(width);
+  p.fieldHeight = static_cast<std::uint8_t>(height);
   p.random.Seed(kMeadowSeed);
   p.roundCount = 0;
   p.actionCount = 1;
@@ -27,18 +29,18 @@ void SetUpMeadow(Program& p, int width, int height) {
   ClearGrid(p);
   p.console.TextBackground(0);
   p.console.ClrScr();
-  PlaceSpecies(p, grass, kGrass);
-  PlaceSpecies(p, rabbits, kRabbit);
-  PlaceSpecies(p, foxes, kFox);
-  ShowStatus(p, "", 0);
+  PlaceSpecies(p, grass, kGrass, DrawingPlaced(p.console));
+  PlaceSpecies(p, rabbits, kRabbit, DrawingPlaced(p.console));
+  PlaceSpecies(p, foxes, kFox, DrawingPlaced(p.console));
+  ReportStatus(p, p, p, "", 0);
   p.console.TextBackground(0);
   p.console.CursorHidden();
 }
 
-BareMeadow::BareMeadow(const Program& p)
-    : width_(p.settings.fieldWidth),
-      height_(p.settings.fieldHeight),
-      stride_(p.settings.fieldHeight + 2u),
+BareMeadow::BareMeadow(const MeadowRecord& p)
+    : width_(p.fieldWidth),
+      height_(p.fieldHeight),
+      stride_(p.fieldHeight + 2u),
       cells_((width_ + 2) * stride_, kEmpty),
       random_(p.random) {
   for (std::uint32_t x = 1; x <= width_; ++x) {

@@ -9,11 +9,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "control/program.h"
 #include "graphics/graphics_device.h"
 #include "meadow/meadow_grid.h"
 #include "meadow/random.h"
-#include "program.h"
-#include "screen/headless_port.h"
+#include "testing/headless_port.h"
 
 namespace grumbolt::bench {
 
@@ -89,7 +89,7 @@ void SideBySide(benchmark::State& state, Measured measured, Reference reference)
 class BareMeadow {
  public:
   // Starts from the program's field and generator as they stand.
-  explicit BareMeadow(const Program& p);
+  explicit BareMeadow(const MeadowRecord& p);
 
   void Pass() {
     const std::uint32_t x = random_.Below(width_) + 1;

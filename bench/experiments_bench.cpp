@@ -3,9 +3,11 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_support.h"
+#include "control/action_report.h"
 #include "control/batch_run.h"
 #include "control/command_line.h"
 #include "control/run_loop.h"
+#include "control/run_start.h"
 #include "control/session_record.h"
 
 namespace grumbolt::bench {
@@ -19,7 +21,7 @@ void Step80Export(benchmark::State& state) {
   SessionRecord session;
   session.csv.emplace("/dev/null");
   exporting.program.session = &session;
-  StartRowsOfRun(exporting.program);
+  StartRowsOfRun(exporting.program, exporting.program);
   Program& p = exporting.program;
   Program& q = plain.program;
   DelayZeroSteps exportingSteps(p);
@@ -39,9 +41,9 @@ void Batch(benchmark::State& state, std::string_view width, std::string_view hei
   SessionRecord session;
   session.csv.emplace("/dev/null");
   BatchMeadow meadow(session);
-  Program& p = meadow.program();
+  MeadowRecord& p = meadow.meadow();
   p.random.fixedSeed = kMeadowSeed;
-  meadow.StartRun(command.experiment);
+  meadow.StartRun(PointOfRun(command.experiment, 1).field);
   BareMeadow bare(p);
   SideBySideTurns(
       state, [&meadow, &p] { meadow.RunRounds(p.roundCount + kTurn); },

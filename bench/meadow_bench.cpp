@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_support.h"
+#include "control/action_report.h"
 #include "meadow/meadow.h"
 
 namespace grumbolt::bench {
@@ -69,7 +70,7 @@ void CheckBareRulesFollowTheProgram(benchmark::State& state) {
       DelayZeroSteps steps(quick.program);
       for (int pass = 0; pass < 200000; ++pass) {
         bare.Pass();
-        StepMeadow(step.program);
+        MakeAction(step.program);
         steps.Step();
         StepRules(rules.program);
       }

@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "bench_support.h"
+#include "control/action_report.h"
 #include "control/run_loop.h"
 #include "graphics/graphics_device.h"
 #include "meadow/meadow.h"

@@ -32,9 +32,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/cp437.h"
 #include "control/run_loop.h"
 #include "fuzz_input.h"
-#include "screen/cp437.h"
 #include "support/screen_helpers.h"
 #include "support/terminal_model.h"
 #include "terminal/renderer.h"
@@ -61,8 +61,8 @@ struct RunOver {};
 [[noreturn]] void Fail(const std::string& what, const Program& p) {
   std::fprintf(
       stderr, "program: %s (field %d x %d, counters %u grass, %u rabbits, %u foxes, round %lld)\n",
-      what.c_str(), p.settings.fieldWidth, p.settings.fieldHeight, p.population.grassCount,
-      p.population.rabbitCount, p.population.foxCount, static_cast<long long>(p.roundCount));
+      what.c_str(), p.fieldWidth, p.fieldHeight, p.population.grassCount, p.population.rabbitCount,
+      p.population.foxCount, static_cast<long long>(p.roundCount));
   std::abort();
 }
 
@@ -81,14 +81,14 @@ class FieldChecker {
   void Check(const Program& p, const Screen& screen) {
     // The grid changes only with a round or a new field, and every change is drawn:
     // while the program waits (a countdown, a delay, a plot) nothing need be compared.
-    if (p.roundCount == round_ && screen.Version() == version_ && p.settings.fieldWidth == width_ &&
-        p.settings.fieldHeight == height_) {
+    if (p.roundCount == round_ && screen.Version() == version_ && p.fieldWidth == width_ &&
+        p.fieldHeight == height_) {
       return;
     }
     round_ = p.roundCount;
     version_ = screen.Version();
-    const int width = p.settings.fieldWidth;
-    const int height = p.settings.fieldHeight;
+    const int width = p.fieldWidth;
+    const int height = p.fieldHeight;
     if (width != width_ || height != height_) {
       if (width < 1 || width > 80 || height < 1 || height > 25 || (width == 80 && height > 24)) {
         Fail("a field size beyond the limits", p);
@@ -315,7 +315,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                  ending, static_cast<unsigned long long>(t.port.KeysRead()),
                  size >= 2 ? (size - 2) / 2 : 0, static_cast<unsigned long long>(t.port.Polls()),
                  static_cast<unsigned long long>(t.port.NowMicros() / 1000),
-                 static_cast<long long>(p.roundCount), p.settings.delayMs,
+                 static_cast<long long>(p.roundCount), p.delayMs,
                  static_cast<unsigned long long>(t.port.GraphicsFrames()));
   }
   frames.Check(p, t.screen(), t.port);

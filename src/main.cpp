@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#include "base/data_files.h"
 #include "control/batch_run.h"
 #include "control/command_line.h"
 #include "control/terminal_entry.h"
-#include "data_files.h"
 
 namespace {
 

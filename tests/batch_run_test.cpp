@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "base/fatal_error.h"
 #include "control/batch_progress.h"
 #include "control/command_line.h"
 #include "control/run_loop.h"
 #include "control/session_record.h"
 #include "control/terminal_entry.h"
-#include "screen/fatal_error.h"
 #include "support/screen_helpers.h"
 #include "support/temp_directory.h"
 

@@ -1,5 +1,5 @@
 // The compile-time CP437 conversion and the glyph table.
-#include "screen/cp437.h"
+#include "base/cp437.h"
 
 #include <gtest/gtest.h>
 

@@ -10,6 +10,7 @@
 #include "graphics/braille_adapter.h"
 #include "graphics/graphics_device.h"
 #include "meadow/meadow.h"
+#include "pause/pause_menu.h"
 #include "support/screen_helpers.h"
 #include "support/temp_directory.h"
 
@@ -34,7 +35,9 @@ class CurvePlot : public ::testing::Test {
     t.graphics.SetDriverDirectory(ShippedDriverDirectory());
     ClearGrid(p);
     // 99 cells: one dot of height per cell.
-    p.settings = RunSettings{0, 9, 11};
+    p.delayMs = 0;
+    p.fieldWidth = 9;
+    p.fieldHeight = 11;
   }
 
   void Fill(int count, const ValueOf& grass, const ValueOf& rabbits, const ValueOf& foxes) {
@@ -105,7 +108,7 @@ std::uint16_t FoxBand(int k) {
 
 TEST_F(CurvePlot, WithAsManySamplesAsMaxXColumnIShowsEntryI) {
   Fill(kMaxX, GrassBand, RabbitBand, FoxBand);
-  PlotCurves(p);
+  PlotCurves(p.console, p.graphics, p.history, p.fieldWidth * p.fieldHeight, p.delayMs);
   ASSERT_TRUE(t.graphics.InGraphicsMode());
   for (int i = 1; i < kMaxX; ++i) {
     EXPECT_EQ(Dots().At(i, kMaxY - GrassBand(i)), 2) << i;
@@ -121,7 +124,7 @@ TEST_F(CurvePlot, WithAsManySamplesAsMaxXColumnIShowsEntryI) {
 
 TEST_F(CurvePlot, TenThousandSamplesSpreadOverTheScreensColumns) {
   Fill(kHistoryCapacity, GrassBand, RabbitBand, FoxBand);
-  PlotCurves(p);
+  PlotCurves(p.console, p.graphics, p.history, p.fieldWidth * p.fieldHeight, p.delayMs);
   EXPECT_EQ(EntryOfColumn(kHistoryCapacity, 1), 63);
   EXPECT_EQ(EntryOfColumn(kHistoryCapacity, 158), 9937);
   for (int i = 1; i < kMaxX; ++i) {
@@ -134,10 +137,12 @@ TEST_F(CurvePlot, TenThousandSamplesSpreadOverTheScreensColumns) {
 }
 
 TEST_F(CurvePlot, OnAFieldOfOneCellACountOfOneIsTheTopRow) {
-  p.settings = RunSettings{0, 1, 1};
+  p.delayMs = 0;
+  p.fieldWidth = 1;
+  p.fieldHeight = 1;
   Fill(
       200, [](int) { return 1; }, [](int) { return 0; }, [](int) { return 0; });
-  PlotCurves(p);
+  PlotCurves(p.console, p.graphics, p.history, p.fieldWidth * p.fieldHeight, p.delayMs);
   for (int x = 0; x <= kMaxX; ++x) {
     const bool drawn = x >= 1 && x < kMaxX;
     EXPECT_EQ(Dots().At(x, 0), drawn ? 2 : 0) << x;
@@ -163,7 +168,7 @@ TEST_P(CurveOrder, TheCurveDrawnLaterLiesOnTop) {
   Fill(
       300, [&](int) { return c.grass; }, [&](int) { return c.rabbits; },
       [&](int) { return c.foxes; });
-  PlotCurves(p);
+  PlotCurves(p.console, p.graphics, p.history, p.fieldWidth * p.fieldHeight, p.delayMs);
   for (int x = 1; x < kMaxX; ++x) {
     ASSERT_EQ(Dots().At(x, 49), c.upperColor) << x;
     ASSERT_EQ(Dots().At(x, 89), c.lowerColor) << x;
@@ -189,9 +194,9 @@ void PrintTo(const PaceCase& c, std::ostream* os) {
 class Pacing : public CurvePlot, public ::testing::WithParamInterface<PaceCase> {};
 
 TEST_P(Pacing, EachColumnWaitsTheDelayUpToTwentyMilliseconds) {
-  p.settings.delayMs = GetParam().delayMs;
+  p.delayMs = GetParam().delayMs;
   Fill(kMaxX, GrassBand, RabbitBand, FoxBand);
-  PlotCurves(p);
+  PlotCurves(p.console, p.graphics, p.history, p.fieldWidth * p.fieldHeight, p.delayMs);
   EXPECT_EQ(t.port.DelayCalls(), static_cast<std::uint64_t>(kMaxX - 1));
   EXPECT_EQ(t.port.DelayedMs(), GetParam().perColumn * (kMaxX - 1));
   EXPECT_FALSE(ColumnBlack(kMaxX - 1));
@@ -231,10 +236,12 @@ TEST(CurvePlotFrames, EveryColumnIsShownBeforeItsPause) {
   graphics.SetDriverDirectory(ShippedDriverDirectory());
   port.graphics = &graphics;
   Program p(console, graphics);
-  p.settings = RunSettings{20, 9, 11};
+  p.delayMs = 20;
+  p.fieldWidth = 9;
+  p.fieldHeight = 11;
   for (int k = 1; k <= kMaxX; ++k) p.history.grassSeries[k] = static_cast<std::uint16_t>(k % 50);
   p.history.sampleCount = kMaxX;
-  PlotCurves(p);
+  PlotCurves(p.console, p.graphics, p.history, p.fieldWidth * p.fieldHeight, p.delayMs);
   EXPECT_EQ(port.column, kMaxX - 1);
   EXPECT_EQ(port.stale, 0);
   EXPECT_EQ(port.ahead, 0);
@@ -242,19 +249,19 @@ TEST(CurvePlotFrames, EveryColumnIsShownBeforeItsPause) {
 }
 
 TEST_F(CurvePlot, AKeyStopsTheDrawingAfterTheCurrentColumnAndEndPlotReadsIt) {
-  p.settings.delayMs = 20;
+  p.delayMs = 20;
   p.grid.At(1, 1) = kGrass;
   Fill(kMaxX, GrassBand, RabbitBand, FoxBand);
   // Due when the 50th column's pause ends.
   t.port.AddKeys("q", 50 * 20);
-  PlotCurves(p);
+  PlotCurves(p.console, p.graphics, p.history, p.fieldWidth * p.fieldHeight, p.delayMs);
   EXPECT_EQ(t.port.DelayCalls(), 50u);
   EXPECT_FALSE(ColumnBlack(50));
   for (int x = 51; x <= kMaxX; ++x) ASSERT_TRUE(ColumnBlack(x)) << x;
   EXPECT_EQ(t.port.LastGraphics(), BrailleScreen(Dots()));
   EXPECT_EQ(t.port.KeysLeft(), 1u);
 
-  EndPlot(p);
+  LeavePlot(p, p, p);
   EXPECT_EQ(p.lastKey, 'q');
   EXPECT_TRUE(t.port.ScriptDone());
   EXPECT_EQ(t.port.NowMicros(), 50u * 20 * 1000);  // no wait for a second key
@@ -266,13 +273,13 @@ TEST_F(CurvePlot, AKeyStopsTheDrawingAfterTheCurrentColumnAndEndPlotReadsIt) {
 }
 
 TEST_F(CurvePlot, APlotDrawnToTheEndWaitsForAKey) {
-  p.settings.delayMs = 20;
+  p.delayMs = 20;
   Fill(kMaxX, GrassBand, RabbitBand, FoxBand);
   t.port.AddKeys("z", 60'000);
-  PlotCurves(p);
+  PlotCurves(p.console, p.graphics, p.history, p.fieldWidth * p.fieldHeight, p.delayMs);
   EXPECT_FALSE(ColumnBlack(kMaxX - 1));
   EXPECT_EQ(t.port.KeysLeft(), 1u);
-  EndPlot(p);
+  LeavePlot(p, p, p);
   EXPECT_EQ(p.lastKey, 'z');
   EXPECT_EQ(t.port.NowMicros(), 60'000u * 1000);
 }
@@ -280,9 +287,9 @@ TEST_F(CurvePlot, APlotDrawnToTheEndWaitsForAKey) {
 TEST_F(CurvePlot, AnExtendedKeyLeavesItsSecondCodeWaiting) {
   Fill(kMaxX, GrassBand, RabbitBand, FoxBand);
   t.port.AddExtendedKey(72);
-  PlotCurves(p);
+  PlotCurves(p.console, p.graphics, p.history, p.fieldWidth * p.fieldHeight, p.delayMs);
   EXPECT_EQ(t.port.DelayCalls(), 1u);
-  EndPlot(p);
+  LeavePlot(p, p, p);
   EXPECT_EQ(p.lastKey, 0);
   EXPECT_EQ(t.port.KeysLeft(), 1u);
 }
@@ -291,7 +298,7 @@ TEST_F(CurvePlot, WithoutSamplesTheScreenStaysBlack) {
   p.history.grassSeries[0] = 50;
   p.history.grassSeries[1] = 50;
   p.history.sampleCount = 0;
-  PlotCurves(p);
+  PlotCurves(p.console, p.graphics, p.history, p.fieldWidth * p.fieldHeight, p.delayMs);
   for (int x = 0; x <= kMaxX; ++x) ASSERT_TRUE(ColumnBlack(x)) << x;
   EXPECT_EQ(t.port.LastGraphics(), GlyphScreen{});
   EXPECT_EQ(t.port.DelayCalls(), static_cast<std::uint64_t>(kMaxX - 1));
@@ -308,7 +315,7 @@ TEST_F(CurvePlot, ColumnsBeforeTheFirstSampleStayBlackAndNothingOutsideTheSeries
     (*series)[4] = 88;
     (*series)[5] = 88;
   }
-  PlotCurves(p);
+  PlotCurves(p.console, p.graphics, p.history, p.fieldWidth * p.fieldHeight, p.delayMs);
   // 3 * i / 159 rounds to 0 up to column 26: the curves begin at column 27.
   EXPECT_EQ(EntryOfColumn(3, 26), 0);
   EXPECT_EQ(EntryOfColumn(3, 27), 1);
@@ -346,7 +353,7 @@ TEST_P(PlotFailure, ShowsTheErrorAndWaitsForEnterThenEndPlotForAKey) {
   p.console.TextBackground(5);
   t.port.AddKeys("ab\r");
   t.port.AddKeys("k", 5000);
-  PlotCurves(p);
+  PlotCurves(p.console, p.graphics, p.history, p.fieldWidth * p.fieldHeight, p.delayMs);
 
   EXPECT_EQ(TrimmedRow(t.screen(), 1), GetParam().message);
   EXPECT_EQ(TrimmedRow(t.screen(), 2), "ab");
@@ -354,7 +361,7 @@ TEST_P(PlotFailure, ShowsTheErrorAndWaitsForEnterThenEndPlotForAKey) {
   EXPECT_EQ(t.port.GraphicsFrames(), 0u);
   EXPECT_EQ(t.port.KeysLeft(), 1u);
 
-  EndPlot(p);
+  LeavePlot(p, p, p);
   EXPECT_EQ(p.lastKey, 'k');
   EXPECT_EQ(RowText(t.screen(), 1, 1, 3), " F ");
   EXPECT_EQ(TrimmedRow(t.screen(), 2), "");
@@ -378,10 +385,10 @@ TEST_F(CurvePlot, AFailureAfterATypedDelayTakesTheRestOfItsLineForEnter) {
   t.port.AddKeys("50 60\r");
   ASSERT_EQ(p.console.ReadInteger(), 50);
   t.port.AddKeys("k");
-  PlotCurves(p);
+  PlotCurves(p.console, p.graphics, p.history, p.fieldWidth * p.fieldHeight, p.delayMs);
   EXPECT_EQ(TrimmedRow(t.screen(), 1), "Fehler: Device driver file not found (BRAILLE.BGI)");
   EXPECT_EQ(t.port.KeysLeft(), 1u);
-  EndPlot(p);
+  LeavePlot(p, p, p);
   EXPECT_EQ(p.lastKey, 'k');
 }
 

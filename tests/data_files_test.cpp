@@ -1,6 +1,6 @@
 // The data files' lookup: the current directory first, then the installed data
 // directory found from the executable's own path.
-#include "data_files.h"
+#include "base/data_files.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

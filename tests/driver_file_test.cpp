@@ -12,8 +12,8 @@
 
 #include "graphics/braille_adapter.h"
 #include "graphics/graphics_device.h"
-#include "screen/headless_port.h"
 #include "support/temp_directory.h"
+#include "testing/headless_port.h"
 
 namespace grumbolt {
 namespace {

@@ -1,6 +1,6 @@
 // The scripted port of the tests: keys due on a virtual clock, the clock that only
 // waits advance, the end of the script, and what it records.
-#include "screen/headless_port.h"
+#include "testing/headless_port.h"
 
 #include <gtest/gtest.h>
 

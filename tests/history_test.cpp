@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "control/action_report.h"
 #include "control/intro_dialog.h"
 #include "graphics/graphics_device.h"
 #include "history/history_recorder.h"
@@ -32,7 +33,7 @@ void RecordUpdates(Program& p, std::int64_t firstActionCount, std::int64_t lastA
   for (std::int64_t a = firstActionCount; a <= lastActionCount; ++a) {
     p.actionCount = a;
     p.population = CountersAt(a);
-    RecordSample(p);
+    SampleHistory(p, p, p);
   }
 }
 
@@ -118,7 +119,7 @@ TEST_P(SamplesOfARun, FollowTheStatusUpdates) {
   EXPECT_EQ(p.history.rabbitSeries[1], start.rabbitCount);
   EXPECT_EQ(p.history.foxSeries[1], start.foxCount);
 
-  for (int step = 0; step < 3000; ++step) StepMeadow(p);
+  for (int step = 0; step < 3000; ++step) MakeAction(p);
   const History& h = p.history;
   if (GetParam().everyUpdateSampled) {
     ASSERT_GT(p.actionCount, 100);
@@ -155,7 +156,7 @@ TEST(HistoryRecorder, TheTenThousandthSampleCompressesToTheEvenEntries) {
   FillAlmostFull(h);
   p.population = {11, 22, 33};
   p.actionCount = 7;
-  RecordSample(p);
+  SampleHistory(p, p, p);
 
   EXPECT_EQ(h.sampleCount, 5000);
   EXPECT_EQ(h.sampleInterval, 2);
@@ -181,7 +182,7 @@ TEST(HistoryRecorder, EachCompressionRaisesTheIntervalByOne) {
   p.actionCount = 6;  // a multiple of both 1 and 2
   for (int compression = 1; compression <= 2; ++compression) {
     h.sampleCount = kHistoryCapacity - 1;
-    RecordSample(p);
+    SampleHistory(p, p, p);
     EXPECT_EQ(h.sampleCount, 5000);
     EXPECT_EQ(h.sampleInterval, 1 + compression);
   }
@@ -193,7 +194,7 @@ TEST(HistoryRecorder, CompressionWritesFiveDotsAtTheCursorOnTheBackgroundInForce
   FillAlmostFull(p.history);
   p.console.TextBackground(4);
   p.console.GotoXY(74, 3);  // where "Komprimieren" at column 62 leaves the cursor
-  CompressHistory(p);
+  CompressHistory(p.history, p.console);
 
   EXPECT_EQ(RowText(t.screen(), 3, 74, 79), "..... ");
   for (int column = 74; column <= 78; ++column) EXPECT_EQ(AttrAt(t.screen(), column, 3), 0x47);
@@ -209,7 +210,7 @@ TEST(HistoryRecorder, TheNoticeIsErasedToTheRowsEndAfterCompressing) {
   p.console.WriteText(filler.substr(0, 79));
   FillAlmostFull(p.history);
   p.actionCount = 2;
-  RecordSample(p);
+  SampleHistory(p, p, p);
 
   EXPECT_EQ(RowText(t.screen(), 3, 1, 61), filler.substr(0, 61));
   EXPECT_EQ(RowText(t.screen(), 3, 62, 80), std::string(19, ' '));
@@ -245,7 +246,7 @@ TEST(HistoryRecorder, TheNoticeWithItsFiveDotsIsShownInOneFrame) {
   Program p(console, graphics);
   FillAlmostFull(p.history);
   p.actionCount = 2;
-  RecordSample(p);
+  SampleHistory(p, p, p);
   EXPECT_EQ(port.shown, std::vector<std::string>{"Komprimieren.....   on red"});
   EXPECT_EQ(RowText(console.GetScreen(), 3, 62, 80), std::string(19, ' '));
 }
@@ -267,7 +268,9 @@ struct PausingProgram {
     graphics.SetDriverDirectory(testing::ShippedDriverDirectory());
     ClearGrid(program);
     // 99 cells: one dot of height per cell in a plot.
-    program.settings = RunSettings{0, 9, 11};
+    program.delayMs = 0;
+    program.fieldWidth = 9;
+    program.fieldHeight = 11;
     program.flags.pauseBeforeCompress = true;
   }
   SampleWatchingPort port;
@@ -282,7 +285,7 @@ TEST(PauseBeforeCompression, OpensWhenTheLastEntryIsStoredAndResetStillCompresse
   FillAlmostFull(p.history);
   t.port.AddKeys("r");
   p.actionCount = 2;
-  RecordSample(p);
+  SampleHistory(p, p, p);
   EXPECT_EQ(t.port.samplesAtKeyReads, std::vector<int>{kHistoryCapacity});
   EXPECT_TRUE(p.flags.resetRequested);
   EXPECT_FALSE(p.flags.quitRequested);
@@ -307,7 +310,7 @@ TEST(PauseBeforeCompression, APlotChosenThereShowsAllTenThousandSamples) {
   t.port.AddKeys("q", 1000);
   t.port.AddKeys("z", 2000);
   p.actionCount = 2;
-  RecordSample(p);
+  SampleHistory(p, p, p);
   ASSERT_TRUE(t.port.ScriptDone());
   EXPECT_EQ(h.sampleCount, 5000);
   for (int i = 5001 / 2 + 1; i <= 5000; ++i) ASSERT_EQ(h.grassSeries[i], 90) << i;
@@ -343,16 +346,16 @@ TEST_P(IntervalLimit, TheIntervalStopsGrowingAt255) {
   h.sampleInterval = GetParam().before;
   h.sampleCount = kHistoryCapacity - 1;
   p.actionCount = 255 * 254;
-  RecordSample(p);
+  SampleHistory(p, p, p);
   EXPECT_EQ(h.sampleCount, 5000);
   EXPECT_EQ(h.sampleInterval, GetParam().after);
 
   // Sampling goes on at the new interval.
   p.actionCount = 255 * 254 + GetParam().after;
-  RecordSample(p);
+  SampleHistory(p, p, p);
   EXPECT_EQ(h.sampleCount, 5001);
   p.actionCount += 1;
-  RecordSample(p);
+  SampleHistory(p, p, p);
   EXPECT_EQ(h.sampleCount, 5001);
 }
 

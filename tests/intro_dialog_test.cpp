@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "base/cp437.h"
 #include "control/tips_switches.h"
 #include "meadow/meadow.h"
-#include "screen/cp437.h"
 #include "support/screen_helpers.h"
 
 namespace grumbolt {
@@ -69,8 +69,8 @@ int CountInGrid(const Program& p, CellCode code) {
 // lies outside its columns and rows.
 void ExpectFieldDrawn(const Program& p) {
   const Screen& s = p.console.GetScreen();
-  for (int x = 1; x <= p.settings.fieldWidth; ++x) {
-    for (int y = 1; y <= p.settings.fieldHeight; ++y) {
+  for (int x = 1; x <= p.fieldWidth; ++x) {
+    for (int y = 1; y <= p.fieldHeight; ++y) {
       const CellCode code = p.grid.At(x, y);
       const std::uint8_t glyph = code == kEmpty ? ' ' : static_cast<std::uint8_t>(code);
       ASSERT_EQ(s.At(x, y).ch, glyph) << x << "," << y;
@@ -134,11 +134,13 @@ TEST(IntroDialog, EnterAtAllSevenPromptsStartsTheDefaultField) {
   p.roundCount = 777;
   p.actionCount = 55;
   p.lastKey = 'g';
-  p.settings = RunSettings{500, 3, 3};
+  p.delayMs = 500;
+  p.fieldWidth = 3;
+  p.fieldHeight = 3;
   ASSERT_TRUE(RunDialog(t, "\r\r\r\r\r\r\r"));
-  EXPECT_EQ(p.settings.delayMs, 0);
-  EXPECT_EQ(p.settings.fieldWidth, 60);
-  EXPECT_EQ(p.settings.fieldHeight, 25);
+  EXPECT_EQ(p.delayMs, 0);
+  EXPECT_EQ(p.fieldWidth, 60);
+  EXPECT_EQ(p.fieldHeight, 25);
   EXPECT_EQ(p.population.grassCount, 376);
   EXPECT_EQ(p.population.rabbitCount, 374);
   EXPECT_EQ(p.population.foxCount, 150);
@@ -184,10 +186,17 @@ TEST(IntroDialog, WaitsAtGoWithThePanelWritten) {
   EXPECT_EQ(t.console.WhereY(), 24);
 }
 
+// The dialog's first three settings as stored.
+struct StoredSettings {
+  std::uint16_t delayMs;
+  std::uint8_t fieldWidth;
+  std::uint8_t fieldHeight;
+};
+
 struct LimitCase {
   const char* name;
   std::string keys;  // the dialog stops waiting after these
-  RunSettings settings;
+  StoredSettings settings;
   Population population;
   std::vector<std::pair<int, std::string>> rows;  // row, its text without trailing blanks
 };
@@ -263,12 +272,14 @@ TEST_P(DialogLimits, PromptsAndStoredSettings) {
   const LimitCase& k = GetParam();
   TestProgram t;
   Program& p = t.program;
-  p.settings = RunSettings{0, 60, 25};
+  p.delayMs = 0;
+  p.fieldWidth = 60;
+  p.fieldHeight = 25;
   p.population = Population{};
   ASSERT_FALSE(RunDialog(t, k.keys));
-  EXPECT_EQ(p.settings.delayMs, k.settings.delayMs);
-  EXPECT_EQ(p.settings.fieldWidth, k.settings.fieldWidth);
-  EXPECT_EQ(p.settings.fieldHeight, k.settings.fieldHeight);
+  EXPECT_EQ(p.delayMs, k.settings.delayMs);
+  EXPECT_EQ(p.fieldWidth, k.settings.fieldWidth);
+  EXPECT_EQ(p.fieldHeight, k.settings.fieldHeight);
   EXPECT_EQ(p.population.grassCount, k.population.grassCount);
   EXPECT_EQ(p.population.rabbitCount, k.population.rabbitCount);
   EXPECT_EQ(p.population.foxCount, k.population.foxCount);
@@ -304,7 +315,7 @@ TEST(IntroDialog, EscAtTheDelayPromptStoresItAndEndsAtOnce) {
   ASSERT_TRUE(RunDialog(t, "42\x1b\r"));
   EXPECT_TRUE(p.flags.quitRequested);
   EXPECT_FALSE(p.flags.resetRequested);
-  EXPECT_EQ(p.settings.delayMs, 42);
+  EXPECT_EQ(p.delayMs, 42);
   EXPECT_EQ(p.grid.At(5, 5), kFox);
   EXPECT_EQ(t.port.KeysLeft(), 1u);
   EXPECT_EQ(TrimmedRow(t.screen(), 18), "Verzögerung in Millisekunden (bis 3000): 42");
@@ -322,9 +333,9 @@ TEST(IntroDialog, ResetAtEachPromptReturnsAtOnce) {
     int (*stored)(const Program&);
   };
   const Case cases[] = {
-      {"7r", 18, [](const Program& p) -> int { return p.settings.delayMs; }},
-      {"\r7r", 20, [](const Program& p) -> int { return p.settings.fieldWidth; }},
-      {"\r\r7r", 21, [](const Program& p) -> int { return p.settings.fieldHeight; }},
+      {"7r", 18, [](const Program& p) -> int { return p.delayMs; }},
+      {"\r7r", 20, [](const Program& p) -> int { return p.fieldWidth; }},
+      {"\r\r7r", 21, [](const Program& p) -> int { return p.fieldHeight; }},
       {"\r\r\r7r", 23, [](const Program& p) -> int { return p.population.grassCount; }},
       {"\r\r\r\r7r", 24, [](const Program& p) -> int { return p.population.rabbitCount; }},
   };
@@ -401,8 +412,8 @@ TEST(IntroDialog, TipsContinueAcrossPrompts) {
   u.program.random.fixedSeed = 7;
   ASSERT_FALSE(RunDialog(u, "1x2\rx\r#"));
   EXPECT_EQ(ShownTip(u.screen()), (first + 3) % 8);
-  EXPECT_EQ(u.program.settings.delayMs, 12);
-  EXPECT_EQ(u.program.settings.fieldWidth, 60);
+  EXPECT_EQ(u.program.delayMs, 12);
+  EXPECT_EQ(u.program.fieldWidth, 60);
   EXPECT_EQ(TrimmedRow(u.screen(), 18), "Verzögerung in Millisekunden (bis 3000): 12");
 }
 

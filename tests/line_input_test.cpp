@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "screen/headless_port.h"
 #include "screen/text_console.h"
 #include "support/screen_helpers.h"
+#include "testing/headless_port.h"
 
 namespace grumbolt {
 namespace {

@@ -1,6 +1,5 @@
 // The meadow: the rules of one action, the neighbours and the border, the
-// highlight, the placement, the redraw, the counters, and the random generator
-// with its seeding.
+// highlight, the placement, the redraw and the counters.
 #include "meadow/meadow.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "control/action_report.h"
+#include "control/run_start.h"
+#include "field/field_view.h"
 #include "support/screen_helpers.h"
+#include "testing/meadow_probe.h"
 
 namespace grumbolt {
 namespace {
@@ -32,8 +35,8 @@ struct Placed {
 // A field of the given size holding exactly the placed cells, the counters set to
 // match; nothing is drawn.
 void SetUpField(Program& p, int width, int height, const std::vector<Placed>& cells) {
-  p.settings.fieldWidth = static_cast<std::uint8_t>(width);
-  p.settings.fieldHeight = static_cast<std::uint8_t>(height);
+  p.fieldWidth = static_cast<std::uint8_t>(width);
+  p.fieldHeight = static_cast<std::uint8_t>(height);
   ClearGrid(p);
   p.population = {};
   for (const Placed& c : cells) {
@@ -51,8 +54,8 @@ void ScriptPick(Program& p, int x, int y) {
 
 int CellsOfKind(const Program& p, CellCode code) {
   int n = 0;
-  for (int x = 1; x <= p.settings.fieldWidth; ++x) {
-    for (int y = 1; y <= p.settings.fieldHeight; ++y) n += p.grid.At(x, y) == code;
+  for (int x = 1; x <= p.fieldWidth; ++x) {
+    for (int y = 1; y <= p.fieldHeight; ++y) n += p.grid.At(x, y) == code;
   }
   return n;
 }
@@ -110,7 +113,7 @@ TEST_P(MeadowRule, OneActionOnTheCell) {
   p.current = {5, 5};
   const std::optional<CellChange> rule = RuleForCurrentCell(p);
   ScriptPick(p, 5, 5);
-  StepMeadow(p);
+  MakeAction(p);
 
   EXPECT_EQ(p.current.curX, 5);
   EXPECT_EQ(p.current.curY, 5);
@@ -185,7 +188,7 @@ TEST(Meadow, EachSideCountsAndNoDiagonal) {
       Program& p = t.program;
       SetUpField(p, 10, 10, {{5, 5, pair.cell}, {5 + o.dx, 5 + o.dy, pair.neighbour}});
       ScriptPick(p, 5, 5);
-      StepMeadow(p);
+      MakeAction(p);
       EXPECT_EQ(p.grid.At(5, 5), o.side ? pair.ifBeside : pair.otherwise)
           << pair.cell << " with " << pair.neighbour << " at offset " << o.dx << "," << o.dy;
     }
@@ -216,7 +219,7 @@ TEST_P(MeadowBorder, PositionsOutsideTheFieldCountAsEmpty) {
   Program& p = t.program;
   SetUpField(p, c.width, c.height, c.cells);
   ScriptPick(p, c.cells[0].x, c.cells[0].y);
-  StepMeadow(p);
+  MakeAction(p);
   EXPECT_EQ(p.grid.At(c.cells[0].x, c.cells[0].y), c.becomes);
   EXPECT_EQ(p.population.grassCount, CellsOfKind(p, G));
   EXPECT_EQ(p.population.rabbitCount, CellsOfKind(p, K));
@@ -246,11 +249,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Meadow, OneByOneFieldOfGrassNeverChanges) {
   TestProgram t;
   Program& p = t.program;
-  p.settings.delayMs = 89;
+  p.delayMs = 89;
   SetUpField(p, 1, 1, {{1, 1, G}});
   p.random.Seed(7);
   const std::uint64_t version = t.screen().Version();
-  for (int i = 0; i < 1000; ++i) StepMeadow(p);
+  for (int i = 0; i < 1000; ++i) MakeAction(p);
   EXPECT_EQ(p.grid.At(1, 1), G);
   EXPECT_EQ(t.screen().Version(), version) << "nothing drawn";
   EXPECT_EQ(t.port.DelayCalls(), 0u) << "nothing waited for";
@@ -262,12 +265,12 @@ TEST(Meadow, OneByOneEmptyFieldGrowsGrassOnceThenNothingChanges) {
   Program& p = t.program;
   SetUpField(p, 1, 1, {});
   p.random.Seed(7);
-  StepMeadow(p);
+  MakeAction(p);
   EXPECT_EQ(p.grid.At(1, 1), G);
   EXPECT_EQ(p.population.grassCount, 1);
   EXPECT_EQ(p.actionCount, 2);
   EXPECT_EQ(CharAt(t.screen(), 1, 1), 'G');
-  for (int i = 0; i < 100; ++i) StepMeadow(p);
+  for (int i = 0; i < 100; ++i) MakeAction(p);
   EXPECT_EQ(p.population.grassCount, 1);
   EXPECT_EQ(p.actionCount, 2);
 }
@@ -283,27 +286,27 @@ TEST_P(StarvedGlyph, StaysOnBlackUntilTheFieldIsRedrawnAndGrassGrowsThere) {
   Program& p = t.program;
   SetUpField(p, 10, 10, {{3, 3, animal}});
   ScriptPick(p, 3, 3);
-  StepMeadow(p);
+  MakeAction(p);
   EXPECT_EQ(p.grid.At(3, 3), l);
   EXPECT_EQ(CharAt(t.screen(), 3, 3), glyph);
   EXPECT_EQ(AttrAt(t.screen(), 3, 3), Normal(0));
 
   // Another cell changes: the glyph stays.
   ScriptPick(p, 8, 8);
-  StepMeadow(p);
+  MakeAction(p);
   EXPECT_EQ(CharAt(t.screen(), 8, 8), 'G');
   EXPECT_EQ(CharAt(t.screen(), 3, 3), glyph);
 
-  RedrawField(p);
+  RedrawField(p, p.console);
   EXPECT_EQ(CharAt(t.screen(), 3, 3), ' ');
   EXPECT_EQ(AttrAt(t.screen(), 3, 3), Normal(0));
 
   // Grass grows on it as on any empty cell, also before a redraw.
   SetUpField(p, 10, 10, {{3, 3, animal}});
   ScriptPick(p, 3, 3);
-  StepMeadow(p);
+  MakeAction(p);
   ScriptPick(p, 3, 3);
-  StepMeadow(p);
+  MakeAction(p);
   EXPECT_EQ(p.grid.At(3, 3), G);
   EXPECT_EQ(CharAt(t.screen(), 3, 3), 'G');
   EXPECT_EQ(AttrAt(t.screen(), 3, 3), Normal(2));
@@ -328,7 +331,7 @@ TEST_P(Highlight, BlinkingWhiteDuringTheDelayThenLightGrey) {
   const HighlightCase& c = GetParam();
   TestProgram t;
   Program& p = t.program;
-  p.settings.delayMs = 89;
+  p.delayMs = 89;
   SetUpField(p, 10, 10, c.cells);
   struct Seen {
     std::uint16_t ms;
@@ -339,7 +342,7 @@ TEST_P(Highlight, BlinkingWhiteDuringTheDelayThenLightGrey) {
     seen.push_back({ms, t.screen().At(c.cells[0].x, c.cells[0].y)});
   });
   ScriptPick(p, c.cells[0].x, c.cells[0].y);
-  StepMeadow(p);
+  MakeAction(p);
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].ms, 89);
   EXPECT_EQ(seen[0].cell, (Cell{c.glyph, Highlighted(c.background)}));
@@ -361,10 +364,10 @@ TEST(Meadow, TheDelayIsThatOfTheSettings) {
   for (const std::uint16_t delay : {1, 87, 89, 999, 3000}) {
     TestProgram t;
     Program& p = t.program;
-    p.settings.delayMs = delay;
+    p.delayMs = delay;
     SetUpField(p, 10, 10, {});
     ScriptPick(p, 2, 2);
-    StepMeadow(p);
+    MakeAction(p);
     EXPECT_EQ(t.port.DelayCalls(), 1u) << delay;
     EXPECT_EQ(t.port.DelayedMs(), delay);
   }
@@ -376,7 +379,7 @@ TEST(Meadow, DelayZeroDrawsOnceInTheColourInForceAndDoesNotWait) {
   SetUpField(p, 10, 10, {});
   t.console.TextColor(3);
   ScriptPick(p, 2, 2);
-  StepMeadow(p);
+  MakeAction(p);
   EXPECT_EQ(t.screen().At(2, 2), (Cell{'G', 0x23})) << "cyan on green: the colour was not set";
   EXPECT_EQ(t.screen().Attribute() & 0x0F, 3);
   EXPECT_EQ(t.port.DelayCalls(), 0u);
@@ -385,10 +388,10 @@ TEST(Meadow, DelayZeroDrawsOnceInTheColourInForceAndDoesNotWait) {
 TEST(Meadow, NoChangeNoHighlightAndNoWait) {
   TestProgram t;
   Program& p = t.program;
-  p.settings.delayMs = 89;
+  p.delayMs = 89;
   SetUpField(p, 10, 10, {{2, 2, G}});
   ScriptPick(p, 2, 2);
-  StepMeadow(p);
+  MakeAction(p);
   EXPECT_EQ(t.port.DelayCalls(), 0u);
   EXPECT_EQ(t.screen().At(2, 2), (Cell{' ', 0x07}));
 }
@@ -407,11 +410,11 @@ TEST(Meadow, FieldsUpToSixtyColumnsWideUpdateTheStatusOnEveryChange) {
     SetUpField(p, c.width, 10, {{c.width, 1, K}});
     p.actionCount = 7;
     ScriptPick(p, c.width, 2);  // grass grows
-    StepMeadow(p);
+    MakeAction(p);
     ScriptPick(p, c.width, 1);  // the rabbit beside it stays
-    StepMeadow(p);
+    MakeAction(p);
     ScriptPick(p, c.width, 2);  // and now eats the grass
-    StepMeadow(p);
+    MakeAction(p);
     EXPECT_EQ(p.actionCount, c.updates ? 9 : 7) << "width " << c.width;
   }
 }
@@ -457,8 +460,8 @@ TEST(Meadow, PlaceSpeciesPicksAgainOnAnOccupiedCellAndFillsTheField) {
   p.population = {1, 1, 0};
   p.random.ScriptDraws({1, 0});        // grass on (2, 1)
   p.random.ScriptDraws({1, 0, 0, 0});  // a rabbit: (2, 1) is taken, then (1, 1)
-  PlaceSpecies(p, 1, G);
-  PlaceSpecies(p, 1, K);
+  PlaceSpecies(p, 1, G, DrawingPlaced(p.console));
+  PlaceSpecies(p, 1, K, DrawingPlaced(p.console));
   EXPECT_EQ(p.random.ScriptedDrawsLeft(), 0);
   EXPECT_EQ(p.grid.At(1, 1), K);
   EXPECT_EQ(p.grid.At(2, 1), G);
@@ -482,9 +485,9 @@ TEST(Meadow, PlaceSpeciesPlacesExactlyTheCountsAndDrawsEachCell) {
     Program& p = t.program;
     SetUpField(p, c.width, c.height, {});
     p.random.Seed(99);
-    PlaceSpecies(p, static_cast<std::uint16_t>(c.grass), G);
-    PlaceSpecies(p, static_cast<std::uint16_t>(c.rabbits), K);
-    PlaceSpecies(p, static_cast<std::uint16_t>(c.foxes), F);
+    PlaceSpecies(p, static_cast<std::uint16_t>(c.grass), G, DrawingPlaced(p.console));
+    PlaceSpecies(p, static_cast<std::uint16_t>(c.rabbits), K, DrawingPlaced(p.console));
+    PlaceSpecies(p, static_cast<std::uint16_t>(c.foxes), F, DrawingPlaced(p.console));
     const std::string size = std::to_string(c.width) + "x" + std::to_string(c.height);
     EXPECT_EQ(CellsOfKind(p, G), c.grass) << size;
     EXPECT_EQ(CellsOfKind(p, K), c.rabbits) << size;
@@ -506,7 +509,7 @@ TEST(Meadow, PlaceSpeciesBeyondTheEmptyCellsFillsTheFieldAndEnds) {
   Program& p = t.program;
   SetUpField(p, 3, 2, {{1, 1, F}});
   p.random.Seed(5);
-  PlaceSpecies(p, 100, G);
+  PlaceSpecies(p, 100, G, DrawingPlaced(p.console));
   EXPECT_EQ(CellsOfKind(p, G), 5);
   EXPECT_EQ(p.grid.At(1, 1), F);
 }
@@ -516,7 +519,7 @@ TEST(Meadow, PlaceSpeciesOfNothingDrawsNothing) {
   Program& p = t.program;
   SetUpField(p, 10, 10, {});
   const std::uint64_t version = t.screen().Version();
-  PlaceSpecies(p, 0, G);
+  PlaceSpecies(p, 0, G, DrawingPlaced(p.console));
   EXPECT_EQ(t.screen().Version(), version);
   EXPECT_EQ(CellsOfKind(p, l), 100);
 }
@@ -526,7 +529,7 @@ TEST(Meadow, DrawCellKeepsTheForeground) {
   Program& p = t.program;
   t.console.TextColor(143);
   p.current = {12, 7};
-  DrawCell(p, 'F', 4);
+  DrawCell(p.console, p.current, 'F', 4);
   EXPECT_EQ(t.screen().At(12, 7), (Cell{'F', Highlighted(4)}));
 }
 
@@ -539,9 +542,9 @@ TEST_P(Redraw, DrawsEveryCellOnAClearedScreenAndKeepsTheCurrentCell) {
   SetUpField(p, width, height, {});
   p.random.Seed(3);
   const int cells = width * height;
-  PlaceSpecies(p, static_cast<std::uint16_t>(cells / 4), G);
-  PlaceSpecies(p, static_cast<std::uint16_t>(cells / 5), K);
-  PlaceSpecies(p, static_cast<std::uint16_t>(cells / 6), F);
+  PlaceSpecies(p, static_cast<std::uint16_t>(cells / 4), G, DrawingPlaced(p.console));
+  PlaceSpecies(p, static_cast<std::uint16_t>(cells / 5), K, DrawingPlaced(p.console));
+  PlaceSpecies(p, static_cast<std::uint16_t>(cells / 6), F, DrawingPlaced(p.console));
   // Something on the status panel's area and a starved glyph on the field; then a
   // menu's window in magenta is left active.
   t.console.TextBackground(0);
@@ -560,7 +563,7 @@ TEST_P(Redraw, DrawsEveryCellOnAClearedScreenAndKeepsTheCurrentCell) {
   t.console.TextBackground(5);
   p.current = {static_cast<std::uint8_t>(width), 1};
 
-  RedrawField(p);
+  RedrawField(p, p.console);
 
   EXPECT_EQ(p.current.curX, width);
   EXPECT_EQ(p.current.curY, 1);
@@ -618,11 +621,11 @@ TEST_P(LongRun, CountersAlwaysEqualTheCellsAndTheScreenShowsTheField) {
   const int cells = c.width * c.height;
   p.population = {static_cast<std::uint16_t>(cells / 4), static_cast<std::uint16_t>(cells / 4),
                   static_cast<std::uint16_t>(cells / 10)};
-  PlaceSpecies(p, p.population.grassCount, G);
-  PlaceSpecies(p, p.population.rabbitCount, K);
-  PlaceSpecies(p, p.population.foxCount, F);
+  PlaceSpecies(p, p.population.grassCount, G, DrawingPlaced(p.console));
+  PlaceSpecies(p, p.population.rabbitCount, K, DrawingPlaced(p.console));
+  PlaceSpecies(p, p.population.foxCount, F, DrawingPlaced(p.console));
   for (int action = 1; action <= 100000; ++action) {
-    StepMeadow(p);
+    MakeAction(p);
     if (action % 997 == 0 || action == 100000) {
       ASSERT_EQ(p.population.grassCount, CellsOfKind(p, G)) << "after action " << action;
       ASSERT_EQ(p.population.rabbitCount, CellsOfKind(p, K)) << "after action " << action;
@@ -666,14 +669,17 @@ TEST(Meadow, StepRulesChangesTheFieldAsStepMeadowDoesAndDrawsNothing) {
     for (TestProgram* t : {&drawn, &quiet, &leaving}) {
       SetUpField(t->program, width, height, {});
       t->program.random.Seed(4711);
-      PlaceSpecies(t->program, static_cast<std::uint16_t>(width * height / 4), G);
-      PlaceSpecies(t->program, static_cast<std::uint16_t>(width * height / 4), K);
-      PlaceSpecies(t->program, static_cast<std::uint16_t>(width * height / 10), F);
+      PlaceSpecies(t->program, static_cast<std::uint16_t>(width * height / 4), G,
+                   DrawingPlaced(t->program.console));
+      PlaceSpecies(t->program, static_cast<std::uint16_t>(width * height / 4), K,
+                   DrawingPlaced(t->program.console));
+      PlaceSpecies(t->program, static_cast<std::uint16_t>(width * height / 10), F,
+                   DrawingPlaced(t->program.console));
     }
     const std::uint64_t versionBefore = quiet.screen().Version();
     const CurrentCell currentBefore = leaving.program.current;
     for (int action = 0; action < 20000; ++action) {
-      StepMeadow(drawn.program);
+      MakeAction(drawn.program);
       StepRules(quiet.program);
       StepRulesLeavingCurrentCell(leaving.program);
     }
@@ -704,23 +710,23 @@ TEST(Meadow, StepsAtDelayZeroAreStepMeadowsActions) {
     for (TestProgram* t : {&stepped, &quick}) {
       Program& p = t->program;
       SetUpField(p, width, height, {});
-      p.settings.delayMs = 0;
+      p.delayMs = 0;
       for (int x = 1; x <= 80; ++x) {
         for (int y = 1; y <= 25; ++y) {
           if (x > width || y > height) p.grid.At(x, y) = K;
         }
       }
       p.random.Seed(99);
-      PlaceSpecies(p, static_cast<std::uint16_t>(width * height / 4), G);
-      PlaceSpecies(p, static_cast<std::uint16_t>(width * height / 4), K);
-      PlaceSpecies(p, static_cast<std::uint16_t>(width * height / 10), F);
+      PlaceSpecies(p, static_cast<std::uint16_t>(width * height / 4), G, DrawingPlaced(p.console));
+      PlaceSpecies(p, static_cast<std::uint16_t>(width * height / 4), K, DrawingPlaced(p.console));
+      PlaceSpecies(p, static_cast<std::uint16_t>(width * height / 10), F, DrawingPlaced(p.console));
       p.roundCount = 99999990;
-      ShowStatus(p, "", 0);
+      ReportStatus(p, p, p, "", 0);
     }
     DelayZeroSteps steps(quick.program);
     for (int action = 0; action < 20000; ++action) {
       ++stepped.program.roundCount;
-      StepMeadow(stepped.program);
+      MakeAction(stepped.program);
       ++quick.program.roundCount;
       steps.Step();
       const Program& a = stepped.program;
@@ -744,120 +750,6 @@ TEST(Meadow, StepsAtDelayZeroAreStepMeadowsActions) {
     EXPECT_EQ(stepped.program.history.sampleCount, quick.program.history.sampleCount);
     EXPECT_EQ(stepped.program.random.Below(1000000), quick.program.random.Below(1000000))
         << "the same draws";
-  }
-}
-
-// --- The random generator --------------------------------------------------------
-
-TEST(Random, BelowIsUniform) {
-  RandomGenerator r;
-  r.Seed(20260101);
-  for (const std::uint32_t n : {2u, 3u, 7u, 25u, 60u, 80u}) {
-    const int perValue = 1000;
-    std::vector<int> counts(n, 0);
-    for (std::uint32_t i = 0; i < n * perValue; ++i) ++counts[r.Below(n)];
-    double chiSquare = 0;
-    for (const int count : counts) chiSquare += double(count - perValue) * (count - perValue);
-    chiSquare /= perValue;
-    // A loose bound, far beyond chance with this fixed seed, well below any bias
-    // that shifts or halves the range.
-    const double df = n - 1;
-    EXPECT_LT(chiSquare, df + 6 * std::sqrt(2 * df) + 6) << "n = " << n;
-  }
-}
-
-TEST(Random, BelowRejectsTheDrawsThatWouldFavourSomeValues) {
-  // For n = 3 * 2^30 multiply-shift alone gives every value that is a multiple of
-  // three twice as often as the others; only the rejection makes them equal.
-  RandomGenerator r;
-  r.Seed(11);
-  const std::uint32_t n = 3u << 30;
-  std::array<int, 3> residues{};
-  const int draws = 30000;
-  for (int i = 0; i < draws; ++i) ++residues[r.Below(n) % 3];
-  for (const int count : residues) {
-    EXPECT_GT(count, draws * 0.30);
-    EXPECT_LT(count, draws * 0.367);
-  }
-}
-
-TEST(Random, BelowStaysInRangeAndReachesEveryValueForOneToEighty) {
-  RandomGenerator r;
-  r.Seed(4);
-  for (std::uint32_t n = 1; n <= 80; ++n) {
-    std::vector<bool> seen(n, false);
-    for (std::uint32_t i = 0; i < 100 * n; ++i) {
-      const std::uint32_t v = r.Below(n);
-      ASSERT_LT(v, n);
-      seen[v] = true;
-    }
-    for (std::uint32_t v = 0; v < n; ++v) EXPECT_TRUE(seen[v]) << v << " of " << n;
-  }
-}
-
-TEST(Random, ScriptedDrawsComeFirstAndLeaveTheGeneratorAsItWas) {
-  RandomGenerator r;
-  r.Seed(8);
-  RandomGenerator copy = r;
-  r.ScriptDraws({3, 0});
-  r.ScriptDraws({79});
-  EXPECT_EQ(r.ScriptedDrawsLeft(), 3);
-  EXPECT_EQ(r.Below(5), 3u);
-  EXPECT_EQ(r.Below(1), 0u);
-  EXPECT_EQ(r.Below(80), 79u);
-  EXPECT_EQ(r.ScriptedDrawsLeft(), 0);
-  for (int i = 0; i < 10; ++i) EXPECT_EQ(r.Below(80), copy.Below(80));
-}
-
-TEST(Random, ScriptedDrawsOutOfRangeOrTooManyAreRefused) {
-  RandomGenerator r;
-  r.ScriptDraws({5});
-  EXPECT_THROW(r.Below(5), std::out_of_range);
-  for (int i = 0; i < RandomGenerator::kMaxScripted; ++i) r.ScriptDraws({0});
-  EXPECT_THROW(r.ScriptDraws({0}), std::length_error);
-}
-
-std::vector<std::uint32_t> Draws(RandomGenerator& r) {
-  std::vector<std::uint32_t> out;
-  for (int i = 0; i < 16; ++i) out.push_back(r.Below(80));
-  return out;
-}
-
-TEST(Random, SeedFromClockGivesEachClockValueItsOwnSequence) {
-  TestProgram t;
-  Program& p = t.program;
-  std::set<std::vector<std::uint32_t>> sequences;
-  // The headless clock moves in milliseconds; 1 ms, 1 s and a minute apart.
-  for (const std::uint64_t advanceMs : {0, 1, 1000, 60000}) {
-    t.port.AdvanceMs(advanceMs);
-    SeedFromClock(p);
-    EXPECT_EQ(p.random.lastSeed, t.port.ClockNanos());
-    const std::vector<std::uint32_t> draws = Draws(p.random);
-    sequences.insert(draws);
-    // The same clock value gives the same sequence again.
-    SeedFromClock(p);
-    EXPECT_EQ(Draws(p.random), draws);
-  }
-  EXPECT_EQ(sequences.size(), 4u);
-  // The seed is the clock to the nanosecond: seeds 1 ns apart differ too.
-  RandomGenerator a, b;
-  a.Seed(3'600'000'000'001ULL);
-  b.Seed(3'600'000'000'002ULL);
-  EXPECT_NE(Draws(a), Draws(b));
-}
-
-TEST(Random, SeedFromClockUsesTheFixedSeedPlusTheRunsSeededWhenSet) {
-  TestProgram t;
-  Program& p = t.program;
-  p.random.fixedSeed = 1000;
-  for (std::uint64_t run = 0; run < 3; ++run) {
-    t.port.AdvanceMs(1234);  // the clock does not matter
-    SeedFromClock(p);
-    EXPECT_EQ(p.random.lastSeed, 1000 + run);
-    EXPECT_EQ(p.random.runsSeeded, run + 1);
-    RandomGenerator fresh;
-    fresh.Seed(1000 + run);
-    EXPECT_EQ(Draws(p.random), Draws(fresh));
   }
 }
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "base/cp437.h"
 #include "control/tips_switches.h"
-#include "screen/cp437.h"
 #include "support/screen_helpers.h"
 
 namespace grumbolt {
@@ -30,7 +30,7 @@ struct Entry {
     t.console.WriteText(text);
   }
   void Run(std::uint16_t minimum, std::uint16_t maximum, std::uint16_t defaultValue) {
-    ReadNumber(t.program, state, minimum, maximum, defaultValue);
+    ReadNumber(t.program, t.program, state, minimum, maximum, defaultValue);
   }
 };
 

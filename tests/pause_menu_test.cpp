@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "control/action_report.h"
+#include "field/field_view.h"
 #include "meadow/meadow.h"
 #include "support/recording_port.h"
 #include "support/scoped_directory.h"
@@ -41,16 +43,16 @@ const std::vector<std::string> kBox = {
 
 // A field of grass, drawn as a run leaves it, with the cursor hidden as during a run.
 void PrepareField(Program& p, std::uint8_t width = 60, std::uint8_t height = 25) {
-  p.settings.fieldWidth = width;
-  p.settings.fieldHeight = height;
-  p.settings.delayMs = 5;
+  p.fieldWidth = width;
+  p.fieldHeight = height;
+  p.delayMs = 5;
   // A plot chosen in the menu finds the shipped driver file and draws.
   p.graphics.SetDriverDirectory(GRUMBOLT_SOURCE_DIR "/data");
   ClearGrid(p);
   for (int x = 1; x <= width; ++x) {
     for (int y = 1; y <= height; ++y) p.grid.At(x, y) = kGrass;
   }
-  RedrawField(p);
+  RedrawField(p, p.console);
   p.console.TextColor(7);
   p.console.CursorHidden();
   p.roundCount = 12345;
@@ -95,7 +97,7 @@ TEST(PauseMenu, BoxIsDrawnInMagentaOverWhatWasThereAndLeavesItsEighthRow) {
     r.port.KeepScreens(true);
     PrepareField(r.program);
     r.port.AddKeys("q");
-    RunPauseMenu(r.program, at.centred);
+    RunPauseMenu(r.program, r.program, r.program, at.centred);
 
     ASSERT_EQ(r.port.Screens().size(), 1u);
     const Screen& seen = r.port.Screens()[0];
@@ -120,7 +122,7 @@ TEST(PauseMenu, CentredMenuRedrawsTheFieldAndTheRightEdgeOneLeavesItsBox) {
     RecordingProgram r;
     PrepareField(r.program);
     r.port.AddKeys("q");
-    RunPauseMenu(r.program, at.centred);
+    RunPauseMenu(r.program, r.program, r.program, at.centred);
     const Screen& screen = r.screen();
     EXPECT_EQ(r.program.lastKey, 'q');
     if (at.centred) {
@@ -142,9 +144,9 @@ TEST(PauseMenu, RoundCountOfTenDigitsWrapsAndMovesTheRestOfTheBoxAlong) {
   r.port.KeepScreens(true);
   PrepareField(r.program);
   r.program.roundCount = 1234567890;
-  r.program.settings.delayMs = 0;
+  r.program.delayMs = 0;
   r.port.AddKeys("+q");
-  RunPauseMenu(r.program, false);
+  RunPauseMenu(r.program, r.program, r.program, false);
 
   ASSERT_EQ(r.port.Screens().size(), 2u);
   const std::vector<std::string> box = {
@@ -176,7 +178,7 @@ TEST(PauseMenu, CountdownShowsTheSecondsLeftUntilAKeyStopsIt) {
     r.port.KeepScreens(true);
     PrepareField(r.program);
     r.port.AddKeys("q", c.keyDueMs);
-    RunPauseMenu(r.program, true);
+    RunPauseMenu(r.program, r.program, r.program, true);
 
     ASSERT_EQ(r.port.Screens().size(), 1u);
     const Screen& seen = r.port.Screens()[0];
@@ -206,7 +208,7 @@ TEST(PauseMenu, KeyArrivingDuringTheLastStepIsLeftForTheNextReader) {
   PrepareField(r.program);
   r.program.lastKey = 'q';
   r.port.AddKeys("l", 40000);
-  RunPauseMenu(r.program, true);
+  RunPauseMenu(r.program, r.program, r.program, true);
   EXPECT_EQ(r.port.DelayCalls(), 40000u);
   EXPECT_EQ(r.port.KeyReads(), 0u);
   EXPECT_EQ(r.port.KeysLeft(), 1u);
@@ -232,7 +234,7 @@ TEST(PauseMenu, ExpiredCountdownTakesTheOpeningKeyAsTheChoice) {
       {"plus raises and waits without a countdown", '+', "z", 6, 'z', 1, 40000, 13,
        "╠Verzögerung:   6╣"},
       {"minus lowers", '-', "z", 4, 'z', 1, 40000, 13, "╠Verzögerung:   4╣"},
-      {"enter opens the typed entry", kEnterKey, "42\r", 42, 'x', 3, 40000, 13,
+      {"enter opens the typed entry", keys::kEnter, "42\r", 42, 'x', 3, 40000, 13,
        "╠Verzögerung: 42 ╣"},
       {"l shows the readme", 'l', "z", 5, 'l', 1, 40000, 9, "Datei readme.txt  "},
       // The menu after the plot has a countdown of its own, which expires on the key
@@ -247,9 +249,9 @@ TEST(PauseMenu, ExpiredCountdownTakesTheOpeningKeyAsTheChoice) {
     PrepareField(r.program);
     r.program.lastKey = c.openingKey;
     r.port.AddKeys(c.laterKeys, 50000);
-    RunPauseMenu(r.program, true);
+    RunPauseMenu(r.program, r.program, r.program, true);
 
-    EXPECT_EQ(r.program.settings.delayMs, c.delay);
+    EXPECT_EQ(r.program.delayMs, c.delay);
     EXPECT_EQ(r.program.lastKey, c.lastKey);
     EXPECT_EQ(r.port.KeyReads(), c.keyReads);
     EXPECT_EQ(r.port.DelayCalls(), c.steps);
@@ -270,7 +272,7 @@ TEST(PauseMenu, KeyAlreadyWaitingStopsTheCountdownAfterOneStep) {
   PrepareField(r.program);
   r.program.lastKey = 0;
   r.port.AddKeys("\x48");
-  RunPauseMenu(r.program, true);
+  RunPauseMenu(r.program, r.program, r.program, true);
   EXPECT_EQ(r.port.DelayCalls(), 1u);
   EXPECT_EQ(r.program.lastKey, 0x48);
   EXPECT_TRUE(r.port.ScriptDone());
@@ -281,7 +283,7 @@ TEST(PauseMenu, ExtendedKeyAsTheChoiceClosesAndLeavesItsSecondHalf) {
   RecordingProgram r;
   PrepareField(r.program);
   r.port.AddExtendedKey(75);
-  RunPauseMenu(r.program, true);
+  RunPauseMenu(r.program, r.program, r.program, true);
   EXPECT_EQ(r.program.lastKey, 0);
   EXPECT_EQ(r.port.KeysLeft(), 1u);
   EXPECT_TRUE(r.console.KeyPressed());
@@ -316,11 +318,11 @@ TEST(PauseMenu, PlusAndMinusStepTheDelayAndShowIt) {
     RecordingProgram r;
     r.port.KeepScreens(true);
     PrepareField(r.program);
-    r.program.settings.delayMs = c.start;
+    r.program.delayMs = c.start;
     r.port.AddKeys(c.keys);
-    RunPauseMenu(r.program, false);
+    RunPauseMenu(r.program, r.program, r.program, false);
 
-    EXPECT_EQ(r.program.settings.delayMs, c.end);
+    EXPECT_EQ(r.program.delayMs, c.end);
     EXPECT_EQ(r.program.lastKey, 'q');
     const Screen& seen = r.port.Screens().back();
     EXPECT_EQ(WindowRow(seen, kRightEdge, 5), c.row5);
@@ -338,8 +340,8 @@ TEST(PauseMenu, SteppedDelayWaitsForTheNextKeyWithoutAnotherCountdown) {
   r.port.AddKeys("+", 0);
   r.port.AddKeys("+", 100000);
   r.port.AddKeys("q", 200000);
-  RunPauseMenu(r.program, true);
-  EXPECT_EQ(r.program.settings.delayMs, 7);
+  RunPauseMenu(r.program, r.program, r.program, true);
+  EXPECT_EQ(r.program.delayMs, 7);
   EXPECT_EQ(r.port.DelayCalls(), 1u);
   EXPECT_EQ(r.port.KeyReads(), 3u);
 }
@@ -375,9 +377,9 @@ TEST(PauseMenu, TypedDelayIsBoundToZeroToNineHundredNinetyNine) {
     PrepareField(r.program);
     r.port.AddKeys("\r");
     r.port.AddKeys(c.typed);
-    RunPauseMenu(r.program, false);
+    RunPauseMenu(r.program, r.program, r.program, false);
 
-    EXPECT_EQ(r.program.settings.delayMs, c.delay);
+    EXPECT_EQ(r.program.delayMs, c.delay);
     EXPECT_EQ(r.program.lastKey, 'x');
     EXPECT_TRUE(r.port.ScriptDone());
     EXPECT_EQ(r.screen().Cursor(), CursorShape::kHidden);
@@ -395,7 +397,7 @@ TEST(PauseMenu, TypedEntryStaysOnTheScreenAtTheRightEdge) {
   RecordingProgram r;
   PrepareField(r.program);
   r.port.AddKeys("\r88\r");
-  RunPauseMenu(r.program, false);
+  RunPauseMenu(r.program, r.program, r.program, false);
   EXPECT_EQ(WindowRow(r.screen(), kRightEdge, 5), "╠Verzögerung: 88 ╣");
   EXPECT_EQ(WindowRow(r.screen(), kRightEdge, 6), "║r=reset esc=ende║");
 }
@@ -405,12 +407,12 @@ TEST(PauseMenu, TypedEntryCentredStartsAtScreenColumnThirtyThree) {
   r.port.KeepScreens(true);
   PrepareField(r.program);
   r.port.AddKeys("\r7\r");
-  RunPauseMenu(r.program, true);
+  RunPauseMenu(r.program, r.program, r.program, true);
   ASSERT_EQ(r.port.Screens().size(), 3u);
   EXPECT_EQ(r.port.Screens()[1].CursorColumn(), 33);
   EXPECT_EQ(r.port.Screens()[1].CursorRow(), 13);
   EXPECT_EQ(RowText(r.port.Screens()[2], 13, 19, 36), "╠Verzögerung: 7  ╣");
-  EXPECT_EQ(r.program.settings.delayMs, 7);
+  EXPECT_EQ(r.program.delayMs, 7);
   ExpectFieldRedrawn(r.screen());
 }
 
@@ -418,8 +420,8 @@ TEST(PauseMenu, EmptyLinesInTheTypedEntryScrollTheWindowFromItsEighthRowOn) {
   RecordingProgram r;
   PrepareField(r.program);
   r.port.AddKeys("\r\r\r\r\r5\r");
-  RunPauseMenu(r.program, false);
-  EXPECT_EQ(r.program.settings.delayMs, 5);
+  RunPauseMenu(r.program, r.program, r.program, false);
+  EXPECT_EQ(r.program.delayMs, 5);
   // Three Enters reach row 8, the fourth and the one after "5" scroll twice.
   const std::vector<std::string> rows = {
       "║ l=readme lesen ║", "║g=Graph zeichnen║", "╠Verzögerung:    ╣",       "║r=reset esc=ende║",
@@ -434,14 +436,14 @@ TEST(PauseMenu, SecondNumberOnTheLineGoesToTheNextTypedEntryWithoutWaiting) {
   RecordingProgram r;
   PrepareField(r.program);
   r.port.AddKeys("\r50 60\r");
-  RunPauseMenu(r.program, false);
-  EXPECT_EQ(r.program.settings.delayMs, 50);
+  RunPauseMenu(r.program, r.program, r.program, false);
+  EXPECT_EQ(r.program.delayMs, 50);
   const std::uint64_t readsAfterFirst = r.port.KeyReads();
 
   // A later menu: only its Enter is read; the 60 is taken from the line typed before.
   r.port.AddKeys("\r");
-  RunPauseMenu(r.program, false);
-  EXPECT_EQ(r.program.settings.delayMs, 60);
+  RunPauseMenu(r.program, r.program, r.program, false);
+  EXPECT_EQ(r.program.delayMs, 60);
   EXPECT_EQ(r.port.KeyReads(), readsAfterFirst + 1);
   EXPECT_TRUE(r.port.ScriptDone());
 }
@@ -460,9 +462,9 @@ struct FlagCase {
 
 TEST(PauseMenu, EscEndsTheProgramAndRResetsOtherKeysHaveNoEffect) {
   const FlagCase cases[] = {
-      {"Esc on entry, centred", true, kEscKey, "", false, true, true, 0, 0},
+      {"Esc on entry, centred", true, keys::kEsc, "", false, true, true, 0, 0},
       {"r on entry, centred", true, 'r', "", false, false, true, 0, 0},
-      {"Esc on entry, right edge", false, kEscKey, "", false, true, true, 0, 0},
+      {"Esc on entry, right edge", false, keys::kEsc, "", false, true, true, 0, 0},
       {"r on entry, right edge", false, 'r', "", false, false, true, 0, 0},
       {"Esc chosen", true, 'x', "\x1b", false, true, true, 1, 1},
       {"r chosen", false, 'x', "r", false, false, true, 1, 0},
@@ -478,11 +480,11 @@ TEST(PauseMenu, EscEndsTheProgramAndRResetsOtherKeysHaveNoEffect) {
     r.program.flags.resetRequested = c.resetBefore;
     r.program.lastKey = c.openingKey;
     r.port.AddKeys(c.keys);
-    RunPauseMenu(r.program, c.centred);
+    RunPauseMenu(r.program, r.program, r.program, c.centred);
 
     EXPECT_EQ(r.program.flags.quitRequested, c.quit);
     EXPECT_EQ(r.program.flags.resetRequested, c.reset);
-    EXPECT_EQ(r.program.settings.delayMs, 5);
+    EXPECT_EQ(r.program.delayMs, 5);
     EXPECT_EQ(r.port.KeyReads(), c.keyReads);
     EXPECT_EQ(r.port.DelayCalls(), c.steps);
     EXPECT_TRUE(r.port.ScriptDone());
@@ -502,7 +504,7 @@ TEST(PauseMenu, MissingReadmeIsReportedInTheMenusWindowThenTheFieldIsRedrawn) {
     r.port.KeepScreens(true);
     PrepareField(r.program);
     r.port.AddKeys("l\x1b");
-    RunPauseMenu(r.program, at.centred);
+    RunPauseMenu(r.program, r.program, r.program, at.centred);
 
     ASSERT_EQ(r.port.Screens().size(), 2u);
     const Screen& seen = r.port.Screens()[1];
@@ -534,7 +536,7 @@ TEST(PauseMenu, ReadmeShownFromTheMenuFillsTheScreenInMagenta) {
   r.port.KeepScreens(true);
   PrepareField(r.program);
   r.port.AddKeys("lq");
-  RunPauseMenu(r.program, false);
+  RunPauseMenu(r.program, r.program, r.program, false);
   ASSERT_EQ(r.port.Screens().size(), 2u);
   const Screen& seen = r.port.Screens()[1];
   EXPECT_EQ(RowText(seen, 2, 1, 7), "║Hallo ");
@@ -550,7 +552,7 @@ TEST(PauseMenu, EachMenuAfterAPlotIsCompleteAndTheyAllEndTogether) {
   PrepareField(r.program);
   // The menu's choice, the key that ends the plot, and so on; Esc ends the third menu.
   r.port.AddKeys("gagb\x1b");
-  RunPauseMenu(r.program, true);
+  RunPauseMenu(r.program, r.program, r.program, true);
 
   const std::vector<Screen>& seen = r.port.Screens();
   ASSERT_EQ(seen.size(), 5u);
@@ -570,7 +572,7 @@ TEST(PauseMenu, EachMenuAfterAPlotIsCompleteAndTheyAllEndTogether) {
   EXPECT_EQ(r.port.DelayCalls(), 3u + 2u);
   EXPECT_TRUE(r.program.flags.quitRequested);
   EXPECT_TRUE(r.program.flags.resetRequested);
-  EXPECT_EQ(r.program.lastKey, kEscKey);
+  EXPECT_EQ(r.program.lastKey, keys::kEsc);
   EXPECT_TRUE(r.port.ScriptDone());
   ExpectFieldRedrawn(r.screen());
 }
@@ -581,7 +583,7 @@ TEST(PauseMenu, PlotLeftWithEscOrRActsThroughTheNextMenuWithoutAnotherKey) {
     RecordingProgram r;
     PrepareField(r.program);
     r.port.AddKeys(keys);
-    RunPauseMenu(r.program, true);
+    RunPauseMenu(r.program, r.program, r.program, true);
     EXPECT_EQ(r.port.KeyReads(), 2u);
     // The first menu's one step and the plot's first column; the second menu counts
     // down nothing.
@@ -597,7 +599,7 @@ TEST(PauseMenu, CountdownCanChooseThePlotAgainAfterAPlotLeftWithG) {
   r.program.lastKey = 'g';
   r.port.AddKeys("g", 100000);  // ends the first plot
   r.port.AddKeys("q", 200000);  // ends the second
-  RunPauseMenu(r.program, true);
+  RunPauseMenu(r.program, r.program, r.program, true);
   EXPECT_EQ(r.port.KeyReads(), 2u);
   // Three countdowns and two plots of 158 columns each.
   EXPECT_EQ(r.port.DelayCalls(), 3u * 40000u + 2u * 158u);
@@ -612,7 +614,7 @@ TEST(PauseMenu, ThousandsOfPlotsInARowUseNoMoreStackThanOne) {
   for (int i = 0; i < kPlots - 1; ++i) keys += "ag";
   keys += "\x1b";  // leaves the last plot; the menu after it ends everything
   r.port.AddKeys(keys);
-  RunPauseMenu(r.program, true);
+  RunPauseMenu(r.program, r.program, r.program, true);
 
   EXPECT_EQ(r.port.KeyReads(), static_cast<std::uint64_t>(2 * kPlots));
   EXPECT_TRUE(r.port.ScriptDone());
@@ -630,11 +632,11 @@ TEST(PauseMenu, RightEdgeMenuFromEveryActionAtDelayEightyEight) {
   r.program.population = Population{};
   // 88 typed in a centred menu; then the next action opens the menu at the right edge.
   r.port.AddKeys("\r88\r");
-  RunPauseMenu(r.program, true);
-  ASSERT_EQ(r.program.settings.delayMs, 88);
+  RunPauseMenu(r.program, r.program, r.program, true);
+  ASSERT_EQ(r.program.delayMs, 88);
   const std::size_t before = r.port.Screens().size();
   r.port.AddKeys("q");
-  StepMeadow(r.program);
+  MakeAction(r.program);
 
   // The menu stands in for the wait while the new grass blinks.
   ASSERT_EQ(r.port.Screens().size(), before + 1);
@@ -650,10 +652,10 @@ TEST(PauseMenu, RightEdgeMenuFromEveryActionAtDelayEightyEight) {
   // "+" gives 89: the next action waits instead of opening the menu.
   r.port.AddKeys("+q");
   r.program.grid.At(1, 1) = kEmpty;
-  StepMeadow(r.program);
-  EXPECT_EQ(r.program.settings.delayMs, 89);
+  MakeAction(r.program);
+  EXPECT_EQ(r.program.delayMs, 89);
   r.program.grid.At(1, 1) = kEmpty;
-  StepMeadow(r.program);
+  MakeAction(r.program);
   EXPECT_EQ(r.port.DelayCalls(), 2u);
   EXPECT_EQ(r.port.DelayedMs(), 1u + 89u);
   EXPECT_EQ(r.port.KeyReads(), 4u + 3u);
@@ -663,14 +665,14 @@ TEST(PauseMenu, PlotFromTheRightEdgeIsFollowedByACentredMenuWithACountdown) {
   RecordingProgram r;
   r.port.KeepScreens(true);
   PrepareField(r.program);
-  r.program.settings.delayMs = 88;
+  r.program.delayMs = 88;
   for (int x = 1; x <= 60; ++x) {
     for (int y = 1; y <= 25; ++y) r.program.grid.At(x, y) = kEmpty;
   }
   r.port.AddKeys("gz");  // the choice, then the key that ends the plot
   // Chosen in the menu after the plot, whose one column (stopped by "z") took 20 ms.
   r.port.AddKeys("q", 5020);
-  StepMeadow(r.program);
+  MakeAction(r.program);
 
   const std::vector<Screen>& seen = r.port.Screens();
   ASSERT_EQ(seen.size(), 3u);

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "screen/cp437.h"
-#include "screen/fatal_error.h"
+#include "base/cp437.h"
+#include "base/fatal_error.h"
 #include "support/scoped_directory.h"
 #include "support/screen_helpers.h"
 
@@ -251,7 +251,7 @@ TEST(ReadmeViewer, ShowsTheFirstLinesInABoxThatFillsTheScreen) {
     TestProgram t;
     OpenMenuWindow(t.console);
     t.port.AddKeys("q");
-    ShowReadme(t.program);
+    ShowReadme(t.program, t.program);
 
     EXPECT_EQ(ScreenRows(t.screen()), BoxWith(c.lines));
     for (int row = 1; row <= 25; ++row) {
@@ -273,7 +273,7 @@ TEST(ReadmeViewer, LineFeedsWithoutCarriageReturnsMoveTheCursorDownAndScroll) {
   TestProgram t;
   OpenMenuWindow(t.console);
   t.port.AddKeys("q");
-  ShowReadme(t.program);
+  ShowReadme(t.program, t.program);
 
   // Each line feed moves down in its column and pushes the rest down a row; the
   // screen scrolled up twice, taking the top border and "ab" with it.
@@ -296,7 +296,7 @@ TEST(ReadmeViewer, OtherControlBytesActByTheConsolesRules) {
   TestProgram t;
   OpenMenuWindow(t.console);
   t.port.AddKeys("q");
-  ShowReadme(t.program);
+  ShowReadme(t.program, t.program);
   // The tab shows its glyph, the bell rings without a cell, the backspace steps back.
   EXPECT_EQ(RowText(t.screen(), 2, 1, 6), "║a○bd ");
   EXPECT_EQ(CharAt(t.screen(), 3, 2), 9);
@@ -312,7 +312,7 @@ TEST(ReadmeViewer, EscapeSequencesInTheFileAreOnlyCells) {
   TestProgram t;
   OpenMenuWindow(t.console);
   t.port.AddKeys("q");
-  ShowReadme(t.program);
+  ShowReadme(t.program, t.program);
 
   for (std::size_t i = 0; i < line.size(); ++i) {
     EXPECT_EQ(CharAt(t.screen(), static_cast<int>(2 + i), 2), static_cast<std::uint8_t>(line[i]))
@@ -345,7 +345,7 @@ TEST(ReadmeViewer, WhatCannotBeOpenedIsReportedInTheMenusWindow) {
     t.console.WriteText("außerhalb"_cp);
     OpenMenuWindow(t.console);
     t.port.AddKeys("q");
-    ShowReadme(t.program);
+    ShowReadme(t.program, t.program);
 
     EXPECT_EQ(RowText(t.screen(), 9, 19, 36), "Datei readme.txt  ");
     EXPECT_EQ(RowText(t.screen(), 10, 19, 36), "nicht gefunden!   ");
@@ -384,7 +384,7 @@ TEST(ReadmeViewer, TheCurrentDirectoryWinsThenTheInstalledDirectoryServes) {
     t.program.dataDirectories = {"", (dir.Path() / "prefix/share/grumbolt").string()};
     OpenMenuWindow(t.console);
     t.port.AddKeys("q");
-    ShowReadme(t.program);
+    ShowReadme(t.program, t.program);
     if (c.row2 == nullptr) {
       EXPECT_EQ(RowText(t.screen(), 9, 19, 36), "Datei readme.txt  ");
       EXPECT_EQ(RowText(t.screen(), 10, 19, 36), "nicht gefunden!   ");
@@ -405,18 +405,18 @@ TEST(ReadmeViewer, AnyKeyClosesItAndLeavesLastKeyL) {
     TestProgram t;
     OpenMenuWindow(t.console);
     t.port.AddKeys(std::string(1, static_cast<char>(key)));
-    ShowReadme(t.program);
+    ShowReadme(t.program, t.program);
     EXPECT_EQ(t.program.lastKey, 'l');
     EXPECT_FALSE(t.program.flags.quitRequested);
     EXPECT_FALSE(t.program.flags.resetRequested);
-    EXPECT_EQ(t.program.settings.delayMs, 0);
+    EXPECT_EQ(t.program.delayMs, 0);
   }
   // An extended key closes it with its first half; the second half waits.
   ScopedDirectory dir;
   TestProgram t;
   OpenMenuWindow(t.console);
   t.port.AddExtendedKey(80);
-  ShowReadme(t.program);
+  ShowReadme(t.program, t.program);
   EXPECT_EQ(t.program.lastKey, 'l');
   EXPECT_EQ(t.port.KeysLeft(), 1u);
 }
@@ -427,7 +427,7 @@ TEST(ReadmeViewer, EachViewReadsTheFileAnew) {
   const auto view = [&t] {
     OpenMenuWindow(t.console);
     t.port.AddKeys("q");
-    ShowReadme(t.program);
+    ShowReadme(t.program, t.program);
   };
   dir.WriteFile("readme.txt", "erste Fassung\r\nmit zwei Zeilen\r\n");
   view();
@@ -450,7 +450,7 @@ TEST(ReadmeViewer, FileThatFailsToReadAfterOpeningEndsTheProgram) {
   TestProgram t;
   OpenMenuWindow(t.console);
   t.port.AddKeys("q");
-  EXPECT_THROW(ShowReadme(t.program), FatalError);
+  EXPECT_THROW(ShowReadme(t.program, t.program), FatalError);
   EXPECT_EQ(t.port.KeysLeft(), 1u);
 }
 
@@ -469,7 +469,7 @@ TEST(ReadmeViewer, AHugeLineIsReadToItsEndWithTheEndCheckedBeforeEveryRead) {
   TestProgram t;
   OpenMenuWindow(t.console);
   t.port.AddKeys("q");
-  ShowReadme(t.program);
+  ShowReadme(t.program, t.program);
   EXPECT_EQ(ScreenRows(t.screen()), BoxWith({std::string(78, ' ')}));  // byte 0 is a blank
   EXPECT_GE(t.port.EndChecks(), size / kReadmeReadSize);
 }
@@ -486,7 +486,7 @@ TEST(ReadmeViewer, AnEndRaisedWhileAHugeFileIsReadStopsTheReadingThere) {
     if (t.port.EndChecks() == 3) throw Ended{};
   });
   const std::uint64_t before = t.screen().Version();
-  EXPECT_THROW(ShowReadme(t.program), Ended);
+  EXPECT_THROW(ShowReadme(t.program, t.program), Ended);
   EXPECT_EQ(t.port.EndChecks(), 3u);
   EXPECT_EQ(t.screen().Version(), before) << "nothing is drawn before the file is read";
   EXPECT_EQ(t.port.KeysLeft(), 1u);
@@ -534,7 +534,7 @@ TEST(ShippedReadme, FitsTheViewerAndIsCodePage437WithCrLfLineEnds) {
   TestProgram t;
   OpenMenuWindow(t.console);
   t.port.AddKeys("q");
-  ShowReadme(t.program);
+  ShowReadme(t.program, t.program);
   EXPECT_EQ(RowText(t.screen(), 1), kTopBorder);
   EXPECT_EQ(RowText(t.screen(), 24), kBottomBorder);
   for (int row = 2; row <= 23; ++row) {

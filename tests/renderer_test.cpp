@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-#include "screen/cp437.h"
+#include "base/cp437.h"
 #include "support/sixel_decoder.h"
 #include "support/terminal_model.h"
 #include "terminal/size_notice.h"

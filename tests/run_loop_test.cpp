@@ -80,7 +80,7 @@ TEST(RunLoop, ResetInTheDialogStartsANewOne) {
   EXPECT_EQ(p.random.runsSeeded, 2u);
   EXPECT_FALSE(p.flags.resetRequested);
   EXPECT_EQ(p.roundCount, 51);
-  EXPECT_EQ(p.settings.fieldWidth, 60);
+  EXPECT_EQ(p.fieldWidth, 60);
 }
 
 // The switches are set once for the program: a toggle in one run's dialog holds in
@@ -160,7 +160,7 @@ TEST(RunLoop, AChangedDelayTakesEffectAndTheFieldStaysOneWithItsCounters) {
   t.port.SetDelayObserver([&](std::uint16_t ms) { delayCallsAtOne += ms == 1; });
   RunLoop(p);
   EXPECT_TRUE(t.port.ScriptDone());
-  EXPECT_EQ(p.settings.delayMs, 0);
+  EXPECT_EQ(p.delayMs, 0);
   EXPECT_GT(delayCallsAtOne, 50u) << "the actions at delay 1 waited";
   int grass = 0, rabbits = 0, foxes = 0;
   for (int x = 1; x <= 60; ++x) {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "screen/cp437.h"
+#include "base/cp437.h"
 #include "support/screen_helpers.h"
 
 namespace grumbolt {

@@ -259,9 +259,11 @@ TEST(SixelAdapter, AFullPlotFrameDecodesToTheFramebufferAndStaysSmall) {
   t.port.SetImageRoom(ChooseSixelScreen(SixelTerminal(10, 20), WindowSize{40, 100}));
   Program& p = t.program;
   ClearGrid(p);
-  p.settings = RunSettings{0, 60, 25};
+  p.delayMs = 0;
+  p.fieldWidth = 60;
+  p.fieldHeight = 25;
   FillLikeARun(p.history);
-  PlotCurves(p);
+  PlotCurves(p.console, p.graphics, p.history, p.fieldWidth * p.fieldHeight, p.delayMs);
   ASSERT_TRUE(t.graphics.InGraphicsMode());
   const Framebuffer& fb = t.graphics.Pixels();
   ASSERT_EQ(fb.Width(), 640);

@@ -1,5 +1,5 @@
 // The status panel: its layout, widths and colours, and the counting of updates.
-#include "screen/status_panel.h"
+#include "panel/status_panel.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "control/action_report.h"
+#include "field/field_view.h"
 #include "history/history.h"
 #include "meadow/meadow.h"
 #include "pause/pause_menu.h"
@@ -112,14 +114,14 @@ TEST_P(PanelLayout, RowsColumnsWidthsAndBackgrounds) {
   TestProgram t;
   Program& p = t.program;
   FillWithMarks(p.console);
-  p.settings.fieldWidth = k.width;
-  p.settings.fieldHeight = k.height;
+  p.fieldWidth = k.width;
+  p.fieldHeight = k.height;
   p.population = Population{k.grass, k.rabbits, k.foxes};
   p.current = CurrentCell{k.curX, k.curY};
   p.roundCount = k.roundCount;
   p.actionCount = k.actionCount;
 
-  ShowStatus(p, k.message, k.background);
+  ReportStatus(p, p, p, k.message, k.background);
 
   const Screen& s = t.screen();
   const auto given = static_cast<std::uint8_t>(k.background << 4 | 7);
@@ -151,9 +153,9 @@ TEST(StatusPanel, EachUpdateShowsItsOwnNumberAndCountsOnePastIt) {
   TestProgram t;
   Program& p = t.program;
   p.actionCount = 41;
-  ShowStatus(p, "Gras gewachsen... ", 2);
+  ReportStatus(p, p, p, "Gras gewachsen... ", 2);
   EXPECT_EQ(RowText(t.screen(), 3, 63, 76), "   41. Aktion ");
-  ShowStatus(p, "Gras gefressen... ", 1);
+  ReportStatus(p, p, p, "Gras gefressen... ", 1);
   EXPECT_EQ(RowText(t.screen(), 3, 63, 76), "   42. Aktion ");
   EXPECT_EQ(p.actionCount, 43);
 }
@@ -161,14 +163,14 @@ TEST(StatusPanel, EachUpdateShowsItsOwnNumberAndCountsOnePastIt) {
 TEST(StatusPanel, LeavesRedInForceAndTheCursorBelowTheFoxRow) {
   TestProgram t;
   Program& p = t.program;
-  ShowStatus(p, "Fuchs verhungert..", 0);
+  ReportStatus(p, p, p, "Fuchs verhungert..", 0);
   EXPECT_EQ(t.screen().Attribute(), 0x47);
   EXPECT_EQ(p.console.WhereX(), 1);
   EXPECT_EQ(p.console.WhereY(), 12);
   // The panel never sets a foreground: a bright one in force shows in its texts.
   p.console.TextBackground(0);
   p.console.HighVideo();
-  ShowStatus(p, "", 0);
+  ReportStatus(p, p, p, "", 0);
   EXPECT_EQ(AttrAt(t.screen(), 63, 3), 0x0F);
   EXPECT_EQ(AttrAt(t.screen(), 63, 7), 0x2F);
 }
@@ -179,10 +181,12 @@ TEST(StatusPanel, ActionsReportOnlyOnFieldsUpTo60Columns) {
     SCOPED_TRACE(static_cast<int>(width));
     TestProgram t;
     Program& p = t.program;
-    p.settings = RunSettings{0, width, 1};
+    p.delayMs = 0;
+    p.fieldWidth = width;
+    p.fieldHeight = 1;
     p.population = Population{};
     ClearGrid(p);
-    StepMeadow(p);  // an empty field: grass grows wherever the pick lands
+    MakeAction(p);  // an empty field: grass grows wherever the pick lands
     ASSERT_EQ(p.population.grassCount, 1);
     if (width == 60) {
       EXPECT_EQ(RowText(t.screen(), 23, 62, 79), "Gras gewachsen... ");
@@ -197,14 +201,16 @@ TEST(StatusPanel, ActionsReportOnlyOnFieldsUpTo60Columns) {
 
 // The dialog's default field at delay 0, filled as a run starts, from this seed.
 void StartDefaultField(Program& p, std::uint64_t seed) {
-  p.settings = RunSettings{0, 60, 25};
+  p.delayMs = 0;
+  p.fieldWidth = 60;
+  p.fieldHeight = 25;
   p.random.Seed(seed);
   p.population = Population{376, 374, 150};
   ClearGrid(p);
   p.console.ClrScr();
-  PlaceSpecies(p, 376, kGrass);
-  PlaceSpecies(p, 374, kRabbit);
-  PlaceSpecies(p, 150, kFox);
+  PlaceSpecies(p, 376, kGrass, DrawingPlaced(p.console));
+  PlaceSpecies(p, 374, kRabbit, DrawingPlaced(p.console));
+  PlaceSpecies(p, 150, kFox, DrawingPlaced(p.console));
 }
 
 // --- Updates against rewriting every line ---------------------------------------
@@ -228,7 +234,7 @@ TEST(StatusPanel, UpdatesLeaveTheScreenAsRewritingEveryLineWould) {
   int heldBack = 0;
   both([](Program& p) {
     StartDefaultField(p, 5);
-    ShowStatus(p, "", 0);
+    ReportStatus(p, p, p, "", 0);
   });
   const std::string messages[] = {"",
                                   "Gras gewachsen... ",
@@ -301,7 +307,7 @@ TEST(StatusPanel, UpdatesLeaveTheScreenAsRewritingEveryLineWould) {
         both([&](Program& p) {
           if (window) p.console.Window(2, 2, 79, 24);
           p.current = cell;
-          ShowStatus(p, message, static_cast<std::uint8_t>(background));
+          ReportStatus(p, p, p, message, static_cast<std::uint8_t>(background));
           p.console.Window(1, 1, 80, 25);
           p.console.TextColor(7);
         });
@@ -312,7 +318,7 @@ TEST(StatusPanel, UpdatesLeaveTheScreenAsRewritingEveryLineWould) {
     }
     both([](Program& p) {
       ++p.roundCount;
-      StepMeadow(p);
+      MakeAction(p);
     });
     const Screen& a = remembering.screen();
     const Screen& b = rewriting.screen();
@@ -368,7 +374,7 @@ struct PanelRun {
     StartDefaultField(p, 7);
     p.roundCount = 999999000;
     p.actionCount = 99999000;
-    ShowStatus(p, "", 0);
+    ReportStatus(p, p, p, "", 0);
     t.port.SetDelayObserver([this](std::uint16_t) {
       if (waits.size() < 3) waits.push_back(Look(t.screen()));
     });
@@ -419,7 +425,7 @@ TEST(StatusPanel, HeldBackUpdatesAreSeenWhereverTheScreenIsLookedAt) {
        }},
       {"the field redrawn",
        [](PanelRun& r) -> std::string {
-         RedrawField(r.t.program);
+         RedrawField(r.t.program, r.t.program.console);
          return "";
        }},
       {"a window over the panel cleared",
@@ -445,7 +451,7 @@ TEST(StatusPanel, HeldBackUpdatesAreSeenWhereverTheScreenIsLookedAt) {
        }},
       {"a field cell drawn",
        [](PanelRun& r) -> std::string {
-         DrawCell(r.t.program, 'G', 2);
+         DrawCell(r.t.program.console, r.t.program.current, 'G', 2);
          return "";
        }},
       {"a wait",
@@ -456,13 +462,13 @@ TEST(StatusPanel, HeldBackUpdatesAreSeenWhereverTheScreenIsLookedAt) {
       {"the pause menu beside the panel",
        [](PanelRun& r) -> std::string {
          r.t.port.AddKeys("x");
-         RunPauseMenu(r.t.program, false);
+         RunPauseMenu(r.t.program, r.t.program, r.t.program, false);
          return "";
        }},
       {"the pause menu with its countdown",
        [](PanelRun& r) -> std::string {
          r.t.port.AddKeys("x", 3);
-         RunPauseMenu(r.t.program, true);
+         RunPauseMenu(r.t.program, r.t.program, r.t.program, true);
          return "";
        }},
       {"the menu before the history's compression, opened by an update",
@@ -472,7 +478,7 @@ TEST(StatusPanel, HeldBackUpdatesAreSeenWhereverTheScreenIsLookedAt) {
          p.history.sampleCount = kHistoryCapacity - 1;
          p.history.sampleInterval = 1;
          r.t.port.AddKeys("x", 3);
-         ShowStatus(p, "Gras gewachsen... ", 2);
+         ReportStatus(p, p, p, "Gras gewachsen... ", 2);
          EXPECT_EQ(p.history.sampleCount, kHistoryCapacity / 2) << "compressed";
          return "";
        }},
@@ -480,7 +486,7 @@ TEST(StatusPanel, HeldBackUpdatesAreSeenWhereverTheScreenIsLookedAt) {
        [](PanelRun& r) -> std::string {
          TextConsole& c = r.t.program.console;
          c.Window(2, 2, 80, 24);
-         ShowStatus(r.t.program, "kurz", 3);
+         ReportStatus(r.t.program, r.t.program, r.t.program, "kurz", 3);
          c.Window(1, 1, 80, 25);
          return "";
        }},
@@ -533,7 +539,7 @@ TEST(StatusPanel, HeldBackUpdatesKeepTheCountersAndTheHistoryAtOnce) {
   EXPECT_FALSE(s.Deferring());
   const std::uint64_t version = s.Version();
   TextConsole& c = held.t.program.console;
-  ShowStatus(held.t.program, "Gras gewachsen... ", 2);
+  ReportStatus(held.t.program, held.t.program, held.t.program, "Gras gewachsen... ", 2);
   EXPECT_TRUE(s.Deferring());
   EXPECT_GT(s.Version(), version) << "an update shows as a change once looked at";
   EXPECT_EQ(c.GetScreen().Cells()[0], before);

@@ -22,11 +22,12 @@
 #include <string>
 #include <thread>
 
+#include "base/fatal_error.h"
+#include "control/action_report.h"
+#include "control/program.h"
 #include "graphics/graphics_device.h"
+#include "panel/status_panel.h"
 #include "pause/readme_viewer.h"
-#include "program.h"
-#include "screen/fatal_error.h"
-#include "screen/status_panel.h"
 #include "screen/text_console.h"
 #include "support/pseudo_terminal.h"
 #include "support/scoped_directory.h"
@@ -151,7 +152,7 @@ TEST_F(TerminalPortTest, AHeldBackPanelGoesOutWithEveryFrame) {
     GraphicsDevice graphics(port);
     Program p(console, graphics);
     p.roundCount = 1234567890;
-    ShowStatus(p, "Gras gewachsen... ", 2);
+    ReportStatus(p, p, p, "Gras gewachsen... ", 2);
     ASSERT_TRUE(console.GetScreen().Deferring()) << showing.name;
     showing.run(port, console, pty);
     EXPECT_TRUE(pty.WaitFor("1234567890. Runde")) << showing.name;

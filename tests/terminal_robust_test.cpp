@@ -13,7 +13,7 @@
 #include <string>
 #include <thread>
 
-#include "screen/fatal_error.h"
+#include "base/fatal_error.h"
 #include "support/pseudo_terminal.h"
 #include "terminal/terminal_io.h"
 #include "terminal/terminal_port.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "screen/cp437.h"
+#include "base/cp437.h"
 #include "support/screen_helpers.h"
 
 namespace grumbolt {
@@ -114,7 +114,7 @@ TEST(Switches, ToggleAndReportOnRowTen) {
   p.console.GotoXY(33, 18);
   for (const SwitchStep& step : steps) {
     SCOPED_TRACE(step.key);
-    ToggleSwitch(p, static_cast<std::uint8_t>(step.key));
+    ToggleSwitch(p, p, static_cast<std::uint8_t>(step.key));
     EXPECT_EQ(RowText(t.screen(), 10, 15, 80), Padded(step.message, 66));
     EXPECT_EQ(RowText(t.screen(), 10, 1, 14), std::string(14, '#'));
     EXPECT_EQ(p.flags.recordingOn, step.recordingOn);

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "bench_support.h"
+#include "control/action_report.h"
 #include "meadow/meadow.h"
 
 using namespace grumbolt;

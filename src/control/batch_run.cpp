@@ -9,13 +9,13 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <stdexcept>
 
+#include "base/exit_status.h"
+#include "base/fatal_error.h"
 #include "control/batch_progress.h"
-#include "control/intro_dialog.h"
+#include "control/run_start.h"
 #include "control/run_summary.h"
 #include "control/sweep_run.h"
-#include "screen/fatal_error.h"
 
 namespace grumbolt {
 
@@ -59,29 +59,28 @@ class EndingSignals {
 
 }  // namespace
 
-std::uint8_t SilentPort::ReadKeyByte() {
-  throw std::logic_error("a key was read in batch mode");
-}
-
-std::uint64_t SilentPort::ClockNanos() {
+// The time of day in nanoseconds, the seed of a batch given none.
+static std::uint64_t ClockNanos() {
   return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
                                         std::chrono::system_clock::now().time_since_epoch())
                                         .count());
 }
 
 BatchMeadow::BatchMeadow(SessionRecord& session) {
-  program_.session = &session;
+  rows_.session = &session;
 }
 
 void BatchMeadow::StartRun(const FieldSettings& field) {
-  Program& p = program_;
-  grumbolt::StartRun(p);
-  p.settings = {0, field.width, field.height};
-  p.population.grassCount = field.grass;
-  p.population.rabbitCount = field.rabbits;
-  p.population.foxCount = field.foxes;
-  SetUpField(p);
-  StartRowsOfRun(p);
+  MeadowRecord& m = meadow_;
+  // Seeded from the fixed seed alone: the sweep always sets one.
+  StartMeadowRun(m, rows_, nullptr);
+  m.fieldWidth = field.width;
+  m.fieldHeight = field.height;
+  m.population.grassCount = field.grass;
+  m.population.rabbitCount = field.rabbits;
+  m.population.foxCount = field.foxes;
+  PlaceField(m, [](CurrentCell, CellCode) {});
+  StartRowsOfRun(m, rows_);
 }
 
 int RunBatch(std::optional<std::uint64_t> seed, const ExperimentOptions& options) {
@@ -100,7 +99,7 @@ int RunBatch(std::optional<std::uint64_t> seed, const ExperimentOptions& options
   EndingSignals signals;
   // Without a seed the clock gives the first, and run k has that one plus k - 1, so
   // that the batch can be repeated as a whole.
-  const std::uint64_t firstSeed = seed ? *seed : SilentPort().ClockNanos();
+  const std::uint64_t firstSeed = seed ? *seed : ClockNanos();
   // Rows on the same terminal would run through the line: it is shown only when
   // nothing else goes there.
   const bool rowsOnTerminal =
@@ -111,7 +110,7 @@ int RunBatch(std::optional<std::uint64_t> seed, const ExperimentOptions& options
     const int received = RunSweep({options, firstSeed, options.jobs.value_or(AvailableProcessors()),
                                    session, summary ? &*summary : nullptr, progress,
                                    [&signals] { return signals.Received(); }});
-    if (received != 0) status = 128 + received;
+    if (received != 0) status = ExitStatusForSignal(received);
   } catch (const FatalError& error) {
     progress.Erase();
     std::fprintf(stderr, "grumbolt: %s\n", error.what());

@@ -2,13 +2,11 @@
 // six settings, the placed field and the start prompt.
 #include "control/intro_dialog.h"
 
+#include "base/cp437.h"
 #include "control/number_entry.h"
 #include "control/session_record.h"
 #include "control/setting_limits.h"
 #include "control/tips_switches.h"
-#include "meadow/meadow.h"
-#include "screen/cp437.h"
-#include "screen/status_panel.h"
 
 namespace grumbolt {
 
@@ -65,7 +63,7 @@ void ResetRun(Program& p, PromptState& state) {
 }
 
 void ReadNumber(Program& p, PromptState& state, const SettingLimits& limits) {
-  ReadNumber(p, state, limits.minimum, limits.maximum, limits.defaultValue);
+  ReadNumber(p, p, state, limits.minimum, limits.maximum, limits.defaultValue);
 }
 
 // A count's prompt: its text with the maximum and the default written in.
@@ -92,26 +90,26 @@ bool AskSettings(Program& p, PromptState& state) {
   c.WriteChar(kLineFeed);
   c.WriteText("Verzögerung in Millisekunden (bis 3000): "_cp);
   ReadNumber(p, state, kDelayLimits);
-  p.settings.delayMs = state.value;
+  p.delayMs = state.value;
   if (DialogEnds(p)) return false;
 
   c.WriteChar(kLineFeed);
   c.WriteText("Wie breit soll das Feld sein(1-80, auto=60)? "_cp);
   ReadNumber(p, state, kWidthLimits);
-  p.settings.fieldWidth = static_cast<std::uint8_t>(state.value);
+  p.fieldWidth = static_cast<std::uint8_t>(state.value);
   if (DialogEnds(p)) return false;
 
-  if (p.settings.fieldWidth == 80) {
+  if (p.fieldWidth == 80) {
     c.WriteText("...und wie hoch(1-24, auto=24)? "_cp);
   } else {
     c.WriteText("...und wie hoch(1-25, auto=25)? "_cp);
   }
-  ReadNumber(p, state, HeightLimits(p.settings.fieldWidth));
-  p.settings.fieldHeight = static_cast<std::uint8_t>(state.value);
+  ReadNumber(p, state, HeightLimits(p.fieldWidth));
+  p.fieldHeight = static_cast<std::uint8_t>(state.value);
   if (DialogEnds(p)) return false;
 
   Population& pop = p.population;
-  const std::uint16_t cells = FieldCells(p.settings.fieldWidth, p.settings.fieldHeight);
+  const std::uint16_t cells = FieldCells(p.fieldWidth, p.fieldHeight);
   const SettingLimits grass = GrassLimits(cells);
   c.WriteChar(kLineFeed);
   WritePrompt(c, "Graswuchs(0-"_cp, grass, ")? "_cp);
@@ -143,30 +141,10 @@ void WaitAtGo(Program& p, PromptState& state) {
   c.TextBackground(0);
   c.ClrEol();
   // Only waits for Enter, Esc or "r"; the number is not used.
-  ReadNumber(p, state, 1, 3, 2);
+  ReadNumber(p, p, state, 1, 3, 2);
 }
 
 }  // namespace
-
-std::uint8_t StartRun(Program& p) {
-  SeedFromClock(p);
-  p.roundCount = 0;
-  p.actionCount = 1;
-  p.lastKey = 'x';
-  p.history.sampleInterval = 1;
-  p.history.sampleCount = 0;
-  p.nextRowRound = kNoRowDue;
-  return static_cast<std::uint8_t>(RandomBelow(p, 8));
-}
-
-void SetUpField(Program& p) {
-  ClearGrid(p);
-  p.console.ClrScr();
-  PlaceSpecies(p, p.population.grassCount, kGrass);
-  PlaceSpecies(p, p.population.rabbitCount, kRabbit);
-  PlaceSpecies(p, p.population.foxCount, kFox);
-  ShowStatus(p, "", 0);
-}
 
 void IntroAndSettings(Program& p) {
   PromptState state;
@@ -174,7 +152,7 @@ void IntroAndSettings(Program& p) {
   ResetRun(p, state);
   if (!AskSettings(p, state)) return;
   SetUpField(p);
-  StartRowsOfRun(p);
+  StartRowsOfRun(p, p);
   WaitAtGo(p, state);
 }
 

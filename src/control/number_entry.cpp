@@ -1,6 +1,7 @@
 // The key loop of number entry and the forming of its result.
 #include "control/number_entry.h"
 
+#include "base/keys.h"
 #include "control/tips_switches.h"
 
 namespace grumbolt {
@@ -8,7 +9,6 @@ namespace grumbolt {
 namespace {
 
 constexpr std::size_t kMaxEntryLength = 255;
-constexpr std::uint8_t kBackspaceKey = 8;
 
 // The second codes of Down, Up, Left and Right; a typed capital P, H, K or M is
 // taken for one as well, and the key after it read in its place.
@@ -39,9 +39,9 @@ std::string DropLastChar(std::string_view text) {
   return std::string(text.substr(0, text.size() - 1));
 }
 
-void ReadNumber(Program& p, PromptState& state, std::uint16_t minimum, std::uint16_t maximum,
-                std::uint16_t defaultValue) {
-  TextConsole& c = p.console;
+void ReadNumber(RunRecord& run, ViewRecord& view, PromptState& state, std::uint16_t minimum,
+                std::uint16_t maximum, std::uint16_t defaultValue) {
+  TextConsole& c = view.console;
   std::string entryText;
   entryText.reserve(kMaxEntryLength);
   std::uint8_t key = 0;
@@ -51,25 +51,26 @@ void ReadNumber(Program& p, PromptState& state, std::uint16_t minimum, std::uint
     if (key >= '0' && key <= '9') {
       if (entryText.size() < kMaxEntryLength) entryText.push_back(static_cast<char>(key));
       c.WriteChar(key);
-    } else if (key == kBackspaceKey) {
+    } else if (key == keys::kBackspace) {
       entryText = DropLastChar(entryText);
       // In column 1 the moves left are ignored: the blank lands in column 1 and the
       // cursor comes back to it.
       c.GotoXY(c.WhereX() - 1, c.WhereY());
       c.WriteChar(' ');
       c.GotoXY(c.WhereX() - 1, c.WhereY());
-    } else if (key == kEnterKey) {
+    } else if (key == keys::kEnter) {
       // The loop ends below.
-    } else if (key == kEscKey) {
-      p.flags.quitRequested = true;
-    } else if (key == 'r') {
-      p.flags.resetRequested = true;
-    } else if (key == 'a' || key == 'p' || key == 's') {
-      ToggleSwitch(p, key);
+    } else if (key == keys::kEsc) {
+      run.flags.quitRequested = true;
+    } else if (key == keys::kReset) {
+      run.flags.resetRequested = true;
+    } else if (key == keys::kRecordingSwitch || key == keys::kPauseSwitch ||
+               key == keys::kSilentSwitch) {
+      ToggleSwitch(run, view, key);
     } else {
-      ShowNextTip(p, state);
+      ShowNextTip(view, state);
     }
-  } while (key != kEnterKey && !p.flags.resetRequested && !p.flags.quitRequested);
+  } while (key != keys::kEnter && !run.flags.resetRequested && !run.flags.quitRequested);
 
   // Formed also after Esc or "r": the caller stores it before it tests the flags.
   std::uint16_t number = 0;

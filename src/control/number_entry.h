@@ -6,7 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "program.h"
+#include "records/run_record.h"
+#include "records/view_record.h"
 
 namespace grumbolt {
 
@@ -19,8 +20,8 @@ struct PromptState {
 // Reads keys until Enter, Esc or "r", echoing digits; leaves the entered number in
 // state.value, or defaultValue when the entry is empty or outside minimum..maximum
 // (the default itself is not range-tested). Ends with NewLine.
-void ReadNumber(Program& p, PromptState& state, std::uint16_t minimum, std::uint16_t maximum,
-                std::uint16_t defaultValue);
+void ReadNumber(RunRecord& run, ViewRecord& view, PromptState& state, std::uint16_t minimum,
+                std::uint16_t maximum, std::uint16_t defaultValue);
 
 // The text without its last character; an empty text stays empty.
 std::string DropLastChar(std::string_view text);

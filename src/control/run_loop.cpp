@@ -2,8 +2,6 @@
 #include "control/run_loop.h"
 
 #include "control/intro_dialog.h"
-#include "meadow/meadow.h"
-#include "pause/pause_menu.h"
 
 namespace grumbolt {
 
@@ -11,14 +9,14 @@ namespace grumbolt {
 // after each pause menu, where the delay may change.
 static void RunPasses(Program& p) {
   while (!p.flags.resetRequested) {
-    if (p.settings.delayMs != 0) {
+    if (p.delayMs != 0) {
       RunPass(p);
       continue;
     }
     DelayZeroSteps steps(p);
     // The menu before a compression may change the delay too, or reset.
     bool menuOpened = false;
-    while (!menuOpened && p.settings.delayMs == 0 && !p.flags.resetRequested) {
+    while (!menuOpened && p.delayMs == 0 && !p.flags.resetRequested) {
       menuOpened = RunPass(p, steps);
     }
   }

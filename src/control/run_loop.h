@@ -1,10 +1,10 @@
 // The program's outermost control: the loop of runs and the closing line.
 #pragma once
 
+#include "control/action_report.h"
+#include "control/program.h"
 #include "control/session_record.h"
-#include "meadow/meadow.h"
 #include "pause/pause_menu.h"
-#include "program.h"
 
 namespace grumbolt {
 
@@ -12,16 +12,16 @@ namespace grumbolt {
 void RunLoop(Program& p);
 
 // CSV export: one compare a pass, the row itself written out of line.
-inline void WriteRowIfDue(Program& p) {
-  if (p.roundCount == p.nextRowRound) [[unlikely]]
-    WriteDueRow(p);
+inline void WriteRowIfDue(const MeadowRecord& m, RowSchedule& rows) {
+  if (m.roundCount == rows.nextRowRound) [[unlikely]]
+    WriteDueRow(m, rows);
 }
 
 // A key waiting opens the pause menu centred; true when one did.
 inline bool TakeKey(Program& p) {
   if (!p.console.KeyPressed()) return false;
   p.lastKey = p.console.ReadKey();
-  RunPauseMenu(p, true);
+  RunPauseMenu(p, p, p, true);
   return true;
 }
 
@@ -29,8 +29,8 @@ inline bool TakeKey(Program& p) {
 // pause menu centred.
 inline void RunPass(Program& p) {
   ++p.roundCount;
-  StepMeadow(p);
-  WriteRowIfDue(p);
+  MakeAction(p);
+  WriteRowIfDue(p, p);
   TakeKey(p);
 }
 
@@ -39,7 +39,7 @@ inline void RunPass(Program& p) {
 inline bool RunPass(Program& p, DelayZeroSteps& steps) {
   ++p.roundCount;
   steps.Step();
-  WriteRowIfDue(p);
+  WriteRowIfDue(p, p);
   return TakeKey(p);
 }
 

@@ -1,7 +1,7 @@
 // A run's summary gathered from its rows, and its line.
 #include "control/run_summary.h"
 
-#include <charconv>
+#include "base/decimal.h"
 
 namespace grumbolt {
 
@@ -21,17 +21,12 @@ void RunSummary::AddRow(const CsvRow& row) {
 
 namespace {
 
-void AppendNumber(std::string& out, std::uint64_t value) {
-  char digits[24];
-  out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
-}
-
 // The mean with three decimals, from integers alone, so that it reads the same on
 // every machine and in every locale.
 void AppendMean(std::string& out, std::uint64_t sum, std::uint64_t count) {
   if (count == 0) return;
   const auto thousandths = (static_cast<unsigned __int128>(sum) * 1000 + count / 2) / count;
-  AppendNumber(out, static_cast<std::uint64_t>(thousandths / 1000));
+  AppendDecimal(out, static_cast<std::uint64_t>(thousandths / 1000));
   out += '.';
   const auto fraction = static_cast<unsigned>(thousandths % 1000);
   out += static_cast<char>('0' + fraction / 100);
@@ -48,25 +43,25 @@ void AppendSummaryLine(std::string& out, const RunSummary& s) {
       s.run,         s.seed,          s.start.width, s.start.height,
       s.start.grass, s.start.rabbits, s.start.foxes, static_cast<std::uint64_t>(s.rounds)};
   for (const std::uint64_t number : leading) {
-    AppendNumber(out, number);
+    AppendDecimal(out, number);
     out += ',';
   }
   out += kEndNames[static_cast<int>(s.end)];
   for (const std::uint16_t count : {s.grass, s.rabbits, s.foxes}) {
     out += ',';
-    AppendNumber(out, count);
+    AppendDecimal(out, count);
   }
   for (const CountSpan& span : s.spans) {
     out += ',';
-    if (s.rows > 0) AppendNumber(out, span.least);
+    if (s.rows > 0) AppendDecimal(out, span.least);
     out += ',';
-    if (s.rows > 0) AppendNumber(out, span.most);
+    if (s.rows > 0) AppendDecimal(out, span.most);
     out += ',';
     AppendMean(out, span.sum, s.rows);
   }
   for (const auto& round : {s.foxesDiedOut, s.rabbitsDiedOut}) {
     out += ',';
-    if (round) AppendNumber(out, static_cast<std::uint64_t>(*round));
+    if (round) AppendDecimal(out, static_cast<std::uint64_t>(*round));
   }
   out += '\n';
 }

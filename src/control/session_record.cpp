@@ -6,12 +6,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 
+#include "base/decimal.h"
+#include "base/fatal_error.h"
 #include "control/setting_limits.h"
-#include "screen/fatal_error.h"
 
 namespace grumbolt {
 
@@ -19,12 +19,6 @@ namespace {
 
 constexpr std::size_t kBufferLimit = 8192;
 constexpr auto kLongestWait = std::chrono::seconds(1);
-
-void AppendNumber(std::string& out, std::uint64_t value) {
-  char digits[24];
-  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  out.append(digits, end);
-}
 
 // A path echoed in a message, without the control bytes a name may hold.
 std::string Shown(const std::string& path) {
@@ -137,11 +131,11 @@ std::string CsvFile::Finish() {
   return error;
 }
 
-CsvRow RowOf(const Program& p) {
-  const FieldSettings start = p.session != nullptr ? p.session->runStart : FieldSettings{};
-  return {p.random.runsSeeded,  p.random.lastSeed,       start,
-          p.roundCount,         p.population.grassCount, p.population.rabbitCount,
-          p.population.foxCount};
+CsvRow RowOf(const MeadowRecord& m, const SessionRecord* session) {
+  const FieldSettings start = session != nullptr ? session->runStart : FieldSettings{};
+  return {m.random.runsSeeded,  m.random.lastSeed,       start,
+          m.roundCount,         m.population.grassCount, m.population.rabbitCount,
+          m.population.foxCount};
 }
 
 void AppendCsvLine(std::string& out, const CsvRow& row) {
@@ -151,7 +145,7 @@ void AppendCsvLine(std::string& out, const CsvRow& row) {
       s.grass,   s.rabbits,   s.foxes,  static_cast<std::uint64_t>(row.round),
       row.grass, row.rabbits, row.foxes};
   for (const std::uint64_t number : numbers) {
-    AppendNumber(out, number);
+    AppendDecimal(out, number);
     out += ',';
   }
   out.back() = '\n';
@@ -182,26 +176,26 @@ void AddRow(SessionRecord& s, const CsvRow& row) {
 
 }  // namespace
 
-void StartRowsOfRun(Program& p) {
-  if (p.session == nullptr || (!p.session->csv && p.session->sink == nullptr)) return;
-  SessionRecord& s = *p.session;
-  s.rowEvery = s.every.value_or(FieldCells(p.settings.fieldWidth, p.settings.fieldHeight));
-  s.runStart = {p.settings.fieldWidth, p.settings.fieldHeight, p.population.grassCount,
-                p.population.rabbitCount, p.population.foxCount};
-  AddRow(s, RowOf(p));
+void StartRowsOfRun(const MeadowRecord& m, RowSchedule& rows) {
+  if (rows.session == nullptr || (!rows.session->csv && rows.session->sink == nullptr)) return;
+  SessionRecord& s = *rows.session;
+  s.rowEvery = s.every.value_or(FieldCells(m.fieldWidth, m.fieldHeight));
+  s.runStart = {m.fieldWidth, m.fieldHeight, m.population.grassCount, m.population.rabbitCount,
+                m.population.foxCount};
+  AddRow(s, RowOf(m, &s));
   if (s.sink == nullptr) s.csv->Flush();
-  p.nextRowRound = p.roundCount + s.rowEvery;
+  rows.nextRowRound = m.roundCount + s.rowEvery;
 }
 
-void WriteDueRow(Program& p) {
-  SessionRecord& s = *p.session;
-  AddRow(s, RowOf(p));
-  p.nextRowRound += s.rowEvery;
+void WriteDueRow(const MeadowRecord& m, RowSchedule& rows) {
+  SessionRecord& s = *rows.session;
+  AddRow(s, RowOf(m, &s));
+  rows.nextRowRound += s.rowEvery;
 }
 
-void WriteLastRow(Program& p) {
-  if (p.nextRowRound == kNoRowDue || p.session->lastRowRound == p.roundCount) return;
-  AddRow(*p.session, RowOf(p));
+void WriteLastRow(const MeadowRecord& m, RowSchedule& rows) {
+  if (rows.nextRowRound == kNoRowDue || rows.session->lastRowRound == m.roundCount) return;
+  AddRow(*rows.session, RowOf(m, rows.session));
 }
 
 void NoteRunSeed(SessionRecord& session, std::uint64_t run, std::uint64_t seed) {
@@ -222,21 +216,21 @@ std::string SeedLines(const SessionRecord& session) {
   for (const SeedRange& range : session.seeds) {
     if (runs > 10 && range.count > 1) {
       lines += "Läufe ";
-      AppendNumber(lines, range.firstRun);
+      AppendDecimal(lines, range.firstRun);
       lines += " bis ";
-      AppendNumber(lines, range.firstRun + range.count - 1);
+      AppendDecimal(lines, range.firstRun + range.count - 1);
       lines += ": --seed ";
-      AppendNumber(lines, range.firstSeed);
+      AppendDecimal(lines, range.firstSeed);
       lines += " bis ";
-      AppendNumber(lines, range.firstSeed + range.count - 1);
+      AppendDecimal(lines, range.firstSeed + range.count - 1);
       lines += '\n';
       continue;
     }
     for (std::uint64_t k = 0; k < range.count; ++k) {
       lines += "Lauf ";
-      AppendNumber(lines, range.firstRun + k);
+      AppendDecimal(lines, range.firstRun + k);
       lines += ": --seed ";
-      AppendNumber(lines, range.firstSeed + k);
+      AppendDecimal(lines, range.firstSeed + k);
       lines += '\n';
     }
   }

@@ -11,7 +11,8 @@
 
 #include "control/experiment_options.h"
 #include "control/setting_limits.h"
-#include "program.h"
+#include "meadow/meadow_record.h"
+#include "records/run_record.h"
 
 namespace grumbolt {
 
@@ -107,14 +108,15 @@ bool OpenSession(SessionRecord& session, const ExperimentOptions& options);
 // After a run's placement: the row of round 0 written out at once (so a file that
 // cannot be written is known before the run starts), and the next row made due.
 // Does nothing without export or a sink.
-void StartRowsOfRun(Program& p);
+void StartRowsOfRun(const MeadowRecord& m, RowSchedule& rows);
 
 // The row of the round just done, and the next one made due. Out of line and cold:
-// the run loop calls it only when p.roundCount reaches p.nextRowRound.
-[[gnu::cold, gnu::noinline]] void WriteDueRow(Program& p);
+// the run loop calls it only when the round count reaches rows.nextRowRound.
+[[gnu::cold, gnu::noinline]] void WriteDueRow(const MeadowRecord& m, RowSchedule& rows);
 
-// The row the program's counters give for the current round.
-CsvRow RowOf(const Program& p);
+// The row the meadow's counters give for the current round, with the settings of
+// the session's current run.
+CsvRow RowOf(const MeadowRecord& m, const SessionRecord* session);
 // Appends the row's line, its end included.
 void AppendCsvLine(std::string& out, const CsvRow& row);
 
@@ -125,7 +127,7 @@ void NoteRunSeed(SessionRecord& session, std::uint64_t run, std::uint64_t seed);
 std::string SeedLines(const SessionRecord& session);
 
 // A batch run's last round: its row, unless the round has one already.
-void WriteLastRow(Program& p);
+void WriteLastRow(const MeadowRecord& m, RowSchedule& rows);
 
 // The way out of every session: the CSV file finished, then the seed lines on
 // standard error. Returns the exit status: status, or 1 when the file failed now.

@@ -16,9 +16,9 @@
 #include <thread>
 #include <vector>
 
+#include "base/fatal_error.h"
 #include "control/batch_run.h"
 #include "control/run_summary.h"
-#include "screen/fatal_error.h"
 
 namespace grumbolt {
 
@@ -234,11 +234,7 @@ class SweepWorker {
  private:
   // What a stretch of rounds changes, so that it can be run again.
   struct Copy {
-    GridCells cells;
-    Population population;
-    CurrentCell current;
-    RandomGenerator random;
-    std::int64_t roundCount;
+    MeadowRecord meadow;
     std::int64_t nextRowRound;
     std::int64_t lastRowRound;
     std::size_t rows;
@@ -261,7 +257,7 @@ class SweepWorker {
 
 void SweepWorker::RunOne(std::uint64_t run) {
   const SweepPoint point = PointOfRun(request_.options, run);
-  Program& p = meadow_.program();
+  MeadowRecord& p = meadow_.meadow();
   // The k-th seeding from the fixed seed gives run k its seed and its number.
   p.random.fixedSeed = request_.firstSeed;
   p.random.runsSeeded = run - 1;
@@ -287,7 +283,7 @@ void SweepWorker::RunOne(std::uint64_t run) {
     if (!rows_.rows.empty()) exchange_.HandOver(run, rows_.rows, nullptr);
   }
   tally_.counted += point.rounds - p.roundCount;
-  WriteLastRow(p);
+  WriteLastRow(p, meadow_.rows());
   summary.rounds = p.roundCount;
   summary.end = end;
   exchange_.HandOver(run, rows_.rows, &summary);
@@ -297,24 +293,20 @@ void SweepWorker::RunOne(std::uint64_t run) {
 // again from a copy, round by round, to find the round it happened in: a cheaper
 // way than a look after every round, since it happens once a run at most.
 void SweepWorker::Advance(std::int64_t target) {
-  Program& p = meadow_.program();
+  MeadowRecord& p = meadow_.meadow();
+  RowSchedule& schedule = meadow_.rows();
   const bool foxes = watchFoxes_ && p.population.foxCount > 0;
   const bool rabbits = watchRabbits_ && p.population.rabbitCount > 0;
   if (!foxes && !rabbits) {
     meadow_.RunRounds(target);
     return;
   }
-  const Copy copy{
-      p.grid.cells,   p.population,          p.current,         p.random,     p.roundCount,
-      p.nextRowRound, session_.lastRowRound, rows_.rows.size(), rows_.summary};
+  const Copy copy{p, schedule.nextRowRound, session_.lastRowRound, rows_.rows.size(),
+                  rows_.summary};
   meadow_.RunRounds(target);
   if ((!foxes || p.population.foxCount > 0) && (!rabbits || p.population.rabbitCount > 0)) return;
-  p.grid.cells = copy.cells;
-  p.population = copy.population;
-  p.current = copy.current;
-  p.random = copy.random;
-  p.roundCount = copy.roundCount;
-  p.nextRowRound = copy.nextRowRound;
+  p = copy.meadow;
+  schedule.nextRowRound = copy.nextRowRound;
   session_.lastRowRound = copy.lastRowRound;
   rows_.rows.resize(copy.rows);
   rows_.summary = copy.summary;
@@ -326,7 +318,7 @@ void SweepWorker::Advance(std::int64_t target) {
 }
 
 void SweepWorker::NoteDeaths() {
-  const Program& p = meadow_.program();
+  const MeadowRecord& p = meadow_.meadow();
   RunSummary& s = rows_.summary;
   if (watchFoxes_ && !s.foxesDiedOut && p.population.foxCount == 0) s.foxesDiedOut = p.roundCount;
   if (watchRabbits_ && !s.rabbitsDiedOut && p.population.rabbitCount == 0) {

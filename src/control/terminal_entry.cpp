@@ -8,12 +8,12 @@
 #include <cstring>
 #include <exception>
 
+#include "base/data_files.h"
+#include "base/fatal_error.h"
+#include "control/program.h"
 #include "control/run_loop.h"
 #include "control/session_record.h"
-#include "data_files.h"
 #include "graphics/graphics_device.h"
-#include "program.h"
-#include "screen/fatal_error.h"
 #include "screen/text_console.h"
 #include "terminal/terminal_exit.h"
 #include "terminal/terminal_port.h"

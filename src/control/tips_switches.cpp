@@ -1,6 +1,8 @@
 // The tips and the switch messages.
 #include "control/tips_switches.h"
 
+#include "base/keys.h"
+
 namespace grumbolt {
 
 namespace {
@@ -20,8 +22,8 @@ constexpr int kSwitchColumn = 15;
 
 }  // namespace
 
-void ShowNextTip(Program& p, PromptState& state) {
-  TextConsole& c = p.console;
+void ShowNextTip(ViewRecord& view, PromptState& state) {
+  TextConsole& c = view.console;
   const int column = c.WhereX();
   const int row = c.WhereY();
   c.GotoXY(1, kTipRow);
@@ -35,25 +37,25 @@ void ShowNextTip(Program& p, PromptState& state) {
   c.GotoXY(column, row);
 }
 
-void ToggleSwitch(Program& p, std::uint8_t key) {
-  TextConsole& c = p.console;
-  ProgramFlags& flags = p.flags;
+void ToggleSwitch(RunRecord& run, ViewRecord& view, std::uint8_t key) {
+  TextConsole& c = view.console;
+  ProgramFlags& flags = run.flags;
   c.HighVideo();
   const int column = c.WhereX();
   const int row = c.WhereY();
   c.GotoXY(kSwitchColumn, kSwitchRow);
   switch (key) {
-    case 'a':
+    case keys::kRecordingSwitch:
       flags.recordingOn = !flags.recordingOn;
       c.WriteText(flags.recordingOn ? "Aufzeichnung eingeschaltet"_cp
                                     : "Aufzeichnung ausgeschaltet"_cp);
       break;
-    case 'p':
+    case keys::kPauseSwitch:
       flags.pauseBeforeCompress = !flags.pauseBeforeCompress;
       c.WriteText("Pause vor Komprimieren(=Datenverlust) "_cp);
       c.WriteText(flags.pauseBeforeCompress ? "an"_cp.view() : "aus"_cp.view());
       break;
-    case 's':
+    case keys::kSilentSwitch:
       c.WriteText("Diesen Schalter gibt es nicht mehr!"_cp);
       break;
     default:

@@ -6,9 +6,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/cp437.h"
 #include "control/number_entry.h"
-#include "program.h"
-#include "screen/cp437.h"
+#include "records/run_record.h"
+#include "records/view_record.h"
 
 namespace grumbolt {
 
@@ -43,10 +44,10 @@ inline constexpr std::array<std::string_view, 8> TipTexts = {
 
 // Shows the tip of state.tipIndex on row 14, clearing the rest of the row, and
 // advances tipIndex, from 7 back to 0.
-void ShowNextTip(Program& p, PromptState& state);
+void ShowNextTip(ViewRecord& view, PromptState& state);
 
 // "a" toggles recordingOn, "p" pauseBeforeCompress; "s" changes nothing. Each reports
 // on row 10 from column 15, bright.
-void ToggleSwitch(Program& p, std::uint8_t key);
+void ToggleSwitch(RunRecord& run, ViewRecord& view, std::uint8_t key);
 
 }  // namespace grumbolt

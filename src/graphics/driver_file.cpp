@@ -29,7 +29,7 @@
 #include <array>
 #include <cerrno>
 
-#include "data_files.h"
+#include "base/data_files.h"
 #include "graphics/graph_errors.h"
 
 namespace grumbolt {

@@ -2,7 +2,7 @@
 // the error texts.
 #include "graphics/graphics_device.h"
 
-#include "data_files.h"
+#include "base/data_files.h"
 #include "graphics/driver_file.h"
 #include "graphics/graph_errors.h"
 

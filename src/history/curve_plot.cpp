@@ -7,9 +7,8 @@
 #include <cmath>
 #include <limits>
 
+#include "base/cp437.h"
 #include "graphics/graphics_device.h"
-#include "meadow/meadow.h"
-#include "screen/cp437.h"
 
 namespace grumbolt {
 
@@ -35,33 +34,29 @@ std::int16_t Coordinate(std::int32_t value) {
   return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint32_t>(value)));
 }
 
-void ReportFailure(Program& p, std::int16_t code) {
-  TextConsole& c = p.console;
+void ReportFailure(TextConsole& c, GraphicsDevice& g, std::int16_t code) {
   c.ClrScr();
   c.WriteText("Fehler: "_cp);
-  c.WriteText(p.graphics.GraphErrorMsg(code));
+  c.WriteText(g.GraphErrorMsg(code));
   c.NewLine();
   c.ReadLine();
 }
 
 }  // namespace
 
-void PlotCurves(Program& p) {
-  GraphicsDevice& g = p.graphics;
-  TextConsole& c = p.console;
+void PlotCurves(TextConsole& c, GraphicsDevice& g, const History& h, int cells,
+                std::uint16_t delayMs) {
   std::int16_t driver = 0;
   std::int16_t mode = 0;
   g.InitGraph(driver, mode, "");
   const std::int16_t code = g.GraphResult();
   if (code != 0) {
-    ReportFailure(p, code);
+    ReportFailure(c, g, code);
     return;
   }
 
   const auto maxX = static_cast<std::uint16_t>(g.GetMaxX());
   const auto maxY = static_cast<std::uint16_t>(g.GetMaxY());
-  const History& h = p.history;
-  const int cells = p.settings.fieldWidth * p.settings.fieldHeight;
   const double samplesPerColumn = maxX == 0 ? 0.0 : static_cast<double>(h.sampleCount) / maxX;
   const double pixelsPerCell = cells == 0 ? 0.0 : static_cast<double>(maxY) / cells;
   auto height = [&](std::uint16_t value) {
@@ -78,7 +73,7 @@ void PlotCurves(Program& p) {
   // Entry 0 lies outside the series: a column whose index rounds to 0 draws nothing
   // and starts no segment, so a curve begins at the first column with a sample.
   bool previousDrawn = false;
-  const std::uint16_t pause = std::min<std::uint16_t>(p.settings.delayMs, 20);
+  const std::uint16_t pause = std::min<std::uint16_t>(delayMs, 20);
 
   for (int column = 1; column < maxX; ++column) {
     const std::int32_t n =
@@ -103,11 +98,11 @@ void PlotCurves(Program& p) {
   }
 }
 
-void EndPlot(Program& p) {
-  p.lastKey = p.console.ReadKey();
-  p.graphics.CloseGraph();
-  p.console.CursorHidden();
-  RedrawField(p);
+std::uint8_t EndPlot(TextConsole& c, GraphicsDevice& g) {
+  const std::uint8_t key = c.ReadKey();
+  g.CloseGraph();
+  c.CursorHidden();
+  return key;
 }
 
 }  // namespace grumbolt

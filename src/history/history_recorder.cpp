@@ -2,8 +2,7 @@
 // the compression of the full series to every second sample.
 #include "history/history_recorder.h"
 
-#include "pause/pause_menu.h"
-#include "screen/cp437.h"
+#include "base/cp437.h"
 
 namespace grumbolt {
 
@@ -16,24 +15,21 @@ constexpr std::uint8_t kLargestInterval = 255;
 
 }  // namespace
 
-void RecordSample(Program& p) {
-  History& h = p.history;
-  if (!p.flags.recordingOn) return;
-  if (p.actionCount % static_cast<std::int64_t>(h.sampleInterval) != 0) return;
+bool RecordSample(History& h, bool recordingOn, std::int64_t actionCount, const Population& pop) {
+  if (!recordingOn) return false;
+  if (actionCount % static_cast<std::int64_t>(h.sampleInterval) != 0) return false;
   ++h.sampleCount;
-  h.grassSeries[h.sampleCount] = p.population.grassCount;
-  h.rabbitSeries[h.sampleCount] = p.population.rabbitCount;
-  h.foxSeries[h.sampleCount] = p.population.foxCount;
-  if (h.sampleCount != kHistoryCapacity) return;
+  h.grassSeries[h.sampleCount] = pop.grassCount;
+  h.rabbitSeries[h.sampleCount] = pop.rabbitCount;
+  h.foxSeries[h.sampleCount] = pop.foxCount;
+  return h.sampleCount == kHistoryCapacity;
+}
 
-  // The user may look at (or plot) all the samples before half of them go.
-  if (p.flags.pauseBeforeCompress) RunPauseMenu(p, true);
-
-  TextConsole& c = p.console;
+void CompressWithNotice(History& h, TextConsole& c) {
   c.TextBackground(4);
   c.GotoXY(62, 3);
   c.WriteText("Komprimieren"_cp);
-  CompressHistory(p);
+  CompressHistory(h, c);
   // The notice would otherwise never reach the terminal: it goes before any wait.
   c.Present();
   // Erases the notice with its dots, and the action number on this row with them;
@@ -45,11 +41,10 @@ void RecordSample(Program& p) {
   if (h.sampleInterval < kLargestInterval) ++h.sampleInterval;
 }
 
-void CompressHistory(Program& p) {
-  History& h = p.history;
+void CompressHistory(History& h, TextConsole& c) {
   // 2i > i and i ascends, so every entry is read before it is overwritten.
   for (int i = 1; i <= kKeptAfterCompression; ++i) {
-    if (i % 1000 == 0) p.console.WriteChar('.');
+    if (i % 1000 == 0) c.WriteChar('.');
     h.grassSeries[i] = h.grassSeries[2 * i];
     h.rabbitSeries[i] = h.rabbitSeries[2 * i];
     h.foxSeries[i] = h.foxSeries[2 * i];

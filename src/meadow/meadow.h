@@ -1,123 +1,164 @@
 // The meadow's procedures: clearing and filling the grid, the random choice of a
-// cell, the drawing of cells and one action by the four rules.
+// cell and one action by the four rules, each telling what it changed rather than
+// showing it.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
-#include <optional>
 #include <string_view>
 
+#include "meadow/meadow_record.h"
 #include "meadow/meadow_rules.h"
-#include "program.h"
-#include "screen/status_panel.h"
 
 namespace grumbolt {
 
-void ClearGrid(Program& p);
-void PickRandomCell(Program& p);
-// Places count cells of the code on empty cells picked at random, drawing each.
-// The counters are not changed. A count beyond the field's empty cells places only
-// as many as there are, rather than picking for ever.
-void PlaceSpecies(Program& p, std::uint16_t count, CellCode code);
-// Draws the glyph at the current cell on the background, in the foreground in force.
-void DrawCell(Program& p, std::uint8_t glyph, std::uint8_t background);
-// Clears the whole screen and draws every cell of the field; the current cell is kept.
-void RedrawField(Program& p);
-// One action: a random cell changed by the rules, counted, reported and drawn.
-void StepMeadow(Program& p);
+// What one action changed: the cell, the code it held and the rules' change (the
+// code it holds now, the event's message, its background and glyph).
+struct ActionReport {
+  CurrentCell cell;
+  CellCode before;
+  // One of the rules' own changes, which last as long as the program.
+  const CellChange& change;
+};
+
+void ClearGrid(MeadowRecord& m);
+void PickRandomCell(MeadowRecord& m);
+// The empty cells of the field.
+int EmptyCellsOfField(const MeadowRecord& m);
+
+// The background a cell of this code is drawn on, and its glyph.
+std::uint8_t CellBackground(CellCode code);
+inline std::uint8_t CellGlyph(CellCode code) {
+  return code == kEmpty ? ' ' : static_cast<std::uint8_t>(code);
+}
+
+// Places count cells of the code on empty cells picked at random; placed(cell, code)
+// is told of each, before the grid holds it. The counters are not changed. A count
+// beyond the field's empty cells places only as many as there are, rather than
+// picking for ever.
+template <typename Placed>
+void PlaceSpecies(MeadowRecord& m, std::uint16_t count, CellCode code, Placed placed) {
+  int n = std::min<int>(count, EmptyCellsOfField(m));
+  while (n > 0) {
+    PickRandomCell(m);
+    CellCode& cell = m.grid.At(m.current.curX, m.current.curY);
+    if (cell == kEmpty) {
+      placed(m.current, code);
+      cell = code;
+      --n;
+    }
+  }
+}
+
+// A fresh field: the grid cleared, then the grass, rabbit and fox cells the counters
+// hold placed at random, in that order; placed(cell, code) is told of each.
+template <typename Placed>
+void PlaceField(MeadowRecord& m, Placed placed) {
+  ClearGrid(m);
+  PlaceSpecies(m, m.population.grassCount, kGrass, placed);
+  PlaceSpecies(m, m.population.rabbitCount, kRabbit, placed);
+  PlaceSpecies(m, m.population.foxCount, kFox, placed);
+}
+
+// One action: a random cell picked (and kept as the current cell), changed by the
+// rules and counted; report(const ActionReport&) is called when the rules changed
+// it. In line, so that a loop of actions pays nothing for the report.
+template <typename Report>
+[[gnu::always_inline]] inline void StepMeadow(MeadowRecord& m, Report report) {
+  const auto x = static_cast<std::uint8_t>(m.random.Below(m.fieldWidth) + 1);
+  const auto y = static_cast<std::uint8_t>(m.random.Below(m.fieldHeight) + 1);
+  m.current = {x, y};
+  CellCode& cell = m.grid.At(x, y);
+  const CellCode before = cell;
+  const rules::Action* const action = rules::RuleFor(
+      before, [&] { return rules::GridNeighbours(m.grid, m.fieldWidth, m.fieldHeight, x, y); });
+  if (action == nullptr) return;
+  rules::Count(m.population, *action);
+  cell = action->change.becomes;
+  report(ActionReport{{x, y}, before, action->change});
+}
 
 // The action of StepRules, with or without the current cell kept (see below).
 template <bool kKeepCurrent>
-[[gnu::always_inline]] inline void StepRulesWith(Program& p) {
-  const std::uint32_t width = p.settings.fieldWidth;
-  const std::uint32_t height = p.settings.fieldHeight;
+[[gnu::always_inline]] inline void StepRulesWith(MeadowRecord& m) {
+  const std::uint32_t width = m.fieldWidth;
+  const std::uint32_t height = m.fieldHeight;
   // Both draws before the cell is stored, so that the generator's state need not be
   // read back in between.
-  const std::uint32_t x = p.random.Below(width) + 1;
-  const std::uint32_t y = p.random.Below(height) + 1;
+  const std::uint32_t x = m.random.Below(width) + 1;
+  const std::uint32_t y = m.random.Below(height) + 1;
   if constexpr (kKeepCurrent) {
-    p.current = {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y)};
+    m.current = {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y)};
   }
-  CellCode& cell = p.grid.cells[kGridRows * x + (y - 1)];
+  CellCode& cell = m.grid.cells[kGridRows * x + (y - 1)];
   rules::ApplyRule(
       cell,
       [&]() __attribute__((always_inline)) {
-        return rules::GridNeighbours(p.grid, static_cast<int>(width), static_cast<int>(height),
+        return rules::GridNeighbours(m.grid, static_cast<int>(width), static_cast<int>(height),
                                      static_cast<int>(x), static_cast<int>(y));
       },
       [&](const rules::Action& action) __attribute__((always_inline)) {
-        rules::Count(p.population, action);
+        rules::Count(m.population, action);
         cell = action.change.becomes;
       });
 }
 
-// The same action as StepMeadow with nothing drawn or reported: the cell picked,
-// changed by the rules and counted, exactly as StepMeadow would, for runs without a
-// screen. In line, for the loops that make nothing else.
-inline void StepRules(Program& p) {
-  StepRulesWith<true>(p);
+// The same action as StepMeadow with nothing reported: the cell picked, changed by
+// the rules and counted, for runs without a screen. In line, for the loops that
+// make nothing else.
+inline void StepRules(MeadowRecord& m) {
+  StepRulesWith<true>(m);
 }
 // StepRules leaving the current cell as it was, for a loop of nothing but actions in
 // which nothing reads it: its two bytes may alias any other record, so storing them
 // makes every action read the generator and the settings anew.
-inline void StepRulesLeavingCurrentCell(Program& p) {
-  StepRulesWith<false>(p);
+inline void StepRulesLeavingCurrentCell(MeadowRecord& m) {
+  StepRulesWith<false>(m);
 }
 
-// StepMeadow at delay 0, for actions made one after another: the same actions,
-// counters, panel and screen, with the neighbours read from a bordered copy of the
-// field and the changed cell drawn straight into the screen. The copy is taken when
-// the steps begin; nothing else may change the grid while they last (during a run
-// nothing does).
-class DelayZeroSteps {
+// StepMeadow for actions made one after another: the same actions, counters and
+// reports, with the neighbours read from a bordered copy of the field. The copy is
+// taken when the steps begin; nothing else may change the grid while they last
+// (during a run nothing does). report(const ActionReport&) is called with each
+// change, in line.
+template <typename Report>
+class MeadowSteps {
  public:
-  explicit DelayZeroSteps(Program& p)
-      : p_(p),
-        screen_(p.console.GetScreen()),
-        width_(p.settings.fieldWidth),
-        height_(p.settings.fieldHeight),
-        panel_(p.settings.fieldWidth <= 60) {
-    field_.Take(p.grid, width_, height_);
+  MeadowSteps(MeadowRecord& m, Report report)
+      : m_(m), report_(report), width_(m.fieldWidth), height_(m.fieldHeight) {
+    field_.Take(m.grid, static_cast<int>(width_), static_cast<int>(height_));
   }
 
   [[gnu::always_inline]] void Step() {
     // Everything held here read once, before the cells are stored: a store of a
     // cell's byte might otherwise be taken to change any of it.
-    Program& p = p_;
-    Screen& screen = screen_;
-    const bool panel = panel_;
-    const std::uint32_t x = p.random.Below(width_) + 1;
-    const std::uint32_t y = p.random.Below(height_) + 1;
-    p.current = {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y)};
+    MeadowRecord& m = m_;
+    const Report report = report_;
+    const std::uint32_t x = m.random.Below(width_) + 1;
+    const std::uint32_t y = m.random.Below(height_) + 1;
+    m.current = {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y)};
     CellCode* const cell = field_.At(static_cast<int>(x), static_cast<int>(y));
-    CellCode& gridCell = p.grid.cells[kGridRows * x + (y - 1)];
+    CellCode& gridCell = m.grid.cells[kGridRows * x + (y - 1)];
     rules::ApplyRule(
         *cell,
         [cell]() __attribute__((always_inline)) { return BorderedField::NeighboursOf(cell); },
         [&](const rules::Action& action) __attribute__((always_inline)) {
           const CellChange& change = action.change;
+          const CellCode before = *cell;
           *cell = change.becomes;
           gridCell = change.becomes;
-          rules::Count(p.population, action);
-          if (panel) ShowStatus(p, change.message, change.background);
-          // The panel came in between, which reads the current cell but never moves it.
-          screen.DrawGlyph(static_cast<int>(x), static_cast<int>(y), change.glyph,
-                           change.background);
+          rules::Count(m.population, action);
+          report(ActionReport{
+              {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y)}, before, change});
         });
   }
 
  private:
-  Program& p_;
-  Screen& screen_;
+  MeadowRecord& m_;
+  Report report_;
   std::uint32_t width_;
   std::uint32_t height_;
-  bool panel_;
   BorderedField field_;
 };
-
-// The change the rules give for the current cell and its four neighbours, or none.
-std::optional<CellChange> RuleForCurrentCell(const Program& p);
-
-// The background a cell of this code is drawn on.
-std::uint8_t CellBackground(CellCode code);
 
 }  // namespace grumbolt

@@ -2,10 +2,11 @@
 // choice, with the plots it chooses run in a loop rather than by nested calls.
 #include "pause/pause_menu.h"
 
+#include "base/cp437.h"
+#include "base/keys.h"
+#include "field/field_view.h"
 #include "history/curve_plot.h"
-#include "meadow/meadow.h"
 #include "pause/readme_viewer.h"
-#include "screen/cp437.h"
 
 namespace grumbolt {
 
@@ -29,14 +30,6 @@ constexpr auto kDelayLabel = "Verzögerung: "_cp;
 // The label and four blanks: they erase the old value and the blank before it.
 constexpr auto kDelayEntry = "Verzögerung:    "_cp;
 
-constexpr std::uint8_t kReadmeKey = 'l';
-constexpr std::uint8_t kPlotKey = 'g';
-constexpr std::uint8_t kResetKey = 'r';
-constexpr std::uint8_t kRaiseKey = '+';
-constexpr std::uint8_t kLowerKey = '-';
-// What lastKey holds after a typed delay: no menu key.
-constexpr std::uint8_t kNeutralKey = 'x';
-
 // Each line is as wide as the window; the console's wrap takes the cursor to the next
 // row after each, and after the last to the window's eighth row, which the box leaves
 // free so that this wrap does not scroll.
@@ -53,17 +46,16 @@ void DrawBox(TextConsole& c, std::int64_t roundCount) {
 }
 
 bool IsDelayKey(std::uint8_t key) {
-  return key == kRaiseKey || key == kLowerKey || key == kEnterKey;
+  return key == keys::kRaise || key == keys::kLower || key == keys::kEnter;
 }
 
 // "+", "-" and Enter, for as long as the user keeps pressing "+" or "-".
-void ChangeDelay(Program& p) {
-  TextConsole& c = p.console;
-  std::uint16_t& delay = p.settings.delayMs;
-  while (IsDelayKey(p.lastKey)) {
-    if (p.lastKey == kRaiseKey && delay < kMaxMenuDelay) ++delay;
-    if (p.lastKey == kLowerKey && delay > 0) --delay;
-    if (p.lastKey == kEnterKey) {
+void ChangeDelay(RunRecord& run, TextConsole& c) {
+  std::uint16_t& delay = run.delayMs;
+  while (IsDelayKey(run.lastKey)) {
+    if (run.lastKey == keys::kRaise && delay < kMaxMenuDelay) ++delay;
+    if (run.lastKey == keys::kLower && delay > 0) --delay;
+    if (run.lastKey == keys::kEnter) {
       c.GotoXY(kDelayTextColumn, kSeparatorRow);
       c.WriteText(kDelayEntry);
       c.CursorNormal();
@@ -72,44 +64,44 @@ void ChangeDelay(Program& p) {
       delay = (typed >= 0 && typed <= kMaxMenuDelay) ? static_cast<std::uint16_t>(typed)
                                                      : kMaxMenuDelay;
       c.CursorHidden();
-      p.lastKey = kNeutralKey;
+      run.lastKey = keys::kNeutral;
     } else {
       c.GotoXY(kDelayTextColumn, kSeparatorRow);
       c.WriteText(kDelayLabel);
       c.WriteNumber(delay, 3);
-      p.lastKey = c.ReadKey();
+      run.lastKey = c.ReadKey();
     }
   }
 }
 
 // One menu up to its choice, carried out except for a plot; true when the choice is
 // a plot, which the caller then runs and follows with the next menu.
-bool RunOneMenu(Program& p, bool centred) {
-  TextConsole& c = p.console;
+bool RunOneMenu(const MeadowRecord& meadow, RunRecord& run, ViewRecord& view, bool centred) {
+  TextConsole& c = view.console;
   c.TextBackground(kMenuBackground);
   if (centred) {
     c.Window(19, 9, 36, 16);
   } else {
     c.Window(63, 13, 80, 20);
   }
-  DrawBox(c, p.roundCount);
+  DrawBox(c, meadow.roundCount);
 
-  const bool chosenOnEntry = p.lastKey == kEscKey || p.lastKey == kResetKey;
+  const bool chosenOnEntry = run.lastKey == keys::kEsc || run.lastKey == keys::kReset;
   bool expired = false;
   if (centred && !chosenOnEntry) expired = RunCountdown(c);
-  if (!expired && !chosenOnEntry) p.lastKey = c.ReadKey();
+  if (!expired && !chosenOnEntry) run.lastKey = c.ReadKey();
 
-  ChangeDelay(p);
+  ChangeDelay(run, c);
 
-  if (p.lastKey == kEscKey) p.flags.quitRequested = true;
-  if (p.lastKey == kResetKey || p.lastKey == kEscKey) p.flags.resetRequested = true;
-  if (p.lastKey == kReadmeKey) ShowReadme(p);
-  if (centred || p.lastKey == kReadmeKey) {
-    RedrawField(p);
+  if (run.lastKey == keys::kEsc) run.flags.quitRequested = true;
+  if (run.lastKey == keys::kReset || run.lastKey == keys::kEsc) run.flags.resetRequested = true;
+  if (run.lastKey == keys::kReadme) ShowReadme(run, view);
+  if (centred || run.lastKey == keys::kReadme) {
+    RedrawField(meadow, c);
   } else {
     c.Window(1, 1, 80, 25);
   }
-  return p.lastKey == kPlotKey;
+  return run.lastKey == keys::kPlot;
 }
 
 }  // namespace
@@ -131,12 +123,18 @@ bool RunCountdown(TextConsole& c) {
 // The menu after a plot is a complete menu of its own, and the menu that chose the
 // plot has nothing left to do once it returns: running them one after another here
 // gives the same screens and effects as calling each from the end of the plot.
-void RunPauseMenu(Program& p, bool centred) {
-  while (RunOneMenu(p, centred)) {
-    PlotCurves(p);
-    EndPlot(p);
+void RunPauseMenu(const MeadowRecord& meadow, RunRecord& run, ViewRecord& view, bool centred) {
+  while (RunOneMenu(meadow, run, view, centred)) {
+    PlotCurves(view.console, view.graphics, run.history, meadow.fieldWidth * meadow.fieldHeight,
+               run.delayMs);
+    LeavePlot(meadow, run, view);
     centred = true;
   }
+}
+
+void LeavePlot(const MeadowRecord& meadow, RunRecord& run, ViewRecord& view) {
+  run.lastKey = EndPlot(view.console, view.graphics);
+  RedrawField(meadow, view.console);
 }
 
 }  // namespace grumbolt

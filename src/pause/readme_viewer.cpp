@@ -10,9 +10,10 @@
 #include <functional>
 #include <string>
 
-#include "data_files.h"
-#include "screen/cp437.h"
-#include "screen/fatal_error.h"
+#include "base/cp437.h"
+#include "base/data_files.h"
+#include "base/fatal_error.h"
+#include "base/keys.h"
 
 namespace grumbolt {
 
@@ -141,10 +142,10 @@ std::optional<ReadmeLines> LoadReadme(const char* path,
   return lines;
 }
 
-void ShowReadme(Program& p) {
-  TextConsole& c = p.console;
+void ShowReadme(RunRecord& run, ViewRecord& view) {
+  TextConsole& c = view.console;
   const std::string path =
-      PathInDirectory(DirectoryHolding(p.dataDirectories, kReadmeFileName), kReadmeFileName);
+      PathInDirectory(DirectoryHolding(view.dataDirectories, kReadmeFileName), kReadmeFileName);
   // A huge file takes long to read to the end of its line: a signal or the
   // terminal's going away ends the program meanwhile, as anywhere else.
   const std::optional<ReadmeLines> lines = LoadReadme(path.c_str(), [&c] { c.CheckForEnd(); });
@@ -172,8 +173,8 @@ void ShowReadme(Program& p) {
     c.WriteChar(kBottomRight);
     c.GotoXY(1, 3);
   }
-  p.lastKey = c.ReadKey();
-  p.lastKey = 'l';
+  run.lastKey = c.ReadKey();
+  run.lastKey = keys::kReadme;
 }
 
 }  // namespace grumbolt

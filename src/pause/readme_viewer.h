@@ -8,7 +8,8 @@
 #include <optional>
 #include <string_view>
 
-#include "program.h"
+#include "records/run_record.h"
+#include "records/view_record.h"
 
 namespace grumbolt {
 
@@ -64,6 +65,6 @@ std::optional<ReadmeLines> LoadReadme(const char* path,
 // Shows readme.txt from the first of the program's data directories that holds it,
 // or in the active window a message that it is missing, and waits for a key; lastKey is "l"
 // afterwards.
-void ShowReadme(Program& p);
+void ShowReadme(RunRecord& run, ViewRecord& view);
 
 }  // namespace grumbolt

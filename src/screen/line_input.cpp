@@ -2,16 +2,13 @@
 // ReadLine and ReadInteger so that what one leaves the other reads first.
 #include <charconv>
 
+#include "base/keys.h"
 #include "screen/text_console.h"
 
 namespace grumbolt {
 
 namespace {
 constexpr char kLineEnd = '\r';
-}
-
-TextConsole::TextConsole(Port& port) : port_(port) {
-  port_.Attach(screen_);
 }
 
 // Erases the last echoed character: one column back, a blank, back again; at the
@@ -34,23 +31,23 @@ void TextConsole::FillLine() {
   linePos_ = 0;
   for (;;) {
     const std::uint8_t key = port_.ReadKeyByte();
-    if (key == 0) {
+    if (key == keys::kExtended) {
       port_.ReadKeyByte();  // an extended key's scan code: no character
       continue;
     }
-    if (key == 13) {
+    if (key == keys::kEnter) {
       screen_.NewLine();
       line_.push_back(kLineEnd);
       return;
     }
-    if (key == 8) {
+    if (key == keys::kBackspace) {
       if (!line_.empty()) {
         line_.pop_back();
         EraseEcho(screen_);
       }
       continue;
     }
-    if (key == 27) {
+    if (key == keys::kEsc) {
       while (!line_.empty()) {
         line_.pop_back();
         EraseEcho(screen_);

@@ -2,7 +2,8 @@
 #include "screen/screen.h"
 
 #include <algorithm>
-#include <charconv>
+
+#include "base/decimal.h"
 
 namespace grumbolt {
 
@@ -138,18 +139,16 @@ void Screen::WriteText(std::string_view text) {
 }
 
 void Screen::WriteNumber(std::int64_t n, int width) {
-  char digits[24];
-  char* const end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-  const auto length = static_cast<int>(end - digits);
   // The leading blanks and the digits as one text, so that they go into the row in
   // one sweep; blanks beyond the buffer's go first, one at a time.
   constexpr int kMaxBlanks = 40;
-  char text[kMaxBlanks + sizeof digits];
-  int blanks = std::max(0, width - length);
-  for (; blanks > kMaxBlanks; --blanks) WriteChar(' ');
-  std::fill_n(text, blanks, ' ');
-  std::copy(digits, end, text + blanks);
-  WriteText(std::string_view(text, static_cast<std::size_t>(blanks + length)));
+  char text[kMaxBlanks + 24];
+  for (int blanks = width - DecimalLength(n); blanks > kMaxBlanks; --blanks) {
+    WriteChar(' ');
+    --width;
+  }
+  const char* const end = PutDecimal(text, n, width);
+  WriteText(std::string_view(text, static_cast<std::size_t>(end - text)));
 }
 
 void Screen::NewLine() {

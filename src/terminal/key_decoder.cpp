@@ -3,13 +3,13 @@
 
 #include <optional>
 
-#include "screen/cp437.h"
+#include "base/cp437.h"
+#include "base/keys.h"
 
 namespace grumbolt {
 
 namespace {
 
-constexpr std::uint8_t kEsc = 0x1B;
 constexpr std::uint8_t kBel = 0x07;
 
 // Bounds on what is kept of a sequence; longer ones are still swallowed whole.
@@ -196,7 +196,7 @@ void KeyDecoder::Add(std::string_view bytes) {
 
 void KeyDecoder::Timeout(std::uint32_t elapsedMs) {
   if (state_ == State::kGround || elapsedMs < kEscTimeoutMs) return;
-  if (state_ == State::kEscape) keys_.push_back(static_cast<char>(kEsc));
+  if (state_ == State::kEscape) keys_.push_back(static_cast<char>(keys::kEsc));
   if (OnlyIntroduced()) EscAndIntroducer();
   Reset();
 }
@@ -241,13 +241,13 @@ void KeyDecoder::Feed(std::uint8_t byte) {
 }
 
 void KeyDecoder::Ground(std::uint8_t byte) {
-  if (byte == kEsc) return StartEscape();
-  if (byte == 13 || byte == 10) {
-    keys_.push_back(13);
+  if (byte == keys::kEsc) return StartEscape();
+  if (byte == keys::kEnter || byte == keys::kLineFeed) {
+    keys_.push_back(keys::kEnter);
     return;
   }
-  if (byte == 127 || byte == 8) {
-    keys_.push_back(8);
+  if (byte == keys::kDelete || byte == keys::kBackspace) {
+    keys_.push_back(keys::kBackspace);
     return;
   }
   // A lone 0 would pass as the start of an extended key and swallow the next one.
@@ -293,7 +293,7 @@ void KeyDecoder::Utf8(std::uint8_t byte) {
 }
 
 void KeyDecoder::StartEscape() {
-  sequence_.assign(1, static_cast<char>(kEsc));
+  sequence_.assign(1, static_cast<char>(keys::kEsc));
   overlong_ = false;
   state_ = State::kEscape;
 }
@@ -324,9 +324,9 @@ void KeyDecoder::Escape(std::uint8_t byte) {
       sequence_.push_back(static_cast<char>(byte));
       state_ = State::kString;
       return;
-    case kEsc:
+    case keys::kEsc:
       // Esc pressed twice: the first one is a key of its own.
-      keys_.push_back(static_cast<char>(kEsc));
+      keys_.push_back(static_cast<char>(keys::kEsc));
       return StartEscape();
     default:
       break;
@@ -334,7 +334,7 @@ void KeyDecoder::Escape(std::uint8_t byte) {
   // Any other byte starts no sequence a terminal sends: Esc pressed just before a
   // key, or Alt with that key, which terminals send alike. Both are Esc, then the
   // key, so that neither is lost.
-  keys_.push_back(static_cast<char>(kEsc));
+  keys_.push_back(static_cast<char>(keys::kEsc));
   Reset();
   Ground(byte);
 }
@@ -345,7 +345,7 @@ bool KeyDecoder::OnlyIntroduced() const {
 }
 
 void KeyDecoder::EscAndIntroducer() {
-  keys_.push_back(static_cast<char>(kEsc));
+  keys_.push_back(static_cast<char>(keys::kEsc));
   keys_.push_back(sequence_[1]);
 }
 
@@ -385,7 +385,7 @@ void KeyDecoder::String(std::uint8_t byte) {
     Reset();
     return;
   }
-  if (byte == kEsc) {
+  if (byte == keys::kEsc) {
     state_ = State::kStringEscape;
     return;
   }

@@ -1,19 +1,13 @@
 // SGR colour parameters for the text-mode colours.
 #include "terminal/palette.h"
 
-#include <charconv>
+#include "base/decimal.h"
 
 namespace grumbolt {
 namespace {
 
 // ANSI colour index of each of the eight text-mode base colours.
 constexpr std::array<std::uint8_t, 8> kAnsiOfTextMode = {0, 4, 2, 6, 1, 5, 3, 7};
-
-void AppendNumber(std::string& out, unsigned value) {
-  char digits[8];
-  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  out.append(digits, end);
-}
 
 }  // namespace
 
@@ -27,17 +21,17 @@ void AppendSgrColor(std::string& out, std::uint8_t color, ColorLayer layer, bool
   if (directColor) {
     const Rgb& rgb = kTextModeRgb[index];
     out += foreground ? "38;2;" : "48;2;";
-    AppendNumber(out, rgb.red);
+    AppendDecimal(out, rgb.red);
     out += ';';
-    AppendNumber(out, rgb.green);
+    AppendDecimal(out, rgb.green);
     out += ';';
-    AppendNumber(out, rgb.blue);
+    AppendDecimal(out, rgb.blue);
     return;
   }
   const bool bright = index >= 8;
   unsigned base = foreground ? 30 : 40;
   if (bright) base += 60;  // 90-97 and 100-107: the bright half
-  AppendNumber(out, base + kAnsiOfTextMode[index & 0x07]);
+  AppendDecimal(out, base + kAnsiOfTextMode[index & 0x07]);
 }
 
 std::string SgrColor(std::uint8_t color, ColorLayer layer, bool directColor) {

@@ -5,7 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "screen/cp437.h"
+#include "base/cp437.h"
+#include "base/decimal.h"
 #include "terminal/palette.h"
 
 namespace grumbolt {
@@ -28,16 +29,6 @@ int Utf8Length(char32_t cp) {
 // moved across: no move along a row is shorter than three bytes, nor longer than
 // five within 80 columns.
 constexpr int kLongestRewrittenGap = 5;
-
-void AppendNumber(int n, std::string& out) {
-  char digits[12];
-  int count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + n % 10);
-    n /= 10;
-  } while (n > 0);
-  while (count > 0) out.push_back(digits[--count]);
-}
 
 // A graphics glyph that the terminal shows and never acts on: control codes as
 // their code page 437 glyphs, C1 controls and invalid code points as "?".
@@ -155,17 +146,17 @@ void Renderer::MoveTo(int column, int row, std::string& out) {
   const int forward = column - cursorColumn_;
   if (sameRow && forward > 0 && cost == (forward == 1 ? 3 : 3 + DecimalDigits(forward))) {
     out.append("\x1b[", 2);  // cursor forward
-    if (forward > 1) AppendNumber(forward, out);
+    if (forward > 1) AppendDecimal(out, static_cast<unsigned>(forward));
     out += 'C';
   } else if (sameRow && cost == 3 + DecimalDigits(column)) {
     out.append("\x1b[", 2);  // cursor to a column of its row
-    AppendNumber(column, out);
+    AppendDecimal(out, static_cast<unsigned>(column));
     out += 'G';
   } else {
     out.append("\x1b[", 2);  // cursor position
-    AppendNumber(row, out);
+    AppendDecimal(out, static_cast<unsigned>(row));
     out += ';';
-    AppendNumber(column, out);
+    AppendDecimal(out, static_cast<unsigned>(column));
     out += 'H';
   }
   cursorColumn_ = column;

@@ -3,10 +3,10 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <stdexcept>
 #include <vector>
 
+#include "base/decimal.h"
 #include "terminal/palette.h"
 
 namespace grumbolt {
@@ -15,12 +15,6 @@ namespace {
 constexpr int kColors = 16;
 constexpr int kBandRows = 6;
 constexpr char kEmptySixel = '?';  // a sixel with none of its six pixels set
-
-void AppendNumber(std::string& out, unsigned value) {
-  char digits[12];
-  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  out.append(digits, end);
-}
 
 // A register's level in percent, rounded to nearest: 85 -> 33, 170 -> 67.
 unsigned Percent(std::uint8_t level) {
@@ -31,7 +25,7 @@ unsigned Percent(std::uint8_t level) {
 void AppendRun(std::string& out, char sixel, int count) {
   if (count >= 4) {  // "!4x" is three bytes against four
     out += '!';
-    AppendNumber(out, static_cast<unsigned>(count));
+    AppendDecimal(out, static_cast<unsigned>(count));
     out += sixel;
   } else {
     out.append(static_cast<std::size_t>(count), sixel);
@@ -75,20 +69,20 @@ void AppendSixelImage(std::string& out, const PaletteImage& frame) {
 
   out += "\x1bP0;1q";  // DCS, default aspect, P2 = 1: undrawn pixels stay transparent
   out += "\"1;1;";     // raster attributes: 1:1 pixels, then width and height
-  AppendNumber(out, static_cast<unsigned>(width));
+  AppendDecimal(out, static_cast<unsigned>(width));
   out += ';';
-  AppendNumber(out, static_cast<unsigned>(height));
+  AppendDecimal(out, static_cast<unsigned>(height));
   for (int color = 0; color < kColors; ++color) {
     if (!used[color]) continue;
     const Rgb& rgb = kTextModeRgb[color];
     out += '#';
-    AppendNumber(out, static_cast<unsigned>(color));
+    AppendDecimal(out, static_cast<unsigned>(color));
     out += ";2;";  // colour coordinates in RGB percent
-    AppendNumber(out, Percent(rgb.red));
+    AppendDecimal(out, Percent(rgb.red));
     out += ';';
-    AppendNumber(out, Percent(rgb.green));
+    AppendDecimal(out, Percent(rgb.green));
     out += ';';
-    AppendNumber(out, Percent(rgb.blue));
+    AppendDecimal(out, Percent(rgb.blue));
   }
 
   // bits[color * width + x]: the sixel bits of that colour in column x of the band.
@@ -116,7 +110,7 @@ void AppendSixelImage(std::string& out, const PaletteImage& frame) {
       if (count[color] > count[base]) base = color;
     }
     out += '#';
-    AppendNumber(out, static_cast<unsigned>(base));
+    AppendDecimal(out, static_cast<unsigned>(base));
     const std::size_t ownStart = out.size();
     AppendColorRow(out, bits.data() + static_cast<std::size_t>(base) * width, width);
     if (out.size() - ownStart > RunLength(width)) {
@@ -127,7 +121,7 @@ void AppendSixelImage(std::string& out, const PaletteImage& frame) {
       if (color == base || count[color] == 0) continue;
       out += '$';  // graphics carriage return: back to the band's left edge
       out += '#';
-      AppendNumber(out, static_cast<unsigned>(color));
+      AppendDecimal(out, static_cast<unsigned>(color));
       AppendColorRow(out, bits.data() + static_cast<std::size_t>(color) * width, width);
     }
   }

@@ -2,6 +2,8 @@
 // when a signal or the terminal's going away ends the program.
 #pragma once
 
+#include "base/exit_status.h"
+
 namespace grumbolt {
 
 // Thrown from a port call and caught by the entry point after the stack (and with
@@ -10,10 +12,5 @@ namespace grumbolt {
 struct TerminalExit {
   int status;
 };
-
-// The status of a program ended by a signal, as shells report it.
-inline constexpr int ExitStatusForSignal(int signalNumber) {
-  return 128 + signalNumber;
-}
 
 }  // namespace grumbolt

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "screen/fatal_error.h"
+#include "base/fatal_error.h"
 
 namespace grumbolt {
 

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "screen/fatal_error.h"
+#include "base/fatal_error.h"
 #include "terminal/terminal_io.h"
 #include "terminal/terminal_signals.h"
 

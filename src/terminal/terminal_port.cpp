@@ -11,7 +11,7 @@
 #include <optional>
 #include <span>
 
-#include "screen/fatal_error.h"
+#include "base/fatal_error.h"
 #include "terminal/palette.h"
 #include "terminal/size_notice.h"
 #include "terminal/terminal_exit.h"

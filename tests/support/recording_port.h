@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "control/program.h"
 #include "graphics/graphics_device.h"
-#include "program.h"
-#include "screen/headless_port.h"
 #include "screen/screen.h"
 #include "screen/text_console.h"
+#include "testing/headless_port.h"
 
 namespace grumbolt::testing {
 

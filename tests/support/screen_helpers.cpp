@@ -1,7 +1,7 @@
 // Readers of the emulated screen for tests.
 #include "support/screen_helpers.h"
 
-#include "screen/cp437.h"
+#include "base/cp437.h"
 
 namespace grumbolt::testing {
 

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <string>
 
+#include "control/program.h"
 #include "graphics/graphics_device.h"
-#include "program.h"
-#include "screen/headless_port.h"
 #include "screen/text_console.h"
+#include "testing/headless_port.h"
 
 namespace grumbolt::testing {
 

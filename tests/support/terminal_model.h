@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "screen/cp437.h"
+#include "base/cp437.h"
 
 namespace grumbolt::testing {
 

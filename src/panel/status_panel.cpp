@@ -11,15 +11,14 @@
 // the updates one by one would have left, as each line of it covers the same line of
 // the updates before. The counters, the history, the colour and the cursor are kept
 // at once.
-#include "screen/status_panel.h"
+#include "panel/status_panel.h"
 
 #include <algorithm>
 #include <bit>
-#include <charconv>
 #include <cstring>
 
-#include "history/history_recorder.h"
-#include "screen/cp437.h"
+#include "base/cp437.h"
+#include "base/decimal.h"
 
 namespace grumbolt {
 
@@ -74,42 +73,6 @@ constexpr std::int64_t kPowersOfTen[] = {1,
                                          100000000000000000,
                                          1000000000000000000};
 
-// The length of n in decimal, its sign included.
-int DecimalLength(std::int64_t n) {
-  // The magnitude as unsigned, so that the smallest number has one too.
-  const std::uint64_t magnitude =
-      n < 0 ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
-  int length = n < 0 ? 2 : 1;
-  for (int k = 1; k < 19; ++k) length += magnitude >= static_cast<std::uint64_t>(kPowersOfTen[k]);
-  length += magnitude >= 10000000000000000000u;
-  return length;
-}
-
-// n right-aligned in width columns by leading blanks, whole when longer, as
-// WriteNumber writes it. Returns the end of what was written.
-char* PutNumber(char* out, std::int64_t n, int width) {
-  if (n >= 0 && width <= 8 && n < kPowersOfTen[8]) {
-    // The common case by hand: digits from the right, then blanks to the field's left.
-    char field[8];
-    int at = 8;
-    auto u = static_cast<std::uint32_t>(n);
-    do {
-      field[--at] = static_cast<char>('0' + u % 10);
-      u /= 10;
-    } while (u != 0);
-    const int first = std::min(at, 8 - width);
-    for (int i = first; i < at; ++i) field[i] = ' ';
-    for (int i = first; i < 8; ++i) *out++ = field[i];
-    return out;
-  }
-  char digits[24];
-  char* const end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-  const auto length = static_cast<int>(end - digits);
-  for (int i = length; i < width; ++i) *out++ = ' ';
-  for (const char* d = digits; d != end; ++d) *out++ = *d;
-  return out;
-}
-
 char* PutText(char* out, std::string_view text) {
   std::memcpy(out, text.data(), text.size());
   return out + text.size();
@@ -123,7 +86,7 @@ constexpr std::size_t Room(const CounterLine& line) {
 // A counter's line as it shows: the number in its field and the label, cut at the
 // screen's edge where the line is. Returns its length.
 std::size_t CounterLineText(char (&text)[64], const CounterLine& line, std::int64_t n) {
-  const char* const end = PutText(PutNumber(text, n, line.width), line.label);
+  const char* const end = PutText(PutDecimal(text, n, line.width), line.label);
   return std::min(static_cast<std::size_t>(end - text), Room(line));
 }
 
@@ -249,7 +212,7 @@ void PutCounterLine(Screen& screen, const CounterLine& line, std::int64_t n,
 // one as long: the label stays put, and what lies past the screen's edge stays cut.
 void PutLongField(Screen& screen, const CounterLine& line, std::int64_t n) {
   char field[24];
-  const auto length = static_cast<std::size_t>(PutNumber(field, n, line.width) - field);
+  const auto length = static_cast<std::size_t>(PutDecimal(field, n, line.width) - field);
   screen.PutGlyphs(line.column, line.row, std::string_view(field, std::min(length, Room(line))));
 }
 
@@ -345,11 +308,9 @@ void ApplyUpdate(Screen& screen, ShownPanel& shown, const ShownPanel::Update& up
 
 // Every line in full through the console's rules, in this order, in whatever window
 // is in force; kept tells whether to remember them.
-void WritePanel(Program& p, std::string_view message, std::uint8_t background, std::int64_t action,
-                std::uint16_t emptyCells, bool keep) {
-  TextConsole& c = p.console;
+void WritePanel(TextConsole& c, ShownPanel& shown, const MeadowRecord& m, std::string_view message,
+                std::uint8_t background, std::int64_t action, std::uint16_t emptyCells, bool keep) {
   const Screen& screen = c.GetScreen();
-  ShownPanel& shown = p.shownPanel;
 
   c.TextBackground(background);
   const std::uint8_t attr = screen.Attribute();
@@ -359,9 +320,9 @@ void WritePanel(Program& p, std::string_view message, std::uint8_t background, s
   shown.messageLength = keep ? static_cast<std::uint8_t>(message.size()) : 0;
   if (keep) std::memcpy(shown.message.data(), message.data(), message.size());
   shown.messageAttr = attr;
-  WriteCellLine(c, p.current);
-  Remember(shown.cellColumn, attr, p.current.curX, keep);
-  Remember(shown.cellRow, attr, p.current.curY, keep);
+  WriteCellLine(c, m.current);
+  Remember(shown.cellColumn, attr, m.current.curX, keep);
+  Remember(shown.cellRow, attr, m.current.curY, keep);
 
   struct Counter {
     std::uint8_t background;
@@ -370,12 +331,12 @@ void WritePanel(Program& p, std::string_view message, std::uint8_t background, s
     ShownPanel::Figure& shown;
   };
   const Counter counters[] = {
-      {0, kRoundLine, p.roundCount, shown.round},
+      {0, kRoundLine, m.roundCount, shown.round},
       {0, kEmptyLine, emptyCells, shown.empty},
       {0, kActionLine, action, shown.action},
-      {2, kGrassLine, p.population.grassCount, shown.grass},
-      {1, kRabbitLine, p.population.rabbitCount, shown.rabbits},
-      {4, kFoxLine, p.population.foxCount, shown.foxes},
+      {2, kGrassLine, m.population.grassCount, shown.grass},
+      {1, kRabbitLine, m.population.rabbitCount, shown.rabbits},
+      {4, kFoxLine, m.population.foxCount, shown.foxes},
   };
   for (const Counter& counter : counters) {
     c.TextBackground(counter.background);
@@ -420,28 +381,23 @@ void ShownPanel::WriteNow(Screen& screen) {
   ApplyUpdate(screen, *this, pending);
 }
 
-void ShowStatus(Program& p, std::string_view message, std::uint8_t background) {
-  TextConsole& c = p.console;
+void ShowStatus(TextConsole& c, ShownPanel& shown, const MeadowRecord& m, std::int64_t action,
+                std::string_view message, std::uint8_t background) {
   Screen& screen = c.GetScreen();
-  ShownPanel& shown = p.shownPanel;
-  const Population& pop = p.population;
+  const Population& pop = m.population;
   // 16-bit unsigned on purpose: the figure shown wraps as the counters' own width does.
-  const auto emptyCells =
-      static_cast<std::uint16_t>(p.settings.fieldWidth * p.settings.fieldHeight - pop.grassCount -
-                                 pop.rabbitCount - pop.foxCount);
-  // The number shown is this update's own; actionCount then points at the next one.
-  const std::int64_t action = p.actionCount++;
+  const auto emptyCells = static_cast<std::uint16_t>(m.fieldWidth * m.fieldHeight - pop.grassCount -
+                                                     pop.rabbitCount - pop.foxCount);
 
   // Only lines that show in one row are remembered, and only while the window is the
   // whole screen, where the positions are absolute.
-  const bool keep = screen.FullWindow() && p.current.curX < 100 && p.current.curY < 100 &&
+  const bool keep = screen.FullWindow() && m.current.curX < 100 && m.current.curY < 100 &&
                     MessageKeepable(message);
   screen.WatchArea(kPanelLeft, kPanelTop, kScreenColumns, kPanelBottom);
   if (!keep) {
     screen.Settle();
-    WritePanel(p, message, background, action, emptyCells, false);
+    WritePanel(c, shown, m, message, background, action, emptyCells, false);
     shown.valid = false;
-    RecordSample(p);
     return;
   }
 
@@ -450,13 +406,13 @@ void ShowStatus(Program& p, std::string_view message, std::uint8_t background) {
   ShownPanel::Update next;
   next.cellAttr = attr;
   next.foreground = static_cast<std::uint8_t>(attr & 0x8F);
-  next.curX = p.current.curX;
-  next.curY = p.current.curY;
+  next.curX = m.current.curX;
+  next.curY = m.current.curY;
   next.empty = emptyCells;
   next.grass = pop.grassCount;
   next.rabbits = pop.rabbitCount;
   next.foxes = pop.foxCount;
-  next.round = p.roundCount;
+  next.round = m.roundCount;
   next.action = action;
   ShownPanel::Update& held = shown.pending;
   if (screen.Deferring()) {
@@ -483,8 +439,6 @@ void ShowStatus(Program& p, std::string_view message, std::uint8_t background) {
   // Red in force, and the cursor where the line end behind the fox's line leaves it.
   c.TextBackground(4);
   c.GotoXY(1, 12);
-
-  RecordSample(p);
 }
 
 }  // namespace grumbolt

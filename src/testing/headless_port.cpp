@@ -1,7 +1,7 @@
 // The scripted port of the tests: keys due on a virtual clock.
-#include "screen/headless_port.h"
+#include "testing/headless_port.h"
 
-#include "screen/cp437.h"
+#include "base/cp437.h"
 #include "screen/screen.h"
 
 namespace grumbolt {

@@ -1,5 +1,5 @@
 // The CP437-to-Unicode table and its UTF-8 forms, built once.
-#include "screen/cp437.h"
+#include "base/cp437.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // Finding the installed data directory and the directory that holds a data file.
-#include "data_files.h"
+#include "base/data_files.h"
 
 #include <limits.h>
 #include <sys/stat.h>

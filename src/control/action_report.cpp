@@ -1,0 +1,60 @@
+// An action's report at any delay but 0, and the compression of a full history.
+#include "control/action_report.h"
+
+#include "field/field_view.h"
+#include "pause/pause_menu.h"
+
+namespace grumbolt {
+
+namespace {
+
+constexpr int kHighlightColor = 143;  // bright white, blinking
+constexpr int kPlainColor = 7;
+constexpr std::uint16_t kMenuDelay = 88;
+
+// The pause menu first if the user asked for it, then the compression of the full
+// series with its notice.
+[[gnu::cold]] void CompressFullHistory(const MeadowRecord& m, RunRecord& run, ViewRecord& view) {
+  // The user may look at (or plot) all the samples before half of them go.
+  if (run.flags.pauseBeforeCompress) RunPauseMenu(m, run, view, true);
+  CompressWithNotice(run.history, view.console);
+}
+
+}  // namespace
+
+void SampleHistory(const MeadowRecord& m, RunRecord& run, ViewRecord& view) {
+  if (RecordSample(run.history, run.flags.recordingOn, run.actionCount, m.population))
+      [[unlikely]] {
+    CompressFullHistory(m, run, view);
+  }
+}
+
+void ReportStatus(const MeadowRecord& m, RunRecord& run, ViewRecord& view, std::string_view message,
+                  std::uint8_t background) {
+  // The number shown is this update's own; actionCount then points at the next one.
+  const std::int64_t action = run.actionCount++;
+  ShowStatus(view.console, view.shownPanel, m, action, message, background);
+  SampleHistory(m, run, view);
+}
+
+void ReportAction(const MeadowRecord& m, RunRecord& run, ViewRecord& view,
+                  const ActionReport& report) {
+  const CellChange& change = report.change;
+  TextConsole& c = view.console;
+  if (m.fieldWidth <= 60) ReportStatus(m, run, view, change.message, change.background);
+  if (run.delayMs > 0) {
+    c.TextColor(kHighlightColor);
+    DrawCell(c, report.cell, change.glyph, change.background);
+    c.TextColor(kPlainColor);
+    if (run.delayMs == kMenuDelay) {
+      RunPauseMenu(m, run, view, false);
+    } else {
+      c.Delay(run.delayMs);
+    }
+  }
+  // At delay 0 only the panel came in between, which reads the current cell but
+  // never moves it.
+  DrawCell(c, report.cell, change.glyph, change.background);
+}
+
+}  // namespace grumbolt

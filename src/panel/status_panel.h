@@ -1,0 +1,18 @@
+// The status panel beside the field: the event, the current cell and the counters.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "meadow/meadow_record.h"
+#include "panel/shown_panel.h"
+#include "screen/text_console.h"
+
+namespace grumbolt {
+
+// Rewrites the panel with the message on the background: the meadow's current cell,
+// round and counters, and the number of this action.
+void ShowStatus(TextConsole& c, ShownPanel& shown, const MeadowRecord& m, std::int64_t action,
+                std::string_view message, std::uint8_t background);
+
+}  // namespace grumbolt
