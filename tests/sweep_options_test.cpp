@@ -43,9 +43,9 @@ TEST(ValueList, NumbersListsAndInclusiveRanges) {
     EXPECT_EQ(list->values, c.values);
     EXPECT_EQ(list->tooLarge, c.tooLarge);
   }
-  for (std::string_view text : {"", ",", "5,", ",5", "5,,6", "a", "5x", "-1", "+1", " 5", "5:",
-                                ":5", "5:1", "5:10:0", "1:2:3:4", "5::6", "1:2:-1",
-                                "18446744073709551616"}) {
+  for (std::string_view text :
+       {"", ",", "5,", ",5", "5,,6", "a", "5x", "-1", "+1", " 5", "5:", ":5", "5:1", "5:10:0",
+        "1:2:3:4", "5::6", "1:2:-1", "18446744073709551616"}) {
     EXPECT_FALSE(ParseValueList(text)) << '"' << text << '"';
   }
 }
@@ -62,8 +62,8 @@ TEST(SweepOptions, CombinationsInTheDialogsOrderWithTheirOwnDefaults) {
   ASSERT_EQ(command.action, CommandLine::Action::kRun) << command.error;
   const ExperimentOptions& o = command.experiment;
   const FieldSettings expected[] = {
-      {10, 5, 13, 12, 0},   {10, 5, 13, 12, 1},   {10, 6, 16, 14, 0},   {10, 6, 16, 14, 1},
-      {80, 5, 101, 99, 0},  {80, 5, 101, 99, 1},  {80, 6, 121, 119, 0}, {80, 6, 121, 119, 1},
+      {10, 5, 13, 12, 0},  {10, 5, 13, 12, 1},  {10, 6, 16, 14, 0},   {10, 6, 16, 14, 1},
+      {80, 5, 101, 99, 0}, {80, 5, 101, 99, 1}, {80, 6, 121, 119, 0}, {80, 6, 121, 119, 1},
   };
   ASSERT_EQ(o.combinations, std::size(expected));
   for (std::size_t c = 0; c < std::size(expected); ++c) {
@@ -195,8 +195,7 @@ TEST(SweepOptions, StopSummaryJobsAndPart) {
        "--part braucht I/N mit 1 ≤ I ≤ N ≤ 1000000000000, nicht \"0/3\""},
       {{"--batch", "--part", "4/3"},
        "--part braucht I/N mit 1 ≤ I ≤ N ≤ 1000000000000, nicht \"4/3\""},
-      {{"--batch", "--part", "2"},
-       "--part braucht I/N mit 1 ≤ I ≤ N ≤ 1000000000000, nicht \"2\""},
+      {{"--batch", "--part", "2"}, "--part braucht I/N mit 1 ≤ I ≤ N ≤ 1000000000000, nicht \"2\""},
       {{"--batch", "--part", "1/3/4"},
        "--part braucht I/N mit 1 ≤ I ≤ N ≤ 1000000000000, nicht \"1/3/4\""},
       {{"--batch", "--part"}, "--part braucht I/N mit 1 ≤ I ≤ N ≤ 1000000000000"},
