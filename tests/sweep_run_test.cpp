@@ -52,9 +52,8 @@ int Batch(std::vector<std::string> arguments) {
 
 // A small sweep: two field sizes, two fox counts, three runs each, with the foxes
 // dying out in some runs.
-const std::vector<std::string> kSweep = {"--width",  "6,12", "--height", "5",  "--foxes",
-                                         "1,6",      "--runs", "3",        "--every", "37",
-                                         "--rounds", "3000"};
+const std::vector<std::string> kSweep = {"--width", "6,12", "--height", "5",  "--foxes",  "1,6",
+                                         "--runs",  "3",    "--every",  "37", "--rounds", "3000"};
 
 std::vector<std::string> With(std::vector<std::string> arguments,
                               const std::vector<std::string>& more) {
@@ -146,8 +145,8 @@ TEST(SweepRun, SummariesAgreeWithTheRows) {
   const std::string rows = dir.File("rows.csv");
   const std::string summary = dir.File("summary.csv");
   const std::string coarse = dir.File("coarse.csv");
-  const std::vector<std::string> sweep = {"--width", "5,9", "--height", "4", "--runs", "4",
-                                          "--rounds", "5000"};
+  const std::vector<std::string> sweep = {"--width", "5,9", "--height", "4",
+                                          "--runs",  "4",   "--rounds", "5000"};
   ASSERT_EQ(Batch(With(sweep, {"--every", "1", "--csv", rows, "--summary", summary})), 0);
   ASSERT_EQ(Batch(With(sweep, {"--every", "999", "--csv", "/dev/null", "--summary", coarse})), 0);
   const auto all = Table(rows);
@@ -205,17 +204,23 @@ TEST(SweepRun, StopConditions) {
   };
   const Case cases[] = {
       // One fox and nothing to eat: it starves the first time its cell is picked.
-      {"a lone fox", {"--width", "2", "--height", "1", "--grass", "0", "--rabbits", "0",
-                      "--foxes", "1", "--stop", "foxes"}, "foxes"},
+      {"a lone fox",
+       {"--width", "2", "--height", "1", "--grass", "0", "--rabbits", "0", "--foxes", "1", "--stop",
+        "foxes"},
+       "foxes"},
       {"any: no rabbits at the start ends the run at once",
-       {"--width", "2", "--height", "1", "--grass", "0", "--rabbits", "0", "--foxes", "1",
-        "--stop", "any"}, "rabbits"},
+       {"--width", "2", "--height", "1", "--grass", "0", "--rabbits", "0", "--foxes", "1", "--stop",
+        "any"},
+       "rabbits"},
       {"any on a field where the rabbits die out first",
-       {"--width", "20", "--height", "20", "--stop", "any"}, "rabbits"},
-      {"no rabbits at the start", {"--width", "9", "--height", "9", "--rabbits", "0", "--stop",
-                                   "rabbits"}, "rabbits"},
+       {"--width", "20", "--height", "20", "--stop", "any"},
+       "rabbits"},
+      {"no rabbits at the start",
+       {"--width", "9", "--height", "9", "--rabbits", "0", "--stop", "rabbits"},
+       "rabbits"},
       {"rabbits dying out on a small field",
-       {"--width", "20", "--height", "20", "--runs", "3", "--stop", "rabbits"}, "rabbits"},
+       {"--width", "20", "--height", "20", "--runs", "3", "--stop", "rabbits"},
+       "rabbits"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -267,8 +272,7 @@ TEST(SweepRun, AFileOfAnotherLayoutIsRefused) {
   ASSERT_EQ(Batch({"--rounds", "10", "--csv", ours}), 0);
   EXPECT_EQ(Table(ours).size(), 1u + 4);
   // The interactive program refuses it before taking the terminal.
-  const CommandLine interactive =
-      ParseCommandLine(std::vector<std::string_view>{"--csv", rows});
+  const CommandLine interactive = ParseCommandLine(std::vector<std::string_view>{"--csv", rows});
   EXPECT_EQ(RunInTerminal(1, interactive.experiment), 1);
   EXPECT_EQ(Contents(rows), old);
 }
@@ -280,7 +284,8 @@ TEST(SeedLines, OneLineForARangeOfMoreThanTenRuns) {
     const char* lines;
   };
   const Case cases[] = {
-      {"three runs", {{1, 5}, {2, 6}, {3, 7}},
+      {"three runs",
+       {{1, 5}, {2, 6}, {3, 7}},
        "Lauf 1: --seed 5\nLauf 2: --seed 6\nLauf 3: --seed 7\n"},
       {"ten runs, a line each",
        {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 7}, {8, 8}, {9, 9}, {10, 10}},
@@ -288,12 +293,30 @@ TEST(SeedLines, OneLineForARangeOfMoreThanTenRuns) {
        "Lauf 5: --seed 5\nLauf 6: --seed 6\nLauf 7: --seed 7\nLauf 8: --seed 8\n"
        "Lauf 9: --seed 9\nLauf 10: --seed 10\n"},
       {"a part of a sweep, its seeds wrapping",
-       {{251, 18446744073709551614u}, {252, 18446744073709551615u}, {253, 0}, {254, 1},
-        {255, 2}, {256, 3}, {257, 4}, {258, 5}, {259, 6}, {260, 7}, {261, 8}},
+       {{251, 18446744073709551614u},
+        {252, 18446744073709551615u},
+        {253, 0},
+        {254, 1},
+        {255, 2},
+        {256, 3},
+        {257, 4},
+        {258, 5},
+        {259, 6},
+        {260, 7},
+        {261, 8}},
        "Läufe 251 bis 261: --seed 18446744073709551614 bis 8\n"},
       {"clock seeds, apart",
-       {{1, 100}, {2, 900}, {3, 901}, {4, 902}, {5, 903}, {6, 904}, {7, 905}, {8, 906}, {9, 907},
-        {10, 908}, {11, 5}},
+       {{1, 100},
+        {2, 900},
+        {3, 901},
+        {4, 902},
+        {5, 903},
+        {6, 904},
+        {7, 905},
+        {8, 906},
+        {9, 907},
+        {10, 908},
+        {11, 5}},
        "Lauf 1: --seed 100\nLäufe 2 bis 10: --seed 900 bis 908\nLauf 11: --seed 5\n"},
   };
   for (const Case& c : cases) {
