@@ -16,7 +16,9 @@ constexpr std::array<ExperimentOption, ExperimentArguments::kOptionCount> kOptio
      "schreibt die Bestände als CSV (run,seed,width,height,\n"
      "start_grass,start_rabbits,start_foxes,round,grass,\n"
      "rabbits,foxes): eine Zeile nach dem Setzen (Runde 0),\n"
-     "dann alle K Runden; fortgeschrieben, nie gekürzt"},
+     "dann alle K Runden, mit --batch auch nach der letzten;\n"
+     "fortgeschrieben, nie gekürzt, eine Datei mit anderer\n"
+     "Kopfzeile abgewiesen"},
     {"--every", "K", false, "alle K Runden eine Zeile, 1 bis 10^12 (Breite × Höhe)"},
     {"--batch", "", false,
      "rechnet ohne Terminal; die CSV-Zeilen ohne --csv auf\n"
@@ -34,9 +36,9 @@ constexpr std::array<ExperimentOption, ExperimentArguments::kOptionCount> kOptio
      "Läufe je Kombination, 1 bis 1000000 (1); Lauf k der\n"
      "ganzen Reihe mit dem Startwert N + k − 1 (--seed N)"},
     {"--stop", "ART", true,
-     "beendet einen Lauf nach der Runde, in der keine Füchse\n"
-     "(foxes), keine Kaninchen (rabbits) oder eins von\n"
-     "beiden (any) mehr leben"},
+     "beendet einen Lauf nach der ersten Runde, in der keine\n"
+     "Füchse (foxes), keine Kaninchen (rabbits) oder eins\n"
+     "von beiden (any) mehr leben"},
     {"--summary", "DATEI", true,
      "eine Zeile je Lauf (Runden, Ende, Bestände am Ende,\n"
      "Minimum, Maximum und Mittel, Runde des Aussterbens);\n"
