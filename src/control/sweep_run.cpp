@@ -136,7 +136,8 @@ class Exchange {
     toWorkers_.notify_all();
     toWriter_.notify_all();
   }
-  bool Stopped() const { return stoppedForWorkers_.load(std::memory_order_relaxed); }
+  // For the workers, between two stretches of rounds: whether the sweep stops.
+  bool Stopped() const { return stoppedForWorkers_.load(std::memory_order_acquire); }
   void Fail(std::exception_ptr failure) {
     {
       std::lock_guard lock(mutex_);
@@ -144,9 +145,11 @@ class Exchange {
     }
     StopAll();
   }
+  // Stops the runs under way too. A worker that sees it then finds no run to take:
+  // the slots are closed before.
   void StopAll() {
-    stoppedForWorkers_.store(true, std::memory_order_relaxed);
     Stop();
+    stoppedForWorkers_.store(true, std::memory_order_release);
   }
   std::exception_ptr Failure() {
     std::lock_guard lock(mutex_);
