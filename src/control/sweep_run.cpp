@@ -29,6 +29,8 @@ namespace {
 constexpr std::int64_t kSlice = 1 << 16;
 // The rows a run holds before it waits for the runs before it to be written.
 constexpr std::size_t kHeldRows = 1 << 14;
+// The rows of one stretch at most, so that frequent rows are handed over often.
+constexpr std::int64_t kRowsPerSlice = 1 << 10;
 // How long the writing thread waits for rows before it looks at the signals and
 // the progress line again.
 constexpr auto kWriterWait = std::chrono::milliseconds(20);
@@ -81,8 +83,9 @@ class Exchange {
     return next_++;
   }
 
-  // A worker's rows of the run so far, and the summary once it is done. A run not
-  // being written waits here while it holds many rows.
+  // A worker's rows of the run so far, and the summary once it is done. A run waits
+  // here while it holds many rows: until it is the one being written and they are
+  // taken.
   void HandOver(std::uint64_t run, std::vector<CsvRow>& rows, const RunSummary* done) {
     std::unique_lock lock(mutex_);
     Slot& slot = SlotOf(run);
@@ -97,9 +100,10 @@ class Exchange {
       slot.summary = *done;
     }
     toWriter_.notify_one();
+    // The run being written waits too while the writing falls behind: its rows are
+    // taken as they come, so the wait is short.
     if (done == nullptr) {
-      toWorkers_.wait(lock,
-                      [&] { return stopped_ || run == head_ || slot.rows.size() < kHeldRows; });
+      toWorkers_.wait(lock, [&] { return stopped_ || slot.rows.size() < kHeldRows; });
     }
   }
 
@@ -272,6 +276,7 @@ void SweepWorker::RunOne(std::uint64_t run) {
   summary.seed = p.random.lastSeed;
   summary.start = point.field;
   NoteDeaths();
+  const std::int64_t slice = std::min(kSlice, session_.rowEvery * kRowsPerSlice);
   RunEnd end = EndOf(request_.options.stop, p.population);
   while (end == RunEnd::kRounds && p.roundCount < point.rounds) {
     if (exchange_.Stopped()) {
@@ -279,7 +284,7 @@ void SweepWorker::RunOne(std::uint64_t run) {
       break;
     }
     const std::int64_t before = p.roundCount;
-    Advance(std::min(point.rounds, before + kSlice));
+    Advance(std::min(point.rounds, before + slice));
     tally_.run += p.roundCount - before;
     tally_.counted += p.roundCount - before;
     end = EndOf(request_.options.stop, p.population);

@@ -53,7 +53,7 @@ e2e_expect_eq "pane lines holding the progress line after the end" 0 "$(progress
 e2e_resize 80 25
 e2e_run clear
 sweep="--seed 9 --runs 8 --rounds 40000000 --every 100000"
-e2e_run "for i in 1 2 3 4; do '$E2E_BIN' --batch $sweep --jobs 1 --part \$i/4 --csv '$t/part'\$i & done; wait; clear; echo all-done"
+e2e_run "for i in 1 2 3 4; do '$E2E_BIN' --batch $sweep --jobs 1 --part \$i/4 --csv '$t/part'\$i & done; wait; clear; echo all-\"\"done"
 e2e_wait_for_text "Läufen fertig" 10
 for _ in 1 2 3 4 5 6 7 8 9 10; do
   e2e_expect_eq "pane lines holding a progress line" 1 "$(progress_lines)"
