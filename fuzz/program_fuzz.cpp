@@ -35,9 +35,9 @@
 #include "base/cp437.h"
 #include "control/run_loop.h"
 #include "fuzz_input.h"
-#include "support/screen_helpers.h"
 #include "support/terminal_model.h"
 #include "terminal/renderer.h"
+#include "testing/screen_helpers.h"
 
 namespace {
 

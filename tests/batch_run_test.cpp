@@ -20,8 +20,8 @@
 #include "control/run_loop.h"
 #include "control/session_record.h"
 #include "control/terminal_entry.h"
-#include "support/screen_helpers.h"
 #include "support/temp_directory.h"
+#include "testing/screen_helpers.h"
 
 namespace grumbolt {
 namespace {

@@ -11,8 +11,9 @@
 #include "graphics/graphics_device.h"
 #include "meadow/meadow.h"
 #include "pause/pause_menu.h"
-#include "support/screen_helpers.h"
 #include "support/temp_directory.h"
+#include "testing/graphics_probe.h"
+#include "testing/screen_helpers.h"
 
 namespace grumbolt {
 namespace {
@@ -32,7 +33,7 @@ using ValueOf = std::function<std::uint16_t(int entry)>;
 class CurvePlot : public ::testing::Test {
  protected:
   CurvePlot() {
-    t.graphics.SetDriverDirectory(ShippedDriverDirectory());
+    SetDriverDirectory(t.graphics, ShippedDriverDirectory());
     ClearGrid(p);
     // 99 cells: one dot of height per cell.
     p.delayMs = 0;
@@ -109,7 +110,7 @@ std::uint16_t FoxBand(int k) {
 TEST_F(CurvePlot, WithAsManySamplesAsMaxXColumnIShowsEntryI) {
   Fill(kMaxX, GrassBand, RabbitBand, FoxBand);
   PlotCurves(p.console, p.graphics, p.history, p.fieldWidth * p.fieldHeight, p.delayMs);
-  ASSERT_TRUE(t.graphics.InGraphicsMode());
+  ASSERT_TRUE(InGraphicsMode(t.graphics));
   for (int i = 1; i < kMaxX; ++i) {
     EXPECT_EQ(Dots().At(i, kMaxY - GrassBand(i)), 2) << i;
     EXPECT_EQ(Dots().At(i, kMaxY - RabbitBand(i)), 1) << i;
@@ -233,7 +234,7 @@ TEST(CurvePlotFrames, EveryColumnIsShownBeforeItsPause) {
   WatchingPort port;
   TextConsole console(port);
   GraphicsDevice graphics(port);
-  graphics.SetDriverDirectory(ShippedDriverDirectory());
+  SetDriverDirectory(graphics, ShippedDriverDirectory());
   port.graphics = &graphics;
   Program p(console, graphics);
   p.delayMs = 20;
@@ -266,7 +267,7 @@ TEST_F(CurvePlot, AKeyStopsTheDrawingAfterTheCurrentColumnAndEndPlotReadsIt) {
   EXPECT_TRUE(t.port.ScriptDone());
   EXPECT_EQ(t.port.NowMicros(), 50u * 20 * 1000);  // no wait for a second key
   EXPECT_FALSE(t.port.InGraphics());
-  EXPECT_FALSE(t.graphics.InGraphicsMode());
+  EXPECT_FALSE(InGraphicsMode(t.graphics));
   EXPECT_EQ(t.screen().Cursor(), CursorShape::kHidden);
   EXPECT_EQ(RowText(t.screen(), 1, 1, 2), "G ");
   EXPECT_EQ(AttrAt(t.screen(), 1, 1), 0x27);
@@ -345,7 +346,7 @@ class PlotFailure : public CurvePlot, public ::testing::WithParamInterface<Failu
 TEST_P(PlotFailure, ShowsTheErrorAndWaitsForEnterThenEndPlotForAKey) {
   TempDirectory dir;
   if (GetParam().driverFile) dir.Write("BRAILLE.BGI", *GetParam().driverFile);
-  t.graphics.SetDriverDirectory(dir.Path());
+  SetDriverDirectory(t.graphics, dir.Path());
   t.port.SetTerminalType(GetParam().terminal);
   p.grid.At(2, 1) = kFox;
   Fill(kMaxX, GrassBand, RabbitBand, FoxBand);
@@ -381,7 +382,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(CurvePlot, AFailureAfterATypedDelayTakesTheRestOfItsLineForEnter) {
   TempDirectory withoutDriver;
-  t.graphics.SetDriverDirectory(withoutDriver.Path());
+  SetDriverDirectory(t.graphics, withoutDriver.Path());
   t.port.AddKeys("50 60\r");
   ASSERT_EQ(p.console.ReadInteger(), 50);
   t.port.AddKeys("k");

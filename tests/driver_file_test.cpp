@@ -13,6 +13,7 @@
 #include "graphics/braille_adapter.h"
 #include "graphics/graphics_device.h"
 #include "support/temp_directory.h"
+#include "testing/graphics_probe.h"
 #include "testing/headless_port.h"
 
 namespace grumbolt {
@@ -190,7 +191,7 @@ TEST_P(InitGraphDriverFile, ReportsTheFileByName) {
   if (GetParam().content) dir.Write("BRAILLE.BGI", *GetParam().content);
   HeadlessPort port;
   GraphicsDevice graphics(port);
-  graphics.SetDriverDirectory(dir.Path());
+  SetDriverDirectory(graphics, dir.Path());
   std::int16_t driver = 0;
   std::int16_t mode = -1;
   graphics.InitGraph(driver, mode, "");
@@ -247,7 +248,7 @@ TEST(InitGraph, AGivenPathIsSearchedInsteadOfTheDriverDirectory) {
   TempDirectory empty;
   HeadlessPort port;
   GraphicsDevice graphics(port);
-  graphics.SetDriverDirectory(empty.Path());
+  SetDriverDirectory(graphics, empty.Path());
   std::int16_t driver = 0;
   std::int16_t mode = 0;
   graphics.InitGraph(driver, mode, ShippedDriverDirectory());

@@ -11,6 +11,7 @@
 #include "graphics/braille_adapter.h"
 #include "graphics/graph_errors.h"
 #include "support/temp_directory.h"
+#include "testing/graphics_probe.h"
 #include "testing/headless_port.h"
 
 namespace grumbolt {
@@ -56,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct Device {
   explicit Device(std::string terminal = "xterm-256color") {
     port.SetTerminalType(std::move(terminal));
-    graphics.SetDriverDirectory(ShippedDriverDirectory());
+    SetDriverDirectory(graphics, ShippedDriverDirectory());
   }
   std::int16_t Init(std::int16_t driverIn = 0) {
     driver = driverIn;
@@ -104,7 +105,7 @@ TEST(Detection, ANamedDriverIsUsedWithoutDetectingAndAnUnknownOneIsNotFound) {
 TEST(GraphicsMode, StartsBlackAndShowsItAtOnce) {
   Device d;
   ASSERT_EQ(d.Init(), 0);
-  EXPECT_TRUE(d.graphics.InGraphicsMode());
+  EXPECT_TRUE(InGraphicsMode(d.graphics));
   EXPECT_TRUE(d.port.InGraphics());
   EXPECT_EQ(d.port.GraphicsFrames(), 1u);
   EXPECT_EQ(d.port.LastGraphics(), GlyphScreen{});
@@ -127,7 +128,7 @@ class CountingPort : public HeadlessPort {
 TEST(GraphicsMode, CloseGraphEndsGraphicsOnlyWhenItIsActive) {
   CountingPort port;
   GraphicsDevice graphics(port);
-  graphics.SetDriverDirectory(ShippedDriverDirectory());
+  SetDriverDirectory(graphics, ShippedDriverDirectory());
   graphics.CloseGraph();
   EXPECT_EQ(port.ends, 0);
 
@@ -138,7 +139,7 @@ TEST(GraphicsMode, CloseGraphEndsGraphicsOnlyWhenItIsActive) {
   graphics.CloseGraph();
   EXPECT_EQ(port.ends, 1);
   EXPECT_FALSE(port.InGraphics());
-  EXPECT_FALSE(graphics.InGraphicsMode());
+  EXPECT_FALSE(InGraphicsMode(graphics));
   graphics.CloseGraph();
   EXPECT_EQ(port.ends, 1);
 

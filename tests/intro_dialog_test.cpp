@@ -11,7 +11,7 @@
 #include "base/cp437.h"
 #include "control/tips_switches.h"
 #include "meadow/meadow.h"
-#include "support/screen_helpers.h"
+#include "testing/screen_helpers.h"
 
 namespace grumbolt {
 namespace {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "screen/text_console.h"
-#include "support/screen_helpers.h"
 #include "testing/headless_port.h"
+#include "testing/screen_helpers.h"
 
 namespace grumbolt {
 namespace {

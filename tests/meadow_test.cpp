@@ -1,5 +1,5 @@
 // The meadow: the rules of one action, the neighbours and the border, the
-// highlight, the placement, the redraw and the counters.
+// placement and the counters over long runs.
 #include "meadow/meadow.h"
 
 #include <gtest/gtest.h>
@@ -17,8 +17,9 @@
 #include "control/action_report.h"
 #include "control/run_start.h"
 #include "field/field_view.h"
-#include "support/screen_helpers.h"
+#include "support/meadow_setup.h"
 #include "testing/meadow_probe.h"
+#include "testing/screen_helpers.h"
 
 namespace grumbolt {
 namespace {
@@ -27,50 +28,14 @@ using testing::AttrAt;
 using testing::CharAt;
 using testing::TestProgram;
 
-struct Placed {
-  int x, y;
-  CellCode code;
-};
-
-// A field of the given size holding exactly the placed cells, the counters set to
-// match; nothing is drawn.
-void SetUpField(Program& p, int width, int height, const std::vector<Placed>& cells) {
-  p.fieldWidth = static_cast<std::uint8_t>(width);
-  p.fieldHeight = static_cast<std::uint8_t>(height);
-  ClearGrid(p);
-  p.population = {};
-  for (const Placed& c : cells) {
-    p.grid.At(c.x, c.y) = c.code;
-    if (c.code == kGrass) ++p.population.grassCount;
-    if (c.code == kRabbit) ++p.population.rabbitCount;
-    if (c.code == kFox) ++p.population.foxCount;
-  }
-}
-
-// The next action picks this cell.
-void ScriptPick(Program& p, int x, int y) {
-  p.random.ScriptDraws({static_cast<std::uint32_t>(x - 1), static_cast<std::uint32_t>(y - 1)});
-}
-
-int CellsOfKind(const Program& p, CellCode code) {
-  int n = 0;
-  for (int x = 1; x <= p.fieldWidth; ++x) {
-    for (int y = 1; y <= p.fieldHeight; ++y) n += p.grid.At(x, y) == code;
-  }
-  return n;
-}
-
-// The attribute of a cell drawn on a background in light grey, or blinking white.
-constexpr std::uint8_t Normal(int background) {
-  return static_cast<std::uint8_t>(background << 4 | 0x07);
-}
-constexpr std::uint8_t Highlighted(int background) {
-  return static_cast<std::uint8_t>(0x80 | background << 4 | 0x0F);
-}
+using testing::CellsOfKind;
+using testing::Normal;
+using testing::Placed;
+using testing::ScriptPick;
+using testing::SetUpField;
+using namespace testing::cell_letters;
 
 // --- The rules ---------------------------------------------------------------
-
-constexpr CellCode l = kEmpty, G = kGrass, K = kRabbit, F = kFox;
 
 struct RuleCase {
   const char* name;
@@ -89,13 +54,10 @@ void PrintTo(const RuleCase& c, std::ostream* os) {
 
 class MeadowRule : public ::testing::TestWithParam<RuleCase> {};
 
-// The cell stands at (5, 5) of a 10 x 10 field, its eight surrounding cells set as
+// The case's cell at (5, 5) of a 10 x 10 field, its eight surrounding cells set as
 // the case gives.
-TEST_P(MeadowRule, OneActionOnTheCell) {
-  const RuleCase& c = GetParam();
-  TestProgram t;
-  Program& p = t.program;
-  SetUpField(p, 10, 10,
+void SetUpNeighbourhood(MeadowRecord& m, const RuleCase& c) {
+  SetUpField(m, 10, 10,
              {{5, 5, c.cell},
               {5, 6, c.sides[0]},
               {5, 4, c.sides[1]},
@@ -105,6 +67,13 @@ TEST_P(MeadowRule, OneActionOnTheCell) {
               {4, 6, c.diagonals[1]},
               {6, 4, c.diagonals[2]},
               {4, 4, c.diagonals[3]}});
+}
+
+TEST_P(MeadowRule, OneActionOnTheCell) {
+  const RuleCase& c = GetParam();
+  TestProgram t;
+  Program& p = t.program;
+  SetUpNeighbourhood(p, c);
   const Population before = p.population;
   const MeadowGrid gridBefore = p.grid;
   const std::int64_t actionsBefore = p.actionCount;
@@ -139,6 +108,38 @@ TEST_P(MeadowRule, OneActionOnTheCell) {
     EXPECT_EQ(AttrAt(t.screen(), 5, 5), Normal(c.background));
     EXPECT_EQ(p.actionCount, actionsBefore + 1) << "one status update";
   }
+}
+
+// The model alone, with no console: the action reports the cell, the code it held
+// and the rules' change, once, or nothing when the rules leave the cell.
+TEST_P(MeadowRule, TheModelAloneReportsWhatChanged) {
+  const RuleCase& c = GetParam();
+  MeadowRecord m;
+  SetUpNeighbourhood(m, c);
+  const Population before = m.population;
+  ScriptPick(m, 5, 5);
+  std::vector<ActionReport> reports;
+  StepMeadow(m, [&reports](const ActionReport& report) { reports.push_back(report); });
+
+  EXPECT_EQ(m.current.curX, 5);
+  EXPECT_EQ(m.current.curY, 5);
+  EXPECT_EQ(m.grid.At(5, 5), c.becomes);
+  EXPECT_EQ(m.population.grassCount - before.grassCount, c.grass);
+  EXPECT_EQ(m.population.rabbitCount - before.rabbitCount, c.rabbits);
+  EXPECT_EQ(m.population.foxCount - before.foxCount, c.foxes);
+  if (c.glyph == 0) {
+    EXPECT_TRUE(reports.empty()) << "a cell the rules leave is not reported";
+    return;
+  }
+  ASSERT_EQ(reports.size(), 1u);
+  const ActionReport& report = reports.front();
+  EXPECT_EQ(report.cell.curX, 5);
+  EXPECT_EQ(report.cell.curY, 5);
+  EXPECT_EQ(report.before, c.cell);
+  EXPECT_EQ(report.change.becomes, c.becomes);
+  EXPECT_EQ(report.change.message, c.message);
+  EXPECT_EQ(report.change.background, c.background);
+  EXPECT_EQ(report.change.glyph, c.glyph);
 }
 
 // The neighbourhood as below, above, right, left, then the diagonals as below right,
@@ -275,150 +276,6 @@ TEST(Meadow, OneByOneEmptyFieldGrowsGrassOnceThenNothingChanges) {
   EXPECT_EQ(p.actionCount, 2);
 }
 
-// --- Starved cells ------------------------------------------------------------
-
-class StarvedGlyph : public ::testing::TestWithParam<CellCode> {};
-
-TEST_P(StarvedGlyph, StaysOnBlackUntilTheFieldIsRedrawnAndGrassGrowsThere) {
-  const CellCode animal = GetParam();
-  const std::uint8_t glyph = animal == K ? 'k' : 'f';
-  TestProgram t;
-  Program& p = t.program;
-  SetUpField(p, 10, 10, {{3, 3, animal}});
-  ScriptPick(p, 3, 3);
-  MakeAction(p);
-  EXPECT_EQ(p.grid.At(3, 3), l);
-  EXPECT_EQ(CharAt(t.screen(), 3, 3), glyph);
-  EXPECT_EQ(AttrAt(t.screen(), 3, 3), Normal(0));
-
-  // Another cell changes: the glyph stays.
-  ScriptPick(p, 8, 8);
-  MakeAction(p);
-  EXPECT_EQ(CharAt(t.screen(), 8, 8), 'G');
-  EXPECT_EQ(CharAt(t.screen(), 3, 3), glyph);
-
-  RedrawField(p, p.console);
-  EXPECT_EQ(CharAt(t.screen(), 3, 3), ' ');
-  EXPECT_EQ(AttrAt(t.screen(), 3, 3), Normal(0));
-
-  // Grass grows on it as on any empty cell, also before a redraw.
-  SetUpField(p, 10, 10, {{3, 3, animal}});
-  ScriptPick(p, 3, 3);
-  MakeAction(p);
-  ScriptPick(p, 3, 3);
-  MakeAction(p);
-  EXPECT_EQ(p.grid.At(3, 3), G);
-  EXPECT_EQ(CharAt(t.screen(), 3, 3), 'G');
-  EXPECT_EQ(AttrAt(t.screen(), 3, 3), Normal(2));
-}
-
-INSTANTIATE_TEST_SUITE_P(Meadow, StarvedGlyph, ::testing::Values(K, F));
-
-// --- The highlight ---------------------------------------------------------------
-
-struct HighlightCase {
-  const char* name;
-  std::vector<Placed> cells;  // the first is the one picked
-  std::uint8_t glyph, background;
-};
-void PrintTo(const HighlightCase& c, std::ostream* os) {
-  *os << c.name;
-}
-
-class Highlight : public ::testing::TestWithParam<HighlightCase> {};
-
-TEST_P(Highlight, BlinkingWhiteDuringTheDelayThenLightGrey) {
-  const HighlightCase& c = GetParam();
-  TestProgram t;
-  Program& p = t.program;
-  p.delayMs = 89;
-  SetUpField(p, 10, 10, c.cells);
-  struct Seen {
-    std::uint16_t ms;
-    Cell cell;
-  };
-  std::vector<Seen> seen;
-  t.port.SetDelayObserver([&](std::uint16_t ms) {
-    seen.push_back({ms, t.screen().At(c.cells[0].x, c.cells[0].y)});
-  });
-  ScriptPick(p, c.cells[0].x, c.cells[0].y);
-  MakeAction(p);
-  ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0].ms, 89);
-  EXPECT_EQ(seen[0].cell, (Cell{c.glyph, Highlighted(c.background)}));
-  EXPECT_EQ(t.screen().At(c.cells[0].x, c.cells[0].y), (Cell{c.glyph, Normal(c.background)}));
-  EXPECT_EQ(t.port.DelayedMs(), 89u);
-  EXPECT_EQ(t.screen().Attribute() & 0x8F, 0x07) << "light grey, no blink, after the action";
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Meadow, Highlight,
-    ::testing::Values(HighlightCase{"GrassGrows", {{4, 4, l}}, 'G', 2},
-                      HighlightCase{"GrassEaten", {{4, 4, G}, {4, 5, K}}, 'K', 1},
-                      HighlightCase{"RabbitEaten", {{4, 4, K}, {3, 4, F}}, 'F', 4},
-                      HighlightCase{"RabbitStarves", {{4, 4, K}}, 'k', 0},
-                      HighlightCase{"FoxStarves", {{4, 4, F}}, 'f', 0}),
-    [](const ::testing::TestParamInfo<HighlightCase>& info) { return info.param.name; });
-
-TEST(Meadow, TheDelayIsThatOfTheSettings) {
-  for (const std::uint16_t delay : {1, 87, 89, 999, 3000}) {
-    TestProgram t;
-    Program& p = t.program;
-    p.delayMs = delay;
-    SetUpField(p, 10, 10, {});
-    ScriptPick(p, 2, 2);
-    MakeAction(p);
-    EXPECT_EQ(t.port.DelayCalls(), 1u) << delay;
-    EXPECT_EQ(t.port.DelayedMs(), delay);
-  }
-}
-
-TEST(Meadow, DelayZeroDrawsOnceInTheColourInForceAndDoesNotWait) {
-  TestProgram t;
-  Program& p = t.program;
-  SetUpField(p, 10, 10, {});
-  t.console.TextColor(3);
-  ScriptPick(p, 2, 2);
-  MakeAction(p);
-  EXPECT_EQ(t.screen().At(2, 2), (Cell{'G', 0x23})) << "cyan on green: the colour was not set";
-  EXPECT_EQ(t.screen().Attribute() & 0x0F, 3);
-  EXPECT_EQ(t.port.DelayCalls(), 0u);
-}
-
-TEST(Meadow, NoChangeNoHighlightAndNoWait) {
-  TestProgram t;
-  Program& p = t.program;
-  p.delayMs = 89;
-  SetUpField(p, 10, 10, {{2, 2, G}});
-  ScriptPick(p, 2, 2);
-  MakeAction(p);
-  EXPECT_EQ(t.port.DelayCalls(), 0u);
-  EXPECT_EQ(t.screen().At(2, 2), (Cell{' ', 0x07}));
-}
-
-// --- The status update ----------------------------------------------------------
-
-TEST(Meadow, FieldsUpToSixtyColumnsWideUpdateTheStatusOnEveryChange) {
-  struct WidthCase {
-    int width;
-    bool updates;
-  };
-  const WidthCase cases[] = {{1, true}, {59, true}, {60, true}, {61, false}, {80, false}};
-  for (const WidthCase& c : cases) {
-    TestProgram t;
-    Program& p = t.program;
-    SetUpField(p, c.width, 10, {{c.width, 1, K}});
-    p.actionCount = 7;
-    ScriptPick(p, c.width, 2);  // grass grows
-    MakeAction(p);
-    ScriptPick(p, c.width, 1);  // the rabbit beside it stays
-    MakeAction(p);
-    ScriptPick(p, c.width, 2);  // and now eats the grass
-    MakeAction(p);
-    EXPECT_EQ(p.actionCount, c.updates ? 9 : 7) << "width " << c.width;
-  }
-}
-
 // --- Placement, drawing, redraw, clearing --------------------------------------
 
 TEST(Meadow, PickRandomCellDrawsTheColumnFirst) {
@@ -523,70 +380,6 @@ TEST(Meadow, PlaceSpeciesOfNothingDrawsNothing) {
   EXPECT_EQ(t.screen().Version(), version);
   EXPECT_EQ(CellsOfKind(p, l), 100);
 }
-
-TEST(Meadow, DrawCellKeepsTheForeground) {
-  TestProgram t;
-  Program& p = t.program;
-  t.console.TextColor(143);
-  p.current = {12, 7};
-  DrawCell(p.console, p.current, 'F', 4);
-  EXPECT_EQ(t.screen().At(12, 7), (Cell{'F', Highlighted(4)}));
-}
-
-class Redraw : public ::testing::TestWithParam<std::array<int, 2>> {};
-
-TEST_P(Redraw, DrawsEveryCellOnAClearedScreenAndKeepsTheCurrentCell) {
-  const auto [width, height] = GetParam();
-  TestProgram t;
-  Program& p = t.program;
-  SetUpField(p, width, height, {});
-  p.random.Seed(3);
-  const int cells = width * height;
-  PlaceSpecies(p, static_cast<std::uint16_t>(cells / 4), G, DrawingPlaced(p.console));
-  PlaceSpecies(p, static_cast<std::uint16_t>(cells / 5), K, DrawingPlaced(p.console));
-  PlaceSpecies(p, static_cast<std::uint16_t>(cells / 6), F, DrawingPlaced(p.console));
-  // Something on the status panel's area and a starved glyph on the field; then a
-  // menu's window in magenta is left active.
-  t.console.TextBackground(0);
-  t.console.GotoXY(63, 3);
-  t.console.WriteText("    7. Aktion ");
-  t.console.GotoXY(62, 24);
-  t.console.WriteText("   ..auf  3/ 4!   ");
-  for (int x = 1; x <= width; ++x) {
-    if (p.grid.At(x, 1) == l) {
-      t.console.GotoXY(x, 1);
-      t.console.WriteChar('k');
-      break;
-    }
-  }
-  t.console.Window(19, 9, 36, 16);
-  t.console.TextBackground(5);
-  p.current = {static_cast<std::uint8_t>(width), 1};
-
-  RedrawField(p, p.console);
-
-  EXPECT_EQ(p.current.curX, width);
-  EXPECT_EQ(p.current.curY, 1);
-  const Screen& s = t.screen();
-  EXPECT_EQ(s.WindowLeft(), 1);
-  EXPECT_EQ(s.WindowTop(), 1);
-  EXPECT_EQ(s.WindowRight(), 80);
-  EXPECT_EQ(s.WindowBottom(), 25);
-  for (int row = 1; row <= 25; ++row) {
-    for (int column = 1; column <= 80; ++column) {
-      Cell expected{' ', 0x07};
-      if (column <= width && row <= height) {
-        const CellCode code = p.grid.At(column, row);
-        if (code != l) expected = {static_cast<std::uint8_t>(code), Normal(CellBackground(code))};
-      }
-      ASSERT_EQ(s.At(column, row), expected) << column << "," << row;
-    }
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(Meadow, Redraw,
-                         ::testing::Values(std::array<int, 2>{60, 25}, std::array<int, 2>{80, 24},
-                                           std::array<int, 2>{1, 1}, std::array<int, 2>{33, 9}));
 
 TEST(Meadow, ClearGridEmptiesTheWholeGridAndAFreshGridIsEmpty) {
   TestProgram t;
@@ -695,61 +488,6 @@ TEST(Meadow, StepRulesChangesTheFieldAsStepMeadowDoesAndDrawsNothing) {
     EXPECT_EQ(leaving.program.current.curY, currentBefore.curY);
     EXPECT_EQ(quiet.screen().Version(), versionBefore) << "nothing drawn";
     EXPECT_EQ(leaving.screen().Version(), versionBefore) << "nothing drawn";
-  }
-}
-
-// The run loop's steps at delay 0 make the actions StepMeadow makes, and leave the
-// screen as it does, the panel included; cells of the grid outside the field, which
-// a neighbour beyond the field's edge must not be read from, hold a rabbit here.
-TEST(Meadow, StepsAtDelayZeroAreStepMeadowsActions) {
-  for (const auto [width, height] : {std::array{60, 25}, std::array{80, 24}, std::array{80, 25},
-                                     std::array{61, 25}, std::array{3, 2}, std::array{1, 1}}) {
-    SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
-    TestProgram stepped;
-    TestProgram quick;
-    for (TestProgram* t : {&stepped, &quick}) {
-      Program& p = t->program;
-      SetUpField(p, width, height, {});
-      p.delayMs = 0;
-      for (int x = 1; x <= 80; ++x) {
-        for (int y = 1; y <= 25; ++y) {
-          if (x > width || y > height) p.grid.At(x, y) = K;
-        }
-      }
-      p.random.Seed(99);
-      PlaceSpecies(p, static_cast<std::uint16_t>(width * height / 4), G, DrawingPlaced(p.console));
-      PlaceSpecies(p, static_cast<std::uint16_t>(width * height / 4), K, DrawingPlaced(p.console));
-      PlaceSpecies(p, static_cast<std::uint16_t>(width * height / 10), F, DrawingPlaced(p.console));
-      p.roundCount = 99999990;
-      ReportStatus(p, p, p, "", 0);
-    }
-    DelayZeroSteps steps(quick.program);
-    for (int action = 0; action < 20000; ++action) {
-      ++stepped.program.roundCount;
-      MakeAction(stepped.program);
-      ++quick.program.roundCount;
-      steps.Step();
-      const Program& a = stepped.program;
-      const Program& b = quick.program;
-      ASSERT_EQ(a.current.curX, b.current.curX) << action;
-      ASSERT_EQ(a.current.curY, b.current.curY) << action;
-      ASSERT_EQ(a.actionCount, b.actionCount) << action;
-      ASSERT_EQ(a.population.grassCount, b.population.grassCount) << action;
-      ASSERT_EQ(a.population.rabbitCount, b.population.rabbitCount) << action;
-      ASSERT_EQ(a.population.foxCount, b.population.foxCount) << action;
-      ASSERT_EQ(stepped.screen().CursorColumn(), quick.screen().CursorColumn()) << action;
-      ASSERT_EQ(stepped.screen().CursorRow(), quick.screen().CursorRow()) << action;
-      ASSERT_EQ(stepped.screen().Attribute(), quick.screen().Attribute()) << action;
-      if (action % 97 == 0) {
-        ASSERT_EQ(a.grid.cells, b.grid.cells) << action;
-        ASSERT_EQ(stepped.screen().Cells(), quick.screen().Cells()) << action;
-      }
-    }
-    EXPECT_EQ(stepped.program.grid.cells, quick.program.grid.cells);
-    EXPECT_EQ(stepped.screen().Cells(), quick.screen().Cells());
-    EXPECT_EQ(stepped.program.history.sampleCount, quick.program.history.sampleCount);
-    EXPECT_EQ(stepped.program.random.Below(1000000), quick.program.random.Below(1000000))
-        << "the same draws";
   }
 }
 

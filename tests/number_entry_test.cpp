@@ -9,7 +9,7 @@
 
 #include "base/cp437.h"
 #include "control/tips_switches.h"
-#include "support/screen_helpers.h"
+#include "testing/screen_helpers.h"
 
 namespace grumbolt {
 namespace {

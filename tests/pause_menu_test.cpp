@@ -13,7 +13,8 @@
 #include "meadow/meadow.h"
 #include "support/recording_port.h"
 #include "support/scoped_directory.h"
-#include "support/screen_helpers.h"
+#include "testing/graphics_probe.h"
+#include "testing/screen_helpers.h"
 
 namespace grumbolt {
 namespace {
@@ -47,7 +48,7 @@ void PrepareField(Program& p, std::uint8_t width = 60, std::uint8_t height = 25)
   p.fieldHeight = height;
   p.delayMs = 5;
   // A plot chosen in the menu finds the shipped driver file and draws.
-  p.graphics.SetDriverDirectory(GRUMBOLT_SOURCE_DIR "/data");
+  SetDriverDirectory(p.graphics, GRUMBOLT_SOURCE_DIR "/data");
   ClearGrid(p);
   for (int x = 1; x <= width; ++x) {
     for (int y = 1; y <= height; ++y) p.grid.At(x, y) = kGrass;

@@ -16,7 +16,7 @@
 #include "base/cp437.h"
 #include "base/fatal_error.h"
 #include "support/scoped_directory.h"
-#include "support/screen_helpers.h"
+#include "testing/screen_helpers.h"
 
 namespace grumbolt {
 namespace {

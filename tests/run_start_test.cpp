@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "support/screen_helpers.h"
+#include "testing/screen_helpers.h"
 
 namespace grumbolt {
 namespace {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "base/cp437.h"
-#include "support/screen_helpers.h"
+#include "testing/screen_helpers.h"
 
 namespace grumbolt {
 namespace {

@@ -14,11 +14,12 @@
 #include "graphics/graphics_device.h"
 #include "history/curve_plot.h"
 #include "meadow/meadow.h"
-#include "support/screen_helpers.h"
 #include "support/sixel_decoder.h"
 #include "support/temp_directory.h"
 #include "terminal/sixel_encoder.h"
 #include "terminal/terminal_probe.h"
+#include "testing/graphics_probe.h"
+#include "testing/screen_helpers.h"
 
 namespace grumbolt {
 namespace {
@@ -75,7 +76,7 @@ TEST_P(SixelScreens, DetectionAndSize) {
   port.SetTerminalType("xterm-256color");
   port.SetImageRoom(ChooseSixelScreen(c.findings, c.window));
   GraphicsDevice graphics(port);
-  graphics.SetDriverDirectory(ShippedDriverDirectory());
+  SetDriverDirectory(graphics, ShippedDriverDirectory());
   std::int16_t driver = 0;
   std::int16_t mode = -1;
   graphics.InitGraph(driver, mode, "");
@@ -119,7 +120,7 @@ struct SixelDevice {
   explicit SixelDevice(std::string directory = ShippedDriverDirectory()) {
     port.SetTerminalType("xterm-256color");
     port.SetImageRoom(ChooseSixelScreen(SixelTerminal(8, 16), WindowSize{25, 80}));
-    graphics.SetDriverDirectory(std::move(directory));
+    SetDriverDirectory(graphics, std::move(directory));
   }
   std::int16_t Init() {
     driver = 0;
@@ -224,7 +225,7 @@ TEST(SixelAdapter, AChosenDriverNeedsATerminalThatShowsSixel) {
   HeadlessPort port;
   port.SetTerminalType("xterm-256color");
   GraphicsDevice graphics(port);
-  graphics.SetDriverDirectory(ShippedDriverDirectory());
+  SetDriverDirectory(graphics, ShippedDriverDirectory());
   std::int16_t driver = kSixelDriver;
   std::int16_t mode = 0;
   graphics.InitGraph(driver, mode, "");
@@ -255,7 +256,7 @@ void FillLikeARun(History& history) {
 
 TEST(SixelAdapter, AFullPlotFrameDecodesToTheFramebufferAndStaysSmall) {
   TestProgram t;
-  t.graphics.SetDriverDirectory(ShippedDriverDirectory());
+  SetDriverDirectory(t.graphics, ShippedDriverDirectory());
   t.port.SetImageRoom(ChooseSixelScreen(SixelTerminal(10, 20), WindowSize{40, 100}));
   Program& p = t.program;
   ClearGrid(p);
@@ -264,7 +265,7 @@ TEST(SixelAdapter, AFullPlotFrameDecodesToTheFramebufferAndStaysSmall) {
   p.fieldHeight = 25;
   FillLikeARun(p.history);
   PlotCurves(p.console, p.graphics, p.history, p.fieldWidth * p.fieldHeight, p.delayMs);
-  ASSERT_TRUE(t.graphics.InGraphicsMode());
+  ASSERT_TRUE(InGraphicsMode(t.graphics));
   const Framebuffer& fb = t.graphics.Pixels();
   ASSERT_EQ(fb.Width(), 640);
   ASSERT_EQ(fb.Height(), 480);

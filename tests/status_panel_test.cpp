@@ -15,7 +15,7 @@
 #include "history/history.h"
 #include "meadow/meadow.h"
 #include "pause/pause_menu.h"
-#include "support/screen_helpers.h"
+#include "testing/screen_helpers.h"
 
 namespace grumbolt {
 namespace {

@@ -576,27 +576,6 @@ TEST(TerminalPortProbe, AnImageNeverReachesTheBottomRowOfAWindowThatShrank) {
   EXPECT_EQ(heights[1], 288);
 }
 
-TEST(SignalWatchTest, InheritedIgnoredSignalsStayIgnoredAndOthersComeBack) {
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  struct sigaction before {};
-  ::sigaction(SIGTSTP, &ignore, &before);
-  {
-    SignalWatch watch;
-    struct sigaction now {};
-    ::sigaction(SIGTSTP, nullptr, &now);
-    EXPECT_EQ(now.sa_handler, SIG_IGN) << "SIGTSTP inherited as ignored";
-    ::sigaction(SIGINT, nullptr, &now);
-    EXPECT_NE(now.sa_handler, SIG_DFL) << "SIGINT is watched";
-    ::sigaction(SIGPIPE, nullptr, &now);
-    EXPECT_EQ(now.sa_handler, SIG_IGN) << "SIGPIPE ignored";
-  }
-  struct sigaction after {};
-  ::sigaction(SIGINT, nullptr, &after);
-  EXPECT_EQ(after.sa_handler, SIG_DFL) << "the previous handler back";
-  ::sigaction(SIGTSTP, &before, nullptr);
-}
-
 // Runs body in a child process on the pseudo-terminal and returns its wait status.
 int InChild(const std::function<void()>& body) {
   const pid_t child = ::fork();

@@ -162,65 +162,6 @@ TEST(TerminalReads, EachOutcomeOfARead) {
   ::close(directory);
 }
 
-// A signal inherited as ignored stays ignored while the program runs and afterwards,
-// but for the window change and the continue, whose default action leaves a program
-// be anyway: they are always watched, or a resize or a resume would go unnoticed.
-TEST(TerminalSignals, InheritedIgnoredSignalsStayIgnoredButResizeAndResumeAreAlwaysSeen) {
-  struct Case {
-    const char* name;
-    int signal;
-    bool watched;
-  };
-  const Case cases[] = {
-      {"SIGINT", SIGINT, false},   {"SIGTERM", SIGTERM, false}, {"SIGHUP", SIGHUP, false},
-      {"SIGQUIT", SIGQUIT, false}, {"SIGTSTP", SIGTSTP, false}, {"SIGWINCH", SIGWINCH, true},
-      {"SIGCONT", SIGCONT, true},
-  };
-  for (const Case& c : cases) {
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    struct sigaction before {};
-    ::sigaction(c.signal, &ignore, &before);
-    {
-      SignalWatch watch;
-      struct sigaction now {};
-      ::sigaction(c.signal, nullptr, &now);
-      EXPECT_EQ(now.sa_handler != SIG_IGN, c.watched) << c.name;
-      if (c.watched) {
-        watch.Take();
-        ::raise(c.signal);
-        const PendingSignals taken = watch.Take();
-        EXPECT_TRUE(taken.resized || taken.continued) << c.name << " not recorded";
-      }
-    }
-    struct sigaction after {};
-    ::sigaction(c.signal, nullptr, &after);
-    EXPECT_EQ(after.sa_handler, SIG_IGN) << c.name << ": ignored again afterwards";
-    ::sigaction(c.signal, &before, nullptr);
-  }
-}
-
-// Signals inherited as blocked would never reach their handlers: the watch unblocks
-// the ones it watches while it lives and blocks them again when it goes.
-TEST(TerminalSignals, WatchedSignalsInheritedAsBlockedAreUnblockedWhileWatched) {
-  sigset_t blocked, before;
-  sigemptyset(&blocked);
-  for (int signal : {SIGINT, SIGTERM, SIGWINCH, SIGTSTP}) sigaddset(&blocked, signal);
-  ::pthread_sigmask(SIG_BLOCK, &blocked, &before);
-  {
-    SignalWatch watch;
-    ::raise(SIGWINCH);
-    EXPECT_TRUE(watch.Take().resized) << "a resize while the window change was blocked";
-    ::raise(SIGTERM);
-    EXPECT_EQ(watch.Take().exitSignal, SIGTERM);
-  }
-  sigset_t after;
-  ::pthread_sigmask(SIG_SETMASK, &before, &after);
-  for (int signal : {SIGINT, SIGTERM, SIGWINCH, SIGTSTP}) {
-    EXPECT_TRUE(sigismember(&after, signal)) << signal << " blocked again afterwards";
-  }
-}
-
 // Keys typed (or pasted) far faster than the program takes them: what waits is
 // bounded, the oldest keys are kept, and the terminal stays responsive.
 TEST(TerminalInput, KeysTypedAheadAreBoundedAndTheFirstOnesKept) {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "base/cp437.h"
-#include "support/screen_helpers.h"
+#include "testing/screen_helpers.h"
 
 namespace grumbolt {
 namespace {

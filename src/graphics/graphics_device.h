@@ -26,7 +26,6 @@ class GraphicsDevice {
   void SetDriverDirectories(std::vector<std::string> directories) {
     driverDirectories_ = std::move(directories);
   }
-  void SetDriverDirectory(std::string directory) { SetDriverDirectories({std::move(directory)}); }
 
   // Driver 0 detects the adapter; another number selects that adapter. On success
   // driver and mode name the adapter and its mode, and the screen is in graphics
@@ -52,12 +51,13 @@ class GraphicsDevice {
   // Shows what was drawn since the screen was last shown (drawing alone shows
   // nothing, so a caller draws a whole step and then shows it once).
   void Present();
-  bool InGraphicsMode() const { return active_; }
   // The dots of the last graphics screen, kept after CloseGraph until the next
   // InitGraph.
   const Framebuffer& Pixels() const { return framebuffer_; }
 
  private:
+  friend struct GraphicsDeviceProbe;  // tests read the mode (testing/graphics_probe.h)
+
   Port& port_;
   std::vector<std::string> driverDirectories_{""};
   const GraphicsAdapter* adapter_ = nullptr;

@@ -1,5 +1,7 @@
 // The history recorder: which status updates are sampled, the compression of the
 // full series with its notice, and the interval at its limit.
+#include "history/history_recorder.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,10 +10,10 @@
 #include "control/action_report.h"
 #include "control/intro_dialog.h"
 #include "graphics/graphics_device.h"
-#include "history/history_recorder.h"
 #include "meadow/meadow.h"
-#include "support/screen_helpers.h"
 #include "support/temp_directory.h"
+#include "testing/graphics_probe.h"
+#include "testing/screen_helpers.h"
 
 namespace grumbolt {
 namespace {
@@ -265,7 +267,7 @@ class SampleWatchingPort : public HeadlessPort {
 struct PausingProgram {
   PausingProgram() {
     port.history = &program.history;
-    graphics.SetDriverDirectory(testing::ShippedDriverDirectory());
+    SetDriverDirectory(graphics, testing::ShippedDriverDirectory());
     ClearGrid(program);
     // 99 cells: one dot of height per cell in a plot.
     program.delayMs = 0;

@@ -1,4 +1,5 @@
-// Test helpers: a fresh program on the headless port, and readers of the screen.
+// For tests, benchmarks and fuzzers: a fresh program on the headless port, and
+// readers of the screen.
 #pragma once
 
 #include <cstdint>

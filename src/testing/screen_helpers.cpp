@@ -1,5 +1,5 @@
 // Readers of the emulated screen for tests.
-#include "support/screen_helpers.h"
+#include "testing/screen_helpers.h"
 
 #include "base/cp437.h"
 
