@@ -1,6 +1,8 @@
-// A sweep's runs in the batch mode: the same bytes for any number of jobs, slices
-// that join into the whole, summaries that agree with the rows, stop conditions,
-// a file of another layout refused, and the seed lines of many runs.
+// A sweep's runs in the batch mode, on worker threads: the same bytes for any number of jobs,
+// slices that join into the whole, summaries that agree with the rows, stop conditions, a file of
+// another layout refused, and the seed lines of many runs.
+#include "control/sweep_run.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -234,7 +236,9 @@ TEST(SweepRun, StopConditions) {
     const auto sums = Table(summary);
     for (std::size_t s = 1; s < sums.size(); ++s) {
       const auto& sum = sums[s];
-      if (s == 1) EXPECT_EQ(sum[8], c.end);
+      if (s == 1) {
+        EXPECT_EQ(sum[8], c.end);
+      }
       if (sum[8] == "rounds") continue;  // this run's species outlived the rounds
       // The last row of the run is the round of the stop, the species gone there.
       std::vector<std::string> last;
