@@ -12,6 +12,7 @@
 #include "base/data_files.h"
 #include "control/batch_run.h"
 #include "control/command_line.h"
+#include "control/own_terminal.h"
 #include "control/terminal_entry.h"
 
 namespace {
@@ -47,6 +48,11 @@ int main(int argc, char** argv) {
       break;
   }
   if (command.experiment.batch) return grumbolt::RunBatch(command.seed, command.experiment);
+  // Rows written to the terminal would run over the field, as with "--csv -".
+  if (const auto& csv = command.experiment.csvPath; csv && grumbolt::NamesOwnTerminal(*csv)) {
+    std::fputs(grumbolt::UsageText(grumbolt::OwnTerminalRefusal(*csv)).c_str(), stderr);
+    return 2;
+  }
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
     std::fputs(grumbolt::kNeedsTerminalMessage, stderr);
     return 1;

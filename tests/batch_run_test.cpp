@@ -309,6 +309,9 @@ TEST(BatchProgress, LineText) {
       {5, 5, 1, 3e6, 0, "5 von 5 Läufen fertig: 100 %, 3.0 Mio. Runden/s, noch 0:00:00"},
       {9, 1000, 0.5, 1e6, 7 * 3600 + 5,
        "9 von 1000 Läufen fertig:  50 %, 1.0 Mio. Runden/s, noch 7:00:05"},
+      // 10^21 rounds left at 10^8 a second: more than any count of seconds the line tells.
+      {0, 1000000, 0, 1e8, 1e13,
+       "0 von 1000000 Läufen fertig:   0 %, 100.0 Mio. Runden/s, noch 99999:59:59"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ProgressText(c.runsDone, c.runs, c.fraction, c.rate, c.left), c.text);

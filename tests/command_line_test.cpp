@@ -153,5 +153,32 @@ TEST(CommandLine, HelpSaysWhereDataFilesAreLookedForAndNamesTheManualPage) {
   }
 }
 
+// The data directory is named whole: a long path, letters outside ASCII as they are;
+// only control characters, which would steer the terminal, are masked.
+TEST(CommandLine, HelpNamesTheDataDirectoryWholeMaskingOnlyControlCharacters) {
+  const std::string longPrefix = "/home/jürgen/" + std::string(90, 'p');
+  struct Case {
+    const char* name;
+    std::string directory;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"ü and ß", "/opt/Grün/Straße/share/grumbolt", "/opt/Grün/Straße/share/grumbolt"},
+      {"longer than a line", longPrefix + "/share/grumbolt", longPrefix + "/share/grumbolt"},
+      {"an escape sequence", "/opt/\x1b[2J/share", "/opt/?[2J/share"},
+      {"a line end and DEL", "/opt/a\nb\x7F/share", "/opt/a?b?/share"},
+      {"a C1 control in UTF-8",
+       "/opt/\xC2\x9B"
+       "2J/share",
+       "/opt/?2J/share"},
+      {"a character just past the C1 controls", "/opt/\xC2\xA0x", "/opt/\xC2\xA0x"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_NE(HelpText(c.directory).find("hier " + c.shown + ".\n"), std::string::npos)
+        << c.name << ":\n"
+        << HelpText(c.directory);
+  }
+}
+
 }  // namespace
 }  // namespace grumbolt

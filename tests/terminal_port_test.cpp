@@ -214,8 +214,11 @@ TEST_F(TerminalPortTest, TheBellSoundsWithTheFrame) {
   EXPECT_EQ(pty.Take(), "\a");
 }
 
-TEST_F(TerminalPortTest, EndingSignalsEndWithTheirStatusAndGiveTheTerminalBack) {
+// The first ending signal is the program's end for good: each case has a watch of its own.
+TEST(TerminalPortSignals, EndingSignalsEndWithTheirStatusAndGiveTheTerminalBack) {
+  PseudoTerminal pty;
   for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    SignalWatch signals;
     int status = -1;
     try {
       TerminalPort port(pty.Slave(), pty.Slave(), signals);
@@ -249,7 +252,8 @@ TEST_F(TerminalPortTest, ATerminalThatGoesAwayEndsAWaitingRead) {
 // line's end: an ending signal, or the terminal going away, sent once the reading is
 // under way ends the program long before the file could have been read, as anywhere
 // else. The time from the sending to the end is printed.
-TEST_F(TerminalPortTest, AnEndingSignalOrAHangUpEndsTheReadingOfAHugeReadme) {
+TEST(TerminalPortSignals, AnEndingSignalOrAHangUpEndsTheReadingOfAHugeReadme) {
+  PseudoTerminal pty;
   testing::ScopedDirectory dir;
   dir.WriteFile("readme.txt", "");
   std::filesystem::resize_file(dir.Path() / "readme.txt", std::uintmax_t{8} << 30);
@@ -268,6 +272,7 @@ TEST_F(TerminalPortTest, AnEndingSignalOrAHangUpEndsTheReadingOfAHugeReadme) {
     std::atomic<std::chrono::steady_clock::time_point> sentAt{};
     int status = -1;
     bool readToTheEnd = false;
+    SignalWatch signals;
     std::thread sender([&] {
       while (reads < 2) std::this_thread::yield();
       sentAt = std::chrono::steady_clock::now();

@@ -163,16 +163,17 @@ TEST(TerminalReads, EachOutcomeOfARead) {
 }
 
 // Keys typed (or pasted) far faster than the program takes them: what waits is
-// bounded, the oldest keys are kept, and the terminal stays responsive.
-TEST(TerminalInput, KeysTypedAheadAreBoundedAndTheFirstOnesKept) {
+// bounded to fifteen keys, the newest kept, and the terminal stays responsive.
+TEST(TerminalInput, KeysTypedAheadAreBoundedAndTheNewestKept) {
   testing::PseudoTerminal pty;
   SignalWatch signals;
   TerminalPort port(pty.Slave(), pty.Slave(), signals);
   constexpr std::size_t kTyped = 1 << 18;
+  std::string keys = "first";
+  keys.resize(kTyped - 14, 'k');
+  keys += "0123456789last";  // distinct, so that their order shows
   std::atomic<bool> typed = false;
   std::thread typist([&] {
-    std::string keys = "first";
-    keys.resize(kTyped, 'k');
     std::string_view left = keys;
     while (!left.empty()) {
       const ssize_t n = ::write(pty.Master(), left.data(), std::min<std::size_t>(left.size(), 512));
@@ -192,10 +193,8 @@ TEST(TerminalInput, KeysTypedAheadAreBoundedAndTheFirstOnesKept) {
   typist.join();
 
   std::string waiting;
-  while (port.KeyAvailable() || waiting.size() < 5)
-    waiting.push_back(static_cast<char>(port.ReadKeyByte()));
-  EXPECT_EQ(waiting.substr(0, 5), "first");
-  EXPECT_LE(waiting.size(), 8192u) << "keys waiting without a bound";
+  while (port.KeyAvailable()) waiting.push_back(static_cast<char>(port.ReadKeyByte()));
+  EXPECT_EQ(waiting, keys.substr(keys.size() - TypeAhead::kMostKeys));
 }
 
 }  // namespace

@@ -13,11 +13,15 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/bounded_write.h"
+
 namespace grumbolt {
 
 namespace {
 
 constexpr auto kPace = std::chrono::milliseconds(100);
+// The longest time left the line tells: 99999:59:59.
+constexpr double kMostSecondsShown = 99999.0 * 3600 + 3599;
 
 // The terminal's columns, or a generous width when it does not tell.
 std::size_t Columns(int fd) {
@@ -28,6 +32,10 @@ std::size_t Columns(int fd) {
 
 }  // namespace
 
+double RoundsInRuns(std::uint64_t runs, std::int64_t roundsPerRun) {
+  return static_cast<double>(runs) * static_cast<double>(roundsPerRun);
+}
+
 std::string ProgressText(std::uint64_t runsDone, std::uint64_t runs, double fractionDone,
                          double roundsPerSecond, double secondsLeft) {
   char text[200];
@@ -37,7 +45,7 @@ std::string ProgressText(std::uint64_t runsDone, std::uint64_t runs, double frac
                     static_cast<unsigned long long>(runsDone),
                     static_cast<unsigned long long>(runs), fractionDone * 100, rate);
   if (std::isfinite(secondsLeft) && secondsLeft >= 0 && length > 0) {
-    const auto left = static_cast<long long>(std::ceil(secondsLeft));
+    const auto left = static_cast<long long>(std::ceil(std::min(secondsLeft, kMostSecondsShown)));
     std::snprintf(text + length, sizeof text - static_cast<std::size_t>(length),
                   ", noch %lld:%02lld:%02lld", left / 3600, left / 60 % 60, left % 60);
   }
@@ -70,7 +78,7 @@ BatchProgress::~BatchProgress() {
   if (lockFd_ >= 0) ::close(lockFd_);
 }
 
-void BatchProgress::Start(std::int64_t totalRounds, std::uint64_t runs) {
+void BatchProgress::Start(double totalRounds, std::uint64_t runs) {
   totalRounds_ = totalRounds;
   runs_ = runs;
   start_ = Clock::now();
@@ -81,21 +89,17 @@ bool BatchProgress::Draws() {
   return locked_ || lockFd_ < 0;
 }
 
-void BatchProgress::Update(std::uint64_t runsDone, std::int64_t roundsCounted,
-                           std::int64_t roundsRun) {
+void BatchProgress::Update(std::uint64_t runsDone, double roundsCounted, double roundsRun) {
   if (!shown_) return;
   const Clock::time_point now = Clock::now();
   if (now - lastUpdate_ < kPace) return;
   lastUpdate_ = now;
   if (!Draws()) return;
   const double seconds = std::chrono::duration<double>(now - start_).count();
-  const double rate = seconds > 0 ? static_cast<double>(roundsRun) / seconds : 0;
-  const double countedRate = seconds > 0 ? static_cast<double>(roundsCounted) / seconds : 0;
-  const double fraction =
-      totalRounds_ > 0 ? static_cast<double>(roundsCounted) / static_cast<double>(totalRounds_) : 0;
-  const double left = countedRate > 0
-                          ? static_cast<double>(totalRounds_ - roundsCounted) / countedRate
-                          : std::nan("");
+  const double rate = seconds > 0 ? roundsRun / seconds : 0;
+  const double countedRate = seconds > 0 ? roundsCounted / seconds : 0;
+  const double fraction = totalRounds_ > 0 ? roundsCounted / totalRounds_ : 0;
+  const double left = countedRate > 0 ? (totalRounds_ - roundsCounted) / countedRate : std::nan("");
   // One column short of the width, so that the cursor never waits at the edge to
   // wrap.
   const std::size_t columns = Columns(fd_) - 1;
@@ -122,13 +126,9 @@ void BatchProgress::Erase() {
 }
 
 void BatchProgress::Write(const std::string& text) {
-  // Progress is a courtesy: a failed write costs the line, never the run.
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd_, text.data() + done, text.size() - done);
-    if (n <= 0) return;
-    done += static_cast<std::size_t>(n);
-  }
+  // Progress is a courtesy: a failed write costs the line, never the run; and a
+  // terminal that takes nothing holds an ending batch no longer than a signal allows.
+  WriteWhole(fd_, text, AfterEndingSignal::kGrace);
 }
 
 }  // namespace grumbolt

@@ -10,7 +10,12 @@
 
 namespace grumbolt {
 
-// The line's text, without a line end.
+// The rounds of that many runs of roundsPerRun each, wide enough for the largest
+// values the options allow (10^15 rounds times 10^12 runs), which no 64-bit count holds.
+double RoundsInRuns(std::uint64_t runs, std::int64_t roundsPerRun);
+
+// The line's text, without a line end; a time left too long to tell is shown as the
+// longest the line tells.
 std::string ProgressText(std::uint64_t runsDone, std::uint64_t runs, double fractionDone,
                          double roundsPerSecond, double secondsLeft);
 // The text's first columns characters (UTF-8), so that it never wraps.
@@ -26,10 +31,10 @@ class BatchProgress {
   BatchProgress& operator=(const BatchProgress&) = delete;
 
   // The whole of the work: the rounds and runs of every run to be done.
-  void Start(std::int64_t totalRounds, std::uint64_t runs);
+  void Start(double totalRounds, std::uint64_t runs);
   // Rewrites the line, at most ten times a second. roundsCounted takes a run that
   // ended early as done in full; roundsRun are those computed, for the rate.
-  void Update(std::uint64_t runsDone, std::int64_t roundsCounted, std::int64_t roundsRun);
+  void Update(std::uint64_t runsDone, double roundsCounted, double roundsRun);
   // Blanks the line, puts the cursor back at its start and lets another program
   // draw its line.
   void Erase();
@@ -43,7 +48,7 @@ class BatchProgress {
   // The terminal opened anew, to hold the lock that one program alone gets.
   int lockFd_ = -1;
   bool locked_ = false;
-  std::int64_t totalRounds_ = 0;
+  double totalRounds_ = 0;
   std::uint64_t runs_ = 0;
   Clock::time_point start_;
   Clock::time_point lastUpdate_;

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdio>
 
+#include "base/ending_signals.h"
 #include "base/exit_status.h"
 #include "base/fatal_error.h"
 #include "control/batch_progress.h"
@@ -21,41 +22,19 @@ namespace grumbolt {
 
 namespace {
 
-volatile std::sig_atomic_t endingSignal = 0;
-
-extern "C" void RecordEndingSignal(int signalNumber) {
-  if (endingSignal == 0) endingSignal = signalNumber;
+// After the seed lines: the end a shell expects of a program whose reader went away
+// (`seq | head`), by SIGPIPE's own default action.
+void EndAsAClosedPipeDoes() {
+  struct sigaction byDefault {};
+  byDefault.sa_handler = SIG_DFL;
+  sigemptyset(&byDefault.sa_mask);
+  ::sigaction(SIGPIPE, &byDefault, nullptr);
+  sigset_t pipeSignal;
+  sigemptyset(&pipeSignal);
+  sigaddset(&pipeSignal, SIGPIPE);
+  ::pthread_sigmask(SIG_UNBLOCK, &pipeSignal, nullptr);
+  ::raise(SIGPIPE);
 }
-
-// SIGINT, SIGTERM and SIGHUP only recorded while it lives, so that the loop ends
-// after the rows due; a signal inherited as ignored (nohup, a background job)
-// stays ignored.
-class EndingSignals {
- public:
-  EndingSignals() {
-    endingSignal = 0;
-    for (std::size_t i = 0; i < std::size(kSignals); ++i) {
-      struct sigaction action {};
-      action.sa_handler = RecordEndingSignal;
-      sigemptyset(&action.sa_mask);
-      ::sigaction(kSignals[i], nullptr, &previous_[i]);
-      if (previous_[i].sa_handler != SIG_IGN) ::sigaction(kSignals[i], &action, nullptr);
-    }
-  }
-  ~EndingSignals() {
-    for (std::size_t i = 0; i < std::size(kSignals); ++i) {
-      ::sigaction(kSignals[i], &previous_[i], nullptr);
-    }
-  }
-  EndingSignals(const EndingSignals&) = delete;
-  EndingSignals& operator=(const EndingSignals&) = delete;
-
-  int Received() const { return endingSignal; }
-
- private:
-  static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
-  struct sigaction previous_[std::size(kSignals)]{};
-};
 
 }  // namespace
 
@@ -84,19 +63,22 @@ void BatchMeadow::StartRun(const FieldSettings& field) {
 }
 
 int RunBatch(std::optional<std::uint64_t> seed, const ExperimentOptions& options) {
+  // From before the files are opened (a named pipe's opening waits for its reader)
+  // to the last seed line: a signal ends the batch at once, and a second one cannot
+  // cut the way out short.
+  EndingSignals signals(EndingSignals::Afterwards::kHoldToTheEnd);
   std::optional<CsvFile> summary;
   if (options.summaryPath) {
     try {
       summary.emplace(*options.summaryPath, kSummaryHeader);
     } catch (const FatalError& error) {
-      std::fprintf(stderr, "grumbolt: %s\n", error.what());
-      return 1;
+      if (EndingSignal() == 0) std::fprintf(stderr, "grumbolt: %s\n", error.what());
+      return StatusOfFailedOpen();
     }
   }
   SessionRecord session;
   // The options name standard output when no file is given.
-  if (!OpenSession(session, options)) return 1;
-  EndingSignals signals;
+  if (!OpenSession(session, options)) return StatusOfFailedOpen();
   // Without a seed the clock gives the first, and run k has that one plus k - 1, so
   // that the batch can be repeated as a whole.
   const std::uint64_t firstSeed = seed ? *seed : ClockNanos();
@@ -107,24 +89,33 @@ int RunBatch(std::optional<std::uint64_t> seed, const ExperimentOptions& options
   BatchProgress progress(STDERR_FILENO, ::isatty(STDERR_FILENO) == 1 && !rowsOnTerminal);
   int status = 0;
   try {
-    const int received = RunSweep({options, firstSeed, options.jobs.value_or(AvailableProcessors()),
-                                   session, summary ? &*summary : nullptr, progress,
-                                   [&signals] { return signals.Received(); }});
+    const int received =
+        RunSweep({options, firstSeed, options.jobs.value_or(AvailableProcessors()), session,
+                  summary ? &*summary : nullptr, progress, [] { return EndingSignal(); }});
     if (received != 0) status = ExitStatusForSignal(received);
+  } catch (const CsvReaderGone&) {
+    // Told by the end alone, after the seed lines.
   } catch (const FatalError& error) {
     progress.Erase();
     std::fprintf(stderr, "grumbolt: %s\n", error.what());
     status = 1;
   }
   progress.Erase();
+  bool readerGone = false;
   if (summary) {
     const std::string error = summary->Finish();
-    if (!error.empty()) {
+    readerGone = summary->ReaderGone();
+    if (!error.empty() && !readerGone) {
       std::fprintf(stderr, "grumbolt: %s\n", error.c_str());
       if (status == 0) status = 1;
     }
   }
-  return EndSession(session, status);
+  if (status == 0 && EndingSignal() != 0) status = ExitStatusForSignal(EndingSignal());
+  status = EndSession(session, status);
+  // A reader that went away was seen as a failed write (the files ignore SIGPIPE),
+  // so that the seed lines went out first.
+  if ((readerGone || session.readerGone) && EndingSignal() == 0) EndAsAClosedPipeDoes();
+  return status;
 }
 
 }  // namespace grumbolt

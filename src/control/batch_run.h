@@ -15,8 +15,11 @@ namespace grumbolt {
 
 // Runs the batch mode, every run of the sweep or of its part, and returns the exit
 // status: 0, 1 when the CSV or summary file cannot be opened or written (said on
-// standard error), 128 + n after SIGINT, SIGTERM or SIGHUP, every row due by then
-// written. Without a seed, one is taken from the clock.
+// standard error), 128 + n after SIGINT, SIGTERM, SIGHUP or SIGQUIT, every row due by
+// then written, in run order, where the file takes it (a reader that takes nothing
+// holds the end no longer than the signal's grace). When the rows' reader goes away,
+// the seed lines go out and the program ends by SIGPIPE. Without a seed, one is taken
+// from the clock.
 int RunBatch(std::optional<std::uint64_t> seed, const ExperimentOptions& options);
 
 // The program of a batch: the runs of the session, one after another, set up as

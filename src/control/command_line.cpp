@@ -19,6 +19,25 @@ std::string Printable(std::string_view text) {
   return out;
 }
 
+std::string ShownPath(std::string_view path) {
+  std::string out;
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(path[i]);
+    // A C1 control (U+0080 to U+009F) in UTF-8 is 0xC2 and a byte below 0xA0: some
+    // terminals act on it, so it is masked like the C0 controls and DEL.
+    const bool c1Control = byte == 0xC2 && i + 1 < path.size() &&
+                           static_cast<unsigned char>(path[i + 1]) >= 0x80 &&
+                           static_cast<unsigned char>(path[i + 1]) < 0xA0;
+    if (byte < 0x20 || byte == 0x7F || c1Control) {
+      out.push_back('?');
+      i += c1Control ? 1 : 0;
+    } else {
+      out.push_back(path[i]);
+    }
+  }
+  return out;
+}
+
 std::optional<std::size_t> SpelledAs(std::string_view argument, std::string_view name,
                                      bool takesValue) {
   if (argument == name) return 0;
@@ -196,7 +215,7 @@ std::string HelpText(std::string_view dataDirectory) {
       "Dateien: readme.txt (Taste l im Pausenmenü) und die Grafiktreiber *.BGI\n"
       "(Taste g) werden zuerst im aktuellen Verzeichnis gesucht, dann im\n"
       "Datenverzeichnis neben dem Programm, <Präfix>/share/grumbolt";
-  if (!dataDirectory.empty()) out += ",\nhier " + Printable(dataDirectory);
+  if (!dataDirectory.empty()) out += ",\nhier " + ShownPath(dataDirectory);
   out +=
       ".\n"
       "\n"

@@ -6,10 +6,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
+#include "base/bounded_write.h"
 #include "base/decimal.h"
+#include "base/ending_signals.h"
+#include "base/exit_status.h"
 #include "base/fatal_error.h"
 #include "control/setting_limits.h"
 
@@ -30,54 +34,105 @@ std::string Shown(const std::string& path) {
   return out;
 }
 
+// An advisory lock on the whole file for as long as it lives: a record lock, which
+// belongs to the process, so that programs sharing one open file (`{ a & b & } >>f`)
+// exclude each other too. A file system without locks leaves the file unlocked, and
+// so does an ending signal that cuts the wait short (another program may hold the
+// lock while stopped): the rows still go out whole, in one appending write each.
+class FileLock {
+ public:
+  explicit FileLock(int fd) : fd_(fd) {
+    struct flock whole = Whole(F_WRLCK);
+    while (::fcntl(fd_, F_SETLKW, &whole) != 0 && errno == EINTR && EndingSignal() == 0) {
+    }
+  }
+  ~FileLock() {
+    struct flock whole = Whole(F_UNLCK);
+    ::fcntl(fd_, F_SETLK, &whole);
+  }
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+
+ private:
+  static struct flock Whole(short type) {
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;  // from the start, l_len 0: to any end the file will have
+    return lock;
+  }
+  int fd_;
+};
+
 }  // namespace
 
 CsvFile::CsvFile(const std::string& path, std::string_view header)
-    : path_(path), lastWrite_(std::chrono::steady_clock::now()) {
+    : path_(path), header_(header), lastWrite_(std::chrono::steady_clock::now()) {
+  // A file size limit ends the program by SIGXFSZ, and a reader gone away by SIGPIPE,
+  // unless they are ignored; ignored, the write fails (EFBIG, EPIPE) and the program
+  // puts the file right, tells it and ends in its own way, after the seed lines.
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  for (std::size_t i = 0; i < std::size(kIgnoredWhileOpen); ++i) {
+    ignored_[i] = ::sigaction(kIgnoredWhileOpen[i], &ignore, &previousActions_[i]) == 0;
+  }
   if (path == "-") {
     fd_ = STDOUT_FILENO;
     path_ = "(Standardausgabe)";
   } else {
-    // Readable too where it may be, so that its first line can be checked.
-    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
-    if (fd_ < 0 && errno == EACCES) {
-      fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
-    }
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
     if (fd_ < 0) Fail("lässt sich nicht öffnen", errno);
     ownsFd_ = true;
   }
   struct stat status {};
-  const bool holdsRows =
-      ::fstat(fd_, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0;
-  if (!holdsRows) {
-    buffer_ = header;
-    return;
+  regular_ = ::fstat(fd_, &status) == 0 && S_ISREG(status.st_mode);
+  if (regular_ && ownsFd_) CheckFirstLine();
+}
+
+void CsvFile::CheckFirstLine() {
+  // Read through an opening of its own, since the file is open for writing alone: a
+  // named pipe opened for reading too would never wait for its reader. A file we may
+  // not read cannot be checked.
+  const int reader = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (reader < 0) return;
+  std::string first(header_.size(), '\0');
+  ssize_t n = 0;
+  {
+    FileLock lock(fd_);
+    struct stat status {};
+    if (::fstat(fd_, &status) == 0 && status.st_size > 0) {
+      n = ::pread(reader, first.data(), first.size(), 0);
+    } else {
+      n = static_cast<ssize_t>(first.size());
+      first = header_;
+    }
   }
-  // The first line must be this header, so that every row of the file has one layout.
-  std::string first(header.size(), '\0');
-  const ssize_t n = ::pread(fd_, first.data(), first.size(), 0);
-  // A file open for writing alone (standard output, a file we may not read) cannot
-  // be checked.
-  if (n < 0 && errno == EBADF) return;
+  const int error = errno;
+  ::close(reader);
+  if (n == static_cast<ssize_t>(first.size()) && first == header_) return;
+  // A throwing constructor leaves no destructor to close the file and to put the
+  // signals back.
+  if (ownsFd_) ::close(fd_);
+  fd_ = -1;
+  for (std::size_t i = std::size(kIgnoredWhileOpen); i-- > 0;) {
+    if (ignored_[i]) ::sigaction(kIgnoredWhileOpen[i], &previousActions_[i], nullptr);
+    ignored_[i] = false;
+  }
+  failed_ = true;
   if (n < 0) {
-    const int error = errno;
-    if (ownsFd_) ::close(fd_);
-    fd_ = -1;
-    Fail("lässt sich nicht lesen", error);
+    throw FatalError("die CSV-Datei \"" + Shown(path_) +
+                     "\" lässt sich nicht lesen: " + std::strerror(error));
   }
-  if (static_cast<std::size_t>(n) != header.size() || first != header) {
-    // A throwing constructor leaves no destructor to close it.
-    if (ownsFd_) ::close(fd_);
-    fd_ = -1;
-    const std::string shownHeader(header.substr(0, header.size() - 1));
-    throw FatalError("die CSV-Datei \"" + Shown(path_) + "\" beginnt nicht mit der Kopfzeile \"" +
-                     shownHeader + "\"; sie bleibt, wie sie ist");
-  }
+  throw FatalError("die CSV-Datei \"" + Shown(path_) + "\" beginnt nicht mit der Kopfzeile \"" +
+                   header_.substr(0, header_.size() - 1) + "\"; sie bleibt, wie sie ist");
 }
 
 CsvFile::~CsvFile() {
   // Finish has written and closed on every way out; this is only the last resort.
   if (fd_ >= 0) Finish();
+  for (std::size_t i = std::size(kIgnoredWhileOpen); i-- > 0;) {
+    if (ignored_[i]) ::sigaction(kIgnoredWhileOpen[i], &previousActions_[i], nullptr);
+  }
 }
 
 void CsvFile::Fail(const char* what, int error) {
@@ -98,21 +153,71 @@ void CsvFile::AddLine(std::string_view line) {
 
 void CsvFile::FlushWhenDue() {
   const auto now = std::chrono::steady_clock::now();
+  // Given up on the way out: only Finish tries once more, rather than every row.
+  if (givenUp_) return;
   if (buffer_.size() >= kBufferLimit || now - lastWrite_ >= kLongestWait) Flush();
 }
 
 void CsvFile::Flush() {
   lastWrite_ = std::chrono::steady_clock::now();
+  if (failed_ || (buffer_.empty() && !headerPending_)) return;
+  if (regular_) {
+    WriteToFile();
+  } else {
+    WriteToStream();
+  }
+}
+
+void CsvFile::WriteToFile() {
+  // Other programs may append to the file at the same time: the check for the header
+  // and the write are one step under the lock, and a write that fails is taken back
+  // to the file's length before it, so that the file ends with a whole row.
+  FileLock lock(fd_);
+  const int flags = ::fcntl(fd_, F_GETFL);
+  const bool appending = flags >= 0 && (flags & O_APPEND) != 0;
+  struct stat status {};
+  if (::fstat(fd_, &status) != 0) Fail("lässt sich nicht schreiben", errno);
+  const off_t start = appending ? status.st_size : ::lseek(fd_, 0, SEEK_CUR);
+  if (headerPending_ && status.st_size == 0) buffer_.insert(0, header_);
+  headerPending_ = false;
   std::size_t done = 0;
   while (done < buffer_.size()) {
+    // A file takes its bytes without waiting for a reader: an interrupted write is
+    // only retried, so that every row due is written even on the way out.
     const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      Fail("lässt sich nicht schreiben", errno);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+    } else if (!(n < 0 && errno == EINTR)) {
+      const int error = n == 0 ? EIO : errno;
+      if (start >= 0) {
+        while (::ftruncate(fd_, start) != 0 && errno == EINTR) {
+        }
+        if (!appending) ::lseek(fd_, start, SEEK_SET);
+      }
+      Fail("lässt sich nicht schreiben", error);
     }
-    done += static_cast<std::size_t>(n);
   }
   buffer_.clear();
+}
+
+void CsvFile::WriteToStream() {
+  // A pipe, a named pipe, a terminal: no file to look into, so the header always goes
+  // first; each write is whole rows of at most PIPE_BUF bytes, which a pipe takes in
+  // one piece even with other programs writing to it.
+  if (headerPending_) buffer_.insert(0, header_);
+  headerPending_ = false;
+  const WriteOutcome outcome = WriteWhole(fd_, buffer_, AfterEndingSignal::kGrace, true);
+  buffer_.erase(0, outcome.written);
+  givenUp_ = outcome.end == WriteOutcome::End::kStopped;  // the reader took nothing in time
+  if (outcome.end != WriteOutcome::End::kFailed) return;
+  if (outcome.error == EPIPE) {
+    readerGone_ = true;
+    failed_ = true;
+    buffer_.clear();
+    throw CsvReaderGone("die CSV-Datei \"" + Shown(path_) +
+                        "\" lässt sich nicht schreiben: " + std::strerror(EPIPE));
+  }
+  Fail("lässt sich nicht schreiben", outcome.error);
 }
 
 std::string CsvFile::Finish() {
@@ -123,7 +228,7 @@ std::string CsvFile::Finish() {
   } catch (const FatalError& failure) {
     error = failure.what();
   }
-  if (ownsFd_ && ::close(fd_) != 0 && error.empty() && !failed_) {
+  if (ownsFd_ && ::close(fd_) != 0 && errno != EINTR && error.empty() && !failed_) {
     error = "die CSV-Datei \"" + Shown(path_) +
             "\" lässt sich nicht schließen: " + std::strerror(errno);
   }
@@ -157,10 +262,16 @@ bool OpenSession(SessionRecord& session, const ExperimentOptions& options) {
   try {
     session.csv.emplace(*options.csvPath);
   } catch (const FatalError& error) {
-    std::fprintf(stderr, "grumbolt: %s\n", error.what());
+    // A signal that cut the opening short (a named pipe waiting for its reader) is
+    // no failure of the file: the program ends as the signal asks.
+    if (EndingSignal() == 0) std::fprintf(stderr, "grumbolt: %s\n", error.what());
     return false;
   }
   return true;
+}
+
+int StatusOfFailedOpen() {
+  return EndingSignal() != 0 ? ExitStatusForSignal(EndingSignal()) : 1;
 }
 
 namespace {
@@ -198,15 +309,17 @@ void WriteLastRow(const MeadowRecord& m, RowSchedule& rows) {
   AddRow(*rows.session, RowOf(m, rows.session));
 }
 
-void NoteRunSeed(SessionRecord& session, std::uint64_t run, std::uint64_t seed) {
+void NoteRunSeed(SessionRecord& session, std::uint64_t run, std::uint64_t seed,
+                 std::uint64_t count) {
+  if (count == 0) return;
   if (!session.seeds.empty()) {
     SeedRange& last = session.seeds.back();
     if (last.firstRun + last.count == run && last.firstSeed + last.count == seed) {
-      ++last.count;
+      last.count += count;
       return;
     }
   }
-  session.seeds.push_back({run, seed, 1});
+  session.seeds.push_back({run, seed, count});
 }
 
 std::string SeedLines(const SessionRecord& session) {
@@ -240,14 +353,16 @@ std::string SeedLines(const SessionRecord& session) {
 int EndSession(SessionRecord& session, int status) {
   if (session.csv) {
     const std::string error = session.csv->Finish();
-    if (!error.empty()) {
+    session.readerGone = session.csv->ReaderGone();
+    // A reader that went away is told by the status alone, as a shell expects of it.
+    if (!error.empty() && !session.readerGone) {
       std::fprintf(stderr, "grumbolt: %s\n", error.c_str());
       if (status == 0) status = 1;
     }
   }
-  const std::string lines = SeedLines(session);
-  std::fputs(lines.c_str(), stderr);
-  std::fflush(stderr);
+  // Past stdio, whose buffer an interrupted write would leave half written: the lines
+  // go out whole, waiting for a slow standard error only as long as a signal allows.
+  WriteWhole(STDERR_FILENO, SeedLines(session), AfterEndingSignal::kGrace, true);
   return status;
 }
 

@@ -2,13 +2,17 @@
 // when the program ends, and the CSV file of the populations written as runs go.
 #pragma once
 
+#include <signal.h>
+
 #include <chrono>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/fatal_error.h"
 #include "control/experiment_options.h"
 #include "control/setting_limits.h"
 #include "meadow/meadow_record.h"
@@ -32,15 +36,19 @@ struct CsvRow {
 };
 
 // A CSV file, appended to and never truncated, written with write() from a buffer
-// that only ever holds whole rows: so every write carries whole rows, and several
-// programs appending to one file at once leave each row intact. Failures throw
-// FatalError with a sentence that names the file and the system's reason.
+// that only ever holds whole rows. On a file, each write takes an advisory record
+// lock around the check for the header and the rows, so several programs starting on one
+// new file write one header; a write that fails (a full disk, a file size limit) is
+// taken back, so the file always ends with a whole row. On a pipe every write is
+// whole rows of at most PIPE_BUF bytes. Failures throw FatalError with a sentence that
+// names the file and the system's reason; a reader that went away, CsvReaderGone.
 class CsvFile {
  public:
   // Opens path for appending, creating it when missing; "-" is standard output.
   // The header (its line end included) goes first unless the file already holds
   // something; a file that begins with another first line is refused, nothing
-  // written to it, since rows of two layouts in one file would mislead.
+  // written to it, since rows of two layouts in one file would mislead. SIGXFSZ and
+  // SIGPIPE are ignored while it lives, so that their writes fail instead.
   explicit CsvFile(const std::string& path, std::string_view header = kCsvHeader);
   ~CsvFile();
   CsvFile(const CsvFile&) = delete;
@@ -51,21 +59,43 @@ class CsvFile {
   void Add(const CsvRow& row);
   // The same for a line already formatted, its end included.
   void AddLine(std::string_view line);
+  // Writes what is buffered. After an ending signal a pipe's reader gets the rows
+  // it takes within the signal's grace; the rest is given up.
   void Flush();
   // Writes what is buffered and closes the file: the failure's sentence, or "".
   // Never throws, for the ways out; a failure already thrown is not told again.
   std::string Finish();
+  // Whether a write found the reading end of the pipe closed.
+  bool ReaderGone() const { return readerGone_; }
 
  private:
-  void Fail(const char* what, int error);
+  void WriteToFile();
+  void WriteToStream();
+  [[noreturn]] void Fail(const char* what, int error);
   void FlushWhenDue();
+  // Refuses a file whose first line is not the header.
+  void CheckFirstLine();
 
   int fd_ = -1;
   bool ownsFd_ = false;
+  bool regular_ = false;
+  bool headerPending_ = true;
   bool failed_ = false;
+  bool readerGone_ = false;
+  bool givenUp_ = false;
+  static constexpr int kIgnoredWhileOpen[] = {SIGXFSZ, SIGPIPE};
+  bool ignored_[std::size(kIgnoredWhileOpen)]{};
+  struct sigaction previousActions_[std::size(kIgnoredWhileOpen)]{};
   std::string path_;
+  std::string header_;
   std::string buffer_;
   std::chrono::steady_clock::time_point lastWrite_;
+};
+
+// A write to a pipe whose reading end is closed (`grumbolt --batch | head -1`).
+class CsvReaderGone : public FatalError {
+ public:
+  using FatalError::FatalError;
 };
 
 // Where the rows of a run go instead of the CSV file: a batch's runs computed
@@ -99,11 +129,16 @@ struct SessionRecord {
   std::optional<std::int64_t> every;
   // The rounds between rows in the current run.
   std::int64_t rowEvery = 0;
+  // Set by EndSession: the CSV's reader went away.
+  bool readerGone = false;
 };
 
 // The session's record as the options ask for it, with the CSV file they name opened
 // ("-": standard output). False, the reason said on standard error, when it cannot be.
 bool OpenSession(SessionRecord& session, const ExperimentOptions& options);
+// The exit status after OpenSession failed: 1, or 128 + n when an ending signal cut
+// the opening short (said nothing then).
+int StatusOfFailedOpen();
 
 // After a run's placement: the row of round 0 written out at once (so a file that
 // cannot be written is known before the run starts), and the next row made due.
@@ -120,8 +155,10 @@ CsvRow RowOf(const MeadowRecord& m, const SessionRecord* session);
 // Appends the row's line, its end included.
 void AppendCsvLine(std::string& out, const CsvRow& row);
 
-// Adds run `run`'s seed, joining the range before it when both follow on.
-void NoteRunSeed(SessionRecord& session, std::uint64_t run, std::uint64_t seed);
+// Adds run `run`'s seed (and those of the count - 1 runs after it, with the seeds
+// after it), joining the range before when both follow on.
+void NoteRunSeed(SessionRecord& session, std::uint64_t run, std::uint64_t seed,
+                 std::uint64_t count = 1);
 // "Lauf k: --seed S", one line per run; more than ten runs give one line for each
 // range of runs and seeds that follow on ("Läufe 1 bis 1000: --seed 5 bis 1004").
 std::string SeedLines(const SessionRecord& session);
@@ -130,7 +167,8 @@ std::string SeedLines(const SessionRecord& session);
 void WriteLastRow(const MeadowRecord& m, RowSchedule& rows);
 
 // The way out of every session: the CSV file finished, then the seed lines on
-// standard error. Returns the exit status: status, or 1 when the file failed now.
+// standard error. Returns the exit status: status, or 1 when the file failed now
+// (a reader gone away is not told: readerGone says it).
 int EndSession(SessionRecord& session, int status);
 
 }  // namespace grumbolt

@@ -132,6 +132,12 @@ class Exchange {
     return true;
   }
 
+  // The runs taken so far: first to the one before this.
+  std::uint64_t NextRun() {
+    std::lock_guard lock(mutex_);
+    return next_;
+  }
+
   void Stop() {
     {
       std::lock_guard lock(mutex_);
@@ -196,10 +202,11 @@ class Exchange {
 };
 
 // The rounds done, for the progress line: those run, and those counted, which
-// take a run that ended early as done in full.
+// take a run that ended early as done in full (in a double: the rounds of a whole
+// sweep may pass any 64-bit count).
 struct Tally {
   std::atomic<std::int64_t> run{0};
-  std::atomic<std::int64_t> counted{0};
+  std::atomic<double> counted{0};
 };
 
 RunEnd EndOf(StopWhen stop, const Population& population) {
@@ -286,11 +293,11 @@ void SweepWorker::RunOne(std::uint64_t run) {
     const std::int64_t before = p.roundCount;
     Advance(std::min(point.rounds, before + slice));
     tally_.run += p.roundCount - before;
-    tally_.counted += p.roundCount - before;
+    tally_.counted += static_cast<double>(p.roundCount - before);
     end = EndOf(request_.options.stop, p.population);
     if (!rows_.rows.empty()) exchange_.HandOver(run, rows_.rows, nullptr);
   }
-  tally_.counted += point.rounds - p.roundCount;
+  tally_.counted += static_cast<double>(point.rounds - p.roundCount);
   WriteLastRow(p, meadow_.rows());
   summary.rounds = p.roundCount;
   summary.end = end;
@@ -335,13 +342,13 @@ void SweepWorker::NoteDeaths() {
 }
 
 // The rounds of the part's runs in all.
-std::int64_t TotalRounds(const ExperimentOptions& o, RunRange runs) {
-  std::int64_t total = 0;
+double TotalRounds(const ExperimentOptions& o, RunRange runs) {
+  double total = 0;
   if (runs.Count() == 0) return 0;
   for (std::uint64_t c = (runs.first - 1) / o.runs; c <= (runs.last - 1) / o.runs; ++c) {
     const std::uint64_t first = std::max(runs.first, c * o.runs + 1);
     const std::uint64_t last = std::min(runs.last, (c + 1) * o.runs);
-    total += static_cast<std::int64_t>(last - first + 1) * PointOfCombination(o, c).rounds;
+    total += RoundsInRuns(last - first + 1, PointOfCombination(o, c).rounds);
   }
   return total;
 }
@@ -349,7 +356,12 @@ std::int64_t TotalRounds(const ExperimentOptions& o, RunRange runs) {
 void Write(const SweepRequest& request, const Taken& taken) {
   SessionRecord& session = request.session;
   if (session.csv) {
-    for (const CsvRow& row : taken.rows) session.csv->Add(row);
+    for (const CsvRow& row : taken.rows) {
+      session.csv->Add(row);
+      // A run's first row goes out at once, as in a session on the terminal: a file
+      // that cannot be written is known before the rounds are.
+      if (row.round == 0) session.csv->Flush();
+    }
   }
   if (!taken.done) return;
   if (request.summary != nullptr) {
@@ -357,7 +369,6 @@ void Write(const SweepRequest& request, const Taken& taken) {
     AppendSummaryLine(line, taken.summary);
     request.summary->AddLine(line);
   }
-  NoteRunSeed(session, taken.run, taken.summary.seed);
 }
 
 // The ending signals blocked in this thread while it lives, so that the threads
@@ -416,7 +427,7 @@ int RunSweep(const SweepRequest& request) {
       });
     }
   }
-  const std::int64_t totalRounds = TotalRounds(request.options, runs);
+  const double totalRounds = TotalRounds(request.options, runs);
   request.progress.Start(totalRounds, runs.Count());
   int signalNumber = 0;
   std::exception_ptr failure;
@@ -426,7 +437,8 @@ int RunSweep(const SweepRequest& request) {
     while (exchange.TakeHead(taken, kWriterWait)) {
       Write(request, taken);
       if (taken.done) ++runsWritten;
-      request.progress.Update(runsWritten, tally.counted.load(), tally.run.load());
+      request.progress.Update(runsWritten, tally.counted.load(),
+                              static_cast<double>(tally.run.load()));
       if ((signalNumber = request.endingSignal()) != 0) break;
     }
   } catch (...) {
@@ -434,6 +446,9 @@ int RunSweep(const SweepRequest& request) {
   }
   exchange.StopAll();
   for (std::thread& thread : threads) thread.join();
+  // Every run that began has its seed line, whatever ended the sweep.
+  NoteRunSeed(request.session, runs.first, request.firstSeed + (runs.first - 1),
+              exchange.NextRun() - runs.first);
   if (!failure) failure = exchange.Failure();
   if (failure) std::rethrow_exception(failure);
   // Stopped by a signal: the runs under way ended at once; their rows are due.

@@ -4,11 +4,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 
+#include "base/bounded_write.h"
 #include "base/data_files.h"
+#include "base/ending_signals.h"
 #include "base/fatal_error.h"
 #include "control/program.h"
 #include "control/run_loop.h"
@@ -55,21 +58,29 @@ int RunSession(std::optional<std::uint64_t> seed, SessionRecord& session) {
   }
   // The closing line stands on the normal screen, the terminal given back; if even
   // this write fails, the end is a failed console write like any other.
-  if (std::printf("%s\n", kClosingLine) < 0 || std::fflush(stdout) != 0) {
+  const std::string closing = std::string(kClosingLine) + "\n";
+  const WriteOutcome written = WriteWhole(STDOUT_FILENO, closing, AfterEndingSignal::kGrace);
+  if (written.end == WriteOutcome::End::kFailed) {
+    if (written.error == EIO) return ExitStatusForSignal(SIGHUP);  // the terminal went away
     std::fprintf(stderr, "grumbolt: Ausgabe auf das Terminal fehlgeschlagen: %s\n",
-                 std::strerror(errno));
+                 std::strerror(written.error));
     return 1;
   }
-  return 0;
+  // A signal at the very end still ends the program as a signal does.
+  return EndingSignal() != 0 ? ExitStatusForSignal(EndingSignal()) : 0;
 }
 
 }  // namespace
 
 int RunInTerminal(std::optional<std::uint64_t> seed, const ExperimentOptions& options) {
+  // From before the file is opened (a named pipe's opening waits for its reader) to
+  // the last byte of the way out: a second signal cannot cut the rows or the seed
+  // lines short.
+  EndingSignals endingSignals(EndingSignals::Afterwards::kHoldToTheEnd);
   SessionRecord session;
   // Before the terminal is taken, so that a file that cannot be opened is said
   // plainly, with nothing else on the screen.
-  if (!OpenSession(session, options)) return 1;
+  if (!OpenSession(session, options)) return StatusOfFailedOpen();
   return EndSession(session, RunSession(seed, session));
 }
 

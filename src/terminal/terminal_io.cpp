@@ -1,47 +1,34 @@
 // Whole writes and single reads on the terminal.
 #include "terminal/terminal_io.h"
 
-#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
+#include "base/bounded_write.h"
+#include "base/ending_signals.h"
 #include "base/fatal_error.h"
+#include "terminal/terminal_exit.h"
 
 namespace grumbolt {
 
-namespace {
-
-// Writes all bytes; returns 0 or the errno of the write that failed.
-int WriteEverything(int fd, std::string_view bytes) noexcept {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n > 0) {
-      bytes.remove_prefix(static_cast<std::size_t>(n));
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      pollfd out{fd, POLLOUT, 0};
-      ::poll(&out, 1, 100);
-    } else {
-      return n == 0 ? EIO : errno;
-    }
-  }
-  return 0;
-}
-
-}  // namespace
-
 void WriteAll(int fd, std::string_view bytes) {
-  if (const int error = WriteEverything(fd, bytes); error != 0) {
-    throw FatalError(std::string("Ausgabe auf das Terminal fehlgeschlagen: ") +
-                     std::strerror(error));
+  const WriteOutcome outcome = WriteWhole(fd, bytes, AfterEndingSignal::kStop);
+  if (outcome.end == WriteOutcome::End::kDone) return;
+  if (outcome.end == WriteOutcome::End::kStopped) {
+    throw TerminalExit{ExitStatusForSignal(EndingSignal())};
   }
+  // A terminal that went away without a hang-up signal (the shell above swallowed
+  // it) answers EIO: the same end as the signal.
+  if (outcome.error == EIO) throw TerminalExit{ExitStatusForSignal(SIGHUP)};
+  throw FatalError(std::string("Ausgabe auf das Terminal fehlgeschlagen: ") +
+                   std::strerror(outcome.error));
 }
 
 bool TryWriteAll(int fd, std::string_view bytes) noexcept {
-  return WriteEverything(fd, bytes) == 0;
+  return WriteWhole(fd, bytes, AfterEndingSignal::kStop).end == WriteOutcome::End::kDone;
 }
 
 ReadOutcome ReadAvailable(int fd, std::string& into) {

@@ -7,8 +7,9 @@
 
 namespace grumbolt {
 
-// Writes every byte, retrying after EINTR and partial writes. Throws FatalError
-// when the terminal cannot be written.
+// Writes every byte, retrying after EINTR and partial writes, until an ending signal
+// is recorded: then it throws TerminalExit at once, and so when the terminal is gone
+// (EIO, a hang-up). Throws FatalError when the terminal cannot be written otherwise.
 void WriteAll(int fd, std::string_view bytes);
 // The same for giving the terminal back, where nothing may throw: true if all went out.
 bool TryWriteAll(int fd, std::string_view bytes) noexcept;

@@ -1,13 +1,16 @@
 // Raw mode and the alternate screen, with their undo in the right order.
 #include "terminal/terminal_mode.h"
 
+#include <fcntl.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <string_view>
 
+#include "base/ending_signals.h"
 #include "base/fatal_error.h"
 #include "terminal/terminal_io.h"
 #include "terminal/terminal_signals.h"
@@ -24,11 +27,35 @@ constexpr char kResetCursorAndAttributes[] =
 constexpr char kEnterAlternateScreen[] = "\x1b[?1049h";
 constexpr char kLeaveAlternateScreen[] = "\x1b[?1049l";
 
+// After the output has drained; an ending signal that cuts the wait for the drain
+// short has them set at once.
 bool SetAttributes(int fd, const termios& settings) {
   while (::tcsetattr(fd, TCSAFLUSH, &settings) != 0) {
     if (errno != EINTR) return false;
+    if (EndingSignal() != 0) return ::tcsetattr(fd, TCSANOW, &settings) == 0;
   }
   return true;
+}
+
+// After an ending signal the terminal is given back as far as it takes it now: the
+// undo written without blocking (a terminal that reads nothing cannot hold the way
+// out), the settings put back at once instead of after the output has drained,
+// input waiting dropped.
+void GiveBackWithoutBlocking(int in, int out, std::string_view undo, const termios& saved) {
+  const int flags = ::fcntl(out, F_GETFL);
+  if (flags >= 0 && (flags & O_NONBLOCK) == 0) ::fcntl(out, F_SETFL, flags | O_NONBLOCK);
+  while (!undo.empty()) {
+    const ssize_t n = ::write(out, undo.data(), undo.size());
+    if (n > 0) {
+      undo.remove_prefix(static_cast<std::size_t>(n));
+    } else if (!(n < 0 && errno == EINTR)) {
+      break;
+    }
+  }
+  // The descriptor is shared with the shell, which must find it as it left it.
+  if (flags >= 0 && (flags & O_NONBLOCK) == 0) ::fcntl(out, F_SETFL, flags);
+  ::tcsetattr(in, TCSANOW, &saved);
+  ::tcflush(in, TCIFLUSH);
 }
 
 }  // namespace
@@ -66,8 +93,12 @@ void TerminalMode::Leave() noexcept {
   DisarmEmergencyRestore();
   std::string undo = kResetCursorAndAttributes;
   if (alternateScreen_) undo += kLeaveAlternateScreen;
-  TryWriteAll(out_, undo);  // the terminal may be gone: nothing more to do about it then
-  SetAttributes(in_, saved_);
+  if (EndingSignal() != 0) {
+    GiveBackWithoutBlocking(in_, out_, undo, saved_);
+  } else {
+    TryWriteAll(out_, undo);  // the terminal may be gone: nothing more to do about it then
+    SetAttributes(in_, saved_);
+  }
   rawSet_ = false;
   alternateScreen_ = false;
 }

@@ -40,11 +40,6 @@ constexpr std::uint32_t kMaxPollStride = 1u << 16;
 // Long waits are cut into slices so that a stop by SIGSTOP, which the program
 // cannot see coming, is measured to within one slice.
 constexpr std::int64_t kWaitSlice = 10 * kMillisecond;
-// Keys typed or pasted ahead of the program wait up to this many bytes; later ones
-// are dropped, whole, as a full keyboard buffer drops them, so that no input can
-// make the program's memory grow without bound.
-constexpr std::size_t kMaxKeysWaiting = 4096;
-
 std::int64_t MonotonicNow() {
   timespec now{};
   ::clock_gettime(CLOCK_MONOTONIC, &now);
@@ -126,14 +121,14 @@ bool TerminalPort::PollNow() {
   SetQuietPolls(pollStride_ - 1);
   if (now - lastLook_ >= kLookInterval) Service();
   if (now - lastPresent_ >= kFrameInterval) Draw(true);
-  return !keys_.empty();
+  return !keys_.Empty();
 }
 
 std::uint8_t TerminalPort::ReadKeyByte() {
-  if (keys_.empty()) {
+  if (keys_.Empty()) {
     Service();
     Draw(false);
-    while (keys_.empty()) {
+    while (keys_.Empty()) {
       std::int64_t timeout = -1;
       if (decoder_.Pending()) {
         timeout = std::max<std::int64_t>(
@@ -144,8 +139,7 @@ std::uint8_t TerminalPort::ReadKeyByte() {
       Draw(false);  // after a resume or a resize: the screen again
     }
   }
-  const std::uint8_t key = keys_.front();
-  keys_.pop_front();
+  const std::uint8_t key = keys_.TakeByte();
   SetQuietPolls(0);
   return key;
 }
@@ -295,15 +289,10 @@ void TerminalPort::ReadInput(bool keepKeys) {
   }
   const std::string keys = decoder_.TakeKeys();
   if (keepKeys) {
-    for (std::size_t i = 0; i < keys.size();) {
-      // An extended key is 0 and its scan code, kept or dropped together.
-      const std::size_t length = keys[i] == 0 && i + 1 < keys.size() ? 2 : 1;
-      if (keys_.size() + length > kMaxKeysWaiting) break;
-      keys_.insert(keys_.end(), keys.begin() + static_cast<std::ptrdiff_t>(i),
-                   keys.begin() + static_cast<std::ptrdiff_t>(i + length));
-      i += length;
-    }
-    if (!keys_.empty()) SetQuietPolls(0);  // a waiting key is seen by the next poll
+    // Keys typed or pasted far ahead of the program: the newest fifteen wait, so no
+    // input can make memory grow and the last key typed is never lost.
+    keys_.Add(keys);
+    if (!keys_.Empty()) SetQuietPolls(0);  // a waiting key is seen by the next poll
   }
   for (const TerminalAnswer& answer : decoder_.TakeAnswers()) probe_.Take(answer);
   // Of the other answers only a cursor report to the UTF-8 check counts; the rest

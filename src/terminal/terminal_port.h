@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "terminal/sixel_encoder.h"
 #include "terminal/terminal_mode.h"
 #include "terminal/terminal_signals.h"
+#include "terminal/type_ahead.h"
 
 namespace grumbolt {
 
@@ -70,7 +70,7 @@ class TerminalPort : public Port {
   WindowSize TerminalWindow();
 
  protected:
-  bool LookForKey() override { return !keys_.empty() || PollNow(); }
+  bool LookForKey() override { return !keys_.Empty() || PollNow(); }
 
  private:
   enum class Shown : std::uint8_t { kText, kGlyphs, kImage };
@@ -106,7 +106,7 @@ class TerminalPort : public Port {
   KeyDecoder decoder_;
   Renderer renderer_;
   const Screen* screen_ = nullptr;
-  std::deque<std::uint8_t> keys_;
+  TypeAhead keys_;
   Shown shown_ = Shown::kText;
   GlyphScreen graphicsCells_{};
   std::vector<std::uint8_t> image_;

@@ -2,7 +2,6 @@
 // emergency restore that a crash runs before it dies by its signal.
 #include "terminal/terminal_signals.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,13 +20,11 @@ namespace {
 // The flags are lock-free atomics, which a handler may use, so that taking them is an
 // exchange that loses nothing to a signal arriving in between, on any thread.
 static_assert(std::atomic<int>::is_always_lock_free);
-std::atomic<int> gExitSignal = 0;
 std::atomic<int> gStopRequested = 0;
 std::atomic<int> gContinued = 0;
 std::atomic<int> gResized = 0;
 std::atomic<int> gAnyPending = 0;
-int gWakeRead = -1;
-int gWakeWrite = -1;
+bool gWatching = false;
 
 struct EmergencyRestore {
   volatile std::sig_atomic_t armed = 0;
@@ -41,7 +38,7 @@ EmergencyRestore gEmergency;
 
 std::terminate_handler gPreviousTerminate = nullptr;
 
-constexpr int kRecordedSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH};
+constexpr int kRecordedSignals[] = {SIGTSTP, SIGCONT, SIGWINCH};
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
 void RecordSignal(int signal) {
@@ -56,17 +53,11 @@ void RecordSignal(int signal) {
     case SIGWINCH:
       gResized = 1;
       break;
-    default: {
-      int none = 0;
-      gExitSignal.compare_exchange_strong(none, signal);
+    default:
       break;
-    }
   }
   gAnyPending = 1;
-  if (gWakeWrite >= 0) {
-    const char wake = 0;
-    [[maybe_unused]] const ssize_t n = ::write(gWakeWrite, &wake, 1);
-  }
+  WakeSignalWaits();
   errno = savedErrno;
 }
 
@@ -103,28 +94,18 @@ void CrashSignal(int signal) {
 }
 
 void ClearRecorded() {
-  gExitSignal = 0;
   gStopRequested = 0;
   gContinued = 0;
   gResized = 0;
   gAnyPending = 0;
 }
 
-void MakeNonBlockingAndCloseOnExec(int fd) {
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-  ::fcntl(fd, F_SETFD, ::fcntl(fd, F_GETFD) | FD_CLOEXEC);
-}
-
 }  // namespace
 
 SignalWatch::SignalWatch() {
-  if (gWakeWrite >= 0) throw std::logic_error("only one signal watch at a time");
-  int fds[2];
-  if (::pipe(fds) != 0) throw std::runtime_error("no pipe for the signal watch");
-  MakeNonBlockingAndCloseOnExec(fds[0]);
-  MakeNonBlockingAndCloseOnExec(fds[1]);
-  gWakeRead = fds[0];
-  gWakeWrite = fds[1];
+  if (gWatching) throw std::logic_error("only one signal watch at a time");
+  if (!EndingSignals::Installed()) ownEndingSignals_.emplace();
+  gWatching = true;
   ClearRecorded();
 
   auto install = [this](int signal, void (*handler)(int), int flags) {
@@ -142,6 +123,8 @@ SignalWatch::SignalWatch() {
     action.sa_flags = flags;
     r.installed = ::sigaction(signal, &action, nullptr) == 0;
   };
+  // Restarted: a resize or a stop is acted on in the next wait, and a call it cut
+  // short would gain nothing. (The ending signals cut calls short: they end it all.)
   for (int signal : kRecordedSignals) install(signal, RecordSignal, SA_RESTART);
   // A watched signal that the program inherited as blocked would never reach its
   // handler: unblocked for as long as the watch lives.
@@ -164,24 +147,23 @@ SignalWatch::~SignalWatch() {
   for (int i = replacedCount_ - 1; i >= 0; --i) {
     if (replaced_[i].installed) ::sigaction(replaced_[i].signal, &replaced_[i].previous, nullptr);
   }
-  ::close(gWakeRead);
-  ::close(gWakeWrite);
-  gWakeRead = gWakeWrite = -1;
+  gWatching = false;
 }
 
 int SignalWatch::WakeFd() const {
-  return gWakeRead;
+  return SignalWakeFd();
 }
 
 bool SignalWatch::AnyPending() const {
-  return gAnyPending != 0;
+  return gAnyPending != 0 || EndingSignal() != 0;
 }
 
 PendingSignals SignalWatch::Take() {
   // The summary flag first: a signal recorded meanwhile sets it again.
   gAnyPending = 0;
   PendingSignals taken;
-  taken.exitSignal = gExitSignal.exchange(0);
+  // The ending signal stays recorded: it is the program's end, whoever looks next.
+  taken.exitSignal = EndingSignal();
   taken.stopRequested = gStopRequested.exchange(0) != 0;
   taken.continued = gContinued.exchange(0) != 0;
   taken.resized = gResized.exchange(0) != 0;
@@ -189,9 +171,7 @@ PendingSignals SignalWatch::Take() {
 }
 
 void SignalWatch::DrainWake() {
-  char drain[64];
-  while (::read(gWakeRead, drain, sizeof drain) > 0) {
-  }
+  DrainSignalWake();
 }
 
 void SignalWatch::StopSelf() {

@@ -6,7 +6,10 @@
 #include <termios.h>
 
 #include <exception>
+#include <optional>
 #include <string_view>
+
+#include "base/ending_signals.h"
 
 namespace grumbolt {
 
@@ -19,8 +22,9 @@ struct PendingSignals {
 };
 
 // Installs the handlers for as long as it lives (one at a time) and puts the
-// previous ones back when it goes. A signal the program inherited as ignored stays
-// ignored, except SIGWINCH and SIGCONT: their default action leaves the program be,
+// previous ones back when it goes; the ending signals are those of the
+// EndingSignals that lives (one of its own when none does). A signal the program inherited as
+// ignored stays ignored, except SIGWINCH and SIGCONT: their default action leaves the program be,
 // and without them a resize or a resume would go unnoticed. A watched signal
 // inherited as blocked is unblocked while the watch lives. SIGPIPE is ignored, so a
 // write to a vanished terminal fails instead of killing the program mid-frame. The
@@ -51,7 +55,8 @@ class SignalWatch {
     struct sigaction previous {};
     bool installed = false;
   };
-  Replaced replaced_[13];
+  std::optional<EndingSignals> ownEndingSignals_;
+  Replaced replaced_[9];
   int replacedCount_ = 0;
   sigset_t previousMask_{};
   std::terminate_handler previousTerminate_ = nullptr;

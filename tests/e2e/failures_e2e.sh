@@ -1,27 +1,27 @@
 # The failures the program reports in one line on standard error (then the run's seed
-# line), ending non-zero with the terminal given back: a console write that fails, a
-# readme.txt that opens but cannot be read; and a terminal that goes away while the hang-up signal is ignored,
-# or while the program is suspended.
+# line), ending non-zero with the terminal given back: a readme.txt that opens but
+# cannot be read; and a terminal that goes away (a hang-up, 129), learnt from a write,
+# while the hang-up signal is ignored, or while the program is suspended.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 # One session that stays, so that killing a case's pane never ends the server.
 e2e_tmux new-session -d -s keep "exec sleep 100000"
 e2e_start_shell
 
-# A console write that fails. The program reads the keys of this pane but draws on the
-# terminal of a second window; that window is closed, so the next frame's write fails
-# with an input/output error, while this pane, the controlling terminal, stays.
+# A console write that fails because its terminal went away. The program reads the
+# keys of this pane but draws on the terminal of a second window; that window is
+# closed, so the next frame's write fails with an input/output error, while this
+# pane, the controlling terminal, stays. A terminal gone is a hang-up however it is
+# learnt: 129, and only the seed line on stderr.
 e2e_tmux new-window -d -t main: -n sink "exec sleep 100000"
 sink=$(e2e_tmux display-message -p -t main:sink '#{pane_tty}')
 e2e_start_program_redirected ">'$sink' 2>'$E2E_TMP/err'"
 e2e_wait_until "e2e_tmux capture-pane -p -t main:sink | grep -q Millisekunden" 10
 e2e_tmux kill-window -t main:sink
 e2e_keys 1  # echoed: a frame to write
-e2e_expect_exit 1
-e2e_expect_eq "lines on stderr after a failed write" 2 "$(wc -l <"$E2E_TMP/err")"
-grep -q "^Lauf 1: --seed [0-9]*$" <(tail -1 "$E2E_TMP/err") &&
-  head -1 "$E2E_TMP/err" | grep -q "^grumbolt: Ausgabe auf das Terminal fehlgeschlagen: " ||
-  e2e_fail "stderr after a failed write: $(cat "$E2E_TMP/err")"
+e2e_expect_exit 129
+grep -qx "Lauf 1: --seed [0-9]*" "$E2E_TMP/err" ||
+  e2e_fail "stderr after a write to a terminal gone: $(cat "$E2E_TMP/err")"
 e2e_expect_clean_terminal
 
 # A readme.txt that opens but cannot be read: the process's own memory, whose first
@@ -54,10 +54,8 @@ e2e_tmux kill-pane -t main
 e2e_wait_until "! ps -o stat= -p $pid | grep -qv '^Z'" 2
 e2e_wait_until "[ -s '$E2E_TMP/status' ]" 5
 status=$(cat "$E2E_TMP/status")
-case $status in
-  129 | 1) ;;  # the read that found the terminal gone, or the write that failed first
-  *) e2e_fail "exit status after the terminal went away: $status" ;;
-esac
+# The read that finds the terminal gone, or the write that fails first: a hang-up.
+e2e_expect_eq "exit status after the terminal went away" 129 "$status"
 
 # Suspended with Ctrl-Z, then the window closed: the hang-up ends the program (129),
 # rather than the failure to set up a terminal that is gone. The shell that would
