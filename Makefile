@@ -11,7 +11,7 @@ ARGS ?=
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all run release debug test bench fuzz fuzz-build soak install package format format-check clean
+.PHONY: all run release debug test bench fuzz fuzz-build soak install uninstall package format format-check clean
 
 all: release
 
@@ -22,10 +22,17 @@ release:
 run: release
 	cd data && $(BUILD_DIR)/release/grumbolt $(ARGS)
 
-# The program in $(PREFIX)/bin, its data in $(PREFIX)/share/grumbolt, the manual page
-# in $(PREFIX)/share/man/man6, the README in $(PREFIX)/share/doc/grumbolt.
+# The program in $(PREFIX)/bin, its data in $(PREFIX)/share/grumbolt, the manual pages
+# in $(PREFIX)/share/man/man1 and .../de/man1, the bash completion in
+# $(PREFIX)/share/bash-completion/completions, the README in $(PREFIX)/share/doc/grumbolt.
 install: release
 	DESTDIR='$(DESTDIR)' cmake --install $(BUILD_DIR)/release --prefix '$(PREFIX)'
+
+# Removes exactly what `make install` with the same PREFIX and DESTDIR put there: its
+# files, and the directories it created once they are empty.
+uninstall:
+	cmake --preset release -B $(BUILD_DIR)/release
+	DESTDIR='$(DESTDIR)' cmake -DCMAKE_INSTALL_PREFIX='$(PREFIX)' -P $(BUILD_DIR)/release/cmake_uninstall.cmake
 
 # A Debian package of the optimised program, in $(BUILD_DIR)/release.
 package: release
@@ -40,11 +47,20 @@ test: debug
 	cd $(BUILD_DIR)/debug && ctest --output-on-failure -j $(JOBS) --no-tests=error
 
 # The benchmarks, ending with one line per goal; exit status 1 when one is missed.
-# BENCH_ARGS go to the benchmark program (e.g. --benchmark_filter=Step).
+# BENCH_ARGS go to the benchmark program (e.g. --benchmark_filter=Step). Then the
+# program itself at delay 0 in tmux against the batch on the same field, a line
+# each for 80 x 24 and 60 x 25 (TERMINAL_RATE_SECONDS each; 0 leaves them out).
+TERMINAL_RATE_SECONDS ?= 10
+
 bench:
 	cmake --preset bench -B $(BUILD_DIR)/bench
 	cmake --build $(BUILD_DIR)/bench -j $(JOBS)
-	$(BUILD_DIR)/bench/bench/grumbolt_bench $(BENCH_ARGS)
+	status=0; $(BUILD_DIR)/bench/bench/grumbolt_bench $(BENCH_ARGS) || status=$$?; \
+	if [ $(TERMINAL_RATE_SECONDS) != 0 ]; then \
+	  for field in "80 24" "60 25"; do \
+	    bash bench/terminal_rate.sh $(BUILD_DIR)/bench/grumbolt data $$field $(TERMINAL_RATE_SECONDS); \
+	  done; \
+	fi; exit $$status
 
 # The fuzz targets under libFuzzer (clang), each run for FUZZ_SECONDS. New inputs go to
 # $(BUILD_ROOT)/fuzz/corpus/<target>, crashes to $(BUILD_ROOT)/fuzz/crashes/; the

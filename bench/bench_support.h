@@ -9,11 +9,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "control/delay_zero_steps.h"
 #include "control/program.h"
+#include "control/run_loop.h"
 #include "graphics/graphics_device.h"
 #include "meadow/meadow_grid.h"
 #include "meadow/random.h"
 #include "testing/headless_port.h"
+#include "testing/strided_port.h"
 
 namespace grumbolt::bench {
 
@@ -26,14 +29,18 @@ inline constexpr std::uint64_t kMeadowSeed = 20240607;
 // written once, the cursor hidden, delay 0.
 void SetUpMeadow(Program& p, int width, int height);
 
-// A program on the headless console with its meadow set up.
-struct HeadlessMeadow {
-  HeadlessMeadow(int width, int height) { SetUpMeadow(program, width, height); }
-  HeadlessPort port;
+// A program on a port of the type given with its meadow set up: the headless
+// console, or one that polls the keyboard in strides, as the terminal's port does.
+template <typename PortType>
+struct MeadowOn {
+  MeadowOn(int width, int height) { SetUpMeadow(program, width, height); }
+  PortType port;
   TextConsole console{port};
   GraphicsDevice graphics{port};
   Program program{console, graphics};
 };
+using HeadlessMeadow = MeadowOn<HeadlessPort>;
+using StridedMeadow = MeadowOn<StridedPort>;
 
 // A figure measured side by side with its reference: the two take turns of kTurn
 // passes each, every turn timed on its own, so that both meet the same load of a
@@ -81,6 +88,12 @@ void SideBySide(benchmark::State& state, Measured measured, Reference reference)
       [&reference] {
         for (int i = 0; i < kTurn; ++i) reference();
       });
+}
+
+// kTurn passes of the run loop at delay 0 (see SideBySideTurns).
+inline void RunPassesOfTurn(Program& p, DelayZeroSteps& steps) {
+  const std::int64_t end = p.roundCount + kTurn;
+  while (p.roundCount < end) RunPasses(p, steps, end - p.roundCount);
 }
 
 // The four rules of the meadow on a plain array with a border of empty cells,

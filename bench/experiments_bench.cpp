@@ -13,11 +13,12 @@
 namespace grumbolt::bench {
 namespace {
 
-// Step80 as the run loop makes it (RunPass at delay 0 on 80 x 24), once writing a
-// row every 1920 rounds to /dev/null and once without export.
+// Step80 as the run loop makes it (RunPasses at delay 0 on 80 x 24, on a port that
+// looks at the keyboard once in a stride of polls, as the terminal's does), once
+// writing a row every 1920 rounds to /dev/null and once without export.
 void Step80Export(benchmark::State& state) {
-  HeadlessMeadow plain(80, 24);
-  HeadlessMeadow exporting(80, 24);
+  StridedMeadow plain(80, 24);
+  StridedMeadow exporting(80, 24);
   SessionRecord session;
   session.csv.emplace("/dev/null");
   exporting.program.session = &session;
@@ -26,9 +27,9 @@ void Step80Export(benchmark::State& state) {
   Program& q = plain.program;
   DelayZeroSteps exportingSteps(p);
   DelayZeroSteps plainSteps(q);
-  SideBySide(
-      state, [&p, &exportingSteps] { RunPass(p, exportingSteps); },
-      [&q, &plainSteps] { RunPass(q, plainSteps); });
+  SideBySideTurns(
+      state, [&p, &exportingSteps] { RunPassesOfTurn(p, exportingSteps); },
+      [&q, &plainSteps] { RunPassesOfTurn(q, plainSteps); });
   if (p.grid.cells != q.grid.cells) state.SkipWithError("the export changed the run");
   if (p.nextRowRound <= p.roundCount) state.SkipWithError("no rows were written");
 }

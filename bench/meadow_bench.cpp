@@ -6,6 +6,7 @@
 
 #include "bench_support.h"
 #include "control/action_report.h"
+#include "control/delay_zero_steps.h"
 #include "meadow/meadow.h"
 
 namespace grumbolt::bench {
@@ -20,10 +21,9 @@ void BareRules(benchmark::State& state, int width, int height) {
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-// The actions as the run loop makes them at delay 0, side by side with the bare
-// rules on the same field. Where the field leaves room for the panel, the rounds
-// are counted too, as the run loop counts them, since the panel shows the round of
-// every update; the counters start where the run has been going for a while.
+// The actions as the run loop makes them at delay 0, the rounds counted, side by
+// side with the bare rules on the same field. The counters start where the run has
+// been going for a while, as the panel shows them.
 void StepAgainstBareRules(benchmark::State& state, int width, int height, std::int64_t rounds,
                           std::int64_t actions) {
   HeadlessMeadow step(width, height);
@@ -32,19 +32,16 @@ void StepAgainstBareRules(benchmark::State& state, int width, int height, std::i
   p.actionCount = actions;
   BareMeadow bare(p);
   DelayZeroSteps steps(p);
-  if (width <= 60) {
-    SideBySide(
-        state,
-        [&p, &steps] {
-          ++p.roundCount;
-          steps.Step();
-        },
-        [&bare] { bare.Pass(); });
-  } else {
-    SideBySide(
-        state, [&steps] { steps.Step(); }, [&bare] { bare.Pass(); });
-  }
+  SideBySideTurns(
+      state,
+      [&steps] {
+        for (std::int64_t left = kTurn; left > 0;) left -= steps.Passes(left);
+      },
+      [&bare] {
+        for (int i = 0; i < kTurn; ++i) bare.Pass();
+      });
   benchmark::DoNotOptimize(bare);
+  if (!bare.SameField(p.grid)) state.SkipWithError("the steps and the bare rules went apart");
 }
 
 // StepRules, which runs without a screen, side by side with the bare rules.

@@ -8,19 +8,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 program=$(realpath "${1:-$root/build/release/grumbolt}")
 data=$(realpath "${2:-$root/data}")
 socket="round-rate-$$"
-tmux_() { tmux -u -f /dev/null -L "$socket" "$@"; }
-trap 'tmux_ kill-server 2>/dev/null || true' EXIT
-
-tmux_ new-session -d -s rate -x 80 -y 25 \
-  "cd '$data' && TERM=tmux-256color COLORTERM= LANG=C.UTF-8 '$program'"
-wait_for() {
-  for _ in $(seq 100); do
-    tmux_ capture-pane -p -t rate: | grep -q "$1" && return 0
-    sleep 0.1
-  done
-  echo "no \"$1\" on the screen" >&2
-  exit 1
-}
+source "$root/bench/tmux_program.sh"
 for prompt in 'Millisekunden' 'breit soll' 'und wie hoch' 'Graswuchs(' 'Wieviele Kaninchen(' \
   'Jetzt noch die F' 'Go!'; do
   wait_for "$prompt"

@@ -15,7 +15,7 @@
 namespace grumbolt::bench {
 namespace {
 
-// The run loop's passes at delay 0, each an action and a look at the keyboard, as
+// The run loop's passes at delay 0, each an action and a poll of the keyboard, as
 // the program makes them, side by side with the actions alone on the headless
 // console.
 void RealTerminal(benchmark::State& state) {
@@ -30,8 +30,11 @@ void RealTerminal(benchmark::State& state) {
   DelayZeroSteps steps(p);
   DelayZeroSteps headlessSteps(headless.program);
   const auto start = std::chrono::steady_clock::now();
-  SideBySide(
-      state, [&p, &steps] { RunPass(p, steps); }, [&headlessSteps] { headlessSteps.Step(); });
+  SideBySideTurns(
+      state, [&p, &steps] { RunPassesOfTurn(p, steps); },
+      [&headlessSteps] {
+        for (std::int64_t left = kTurn; left > 0;) left -= headlessSteps.Passes(left);
+      });
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
   if (p.lastKey != 'x') state.SkipWithError("a key arrived that nobody typed");
   port.Finish();

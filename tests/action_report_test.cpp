@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "control/delay_zero_steps.h"
 #include "field/field_view.h"
 #include "support/meadow_setup.h"
 #include "testing/screen_helpers.h"

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "control/action_report.h"
+#include "control/delay_zero_steps.h"
 #include "control/run_start.h"
 #include "field/field_view.h"
 #include "support/meadow_setup.h"

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "control/action_report.h"
+#include "control/delay_zero_steps.h"
 #include "field/field_view.h"
 #include "history/history.h"
 #include "meadow/meadow.h"

@@ -7,6 +7,7 @@
 
 #include "bench_support.h"
 #include "control/action_report.h"
+#include "control/delay_zero_steps.h"
 #include "meadow/meadow.h"
 
 using namespace grumbolt;
@@ -28,10 +29,7 @@ namespace {
     p.roundCount = 10000000000;
     p.actionCount = 5000000000;
     DelayZeroSteps steps(p);
-    for (long i = 0; i < passes; ++i) {
-      ++p.roundCount;
-      steps.Step();
-    }
+    for (long left = passes; left > 0;) left -= steps.Passes(left);
   } else if (loop.starts_with("rules")) {
     for (long i = 0; i < passes; ++i) StepRules(p);
   } else {

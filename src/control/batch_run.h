@@ -9,6 +9,7 @@
 #include "control/session_record.h"
 #include "meadow/meadow.h"
 #include "meadow/meadow_record.h"
+#include "meadow/table_steps.h"
 #include "records/run_record.h"
 
 namespace grumbolt {
@@ -34,17 +35,27 @@ class BatchMeadow {
   // dialog with these settings, then the row of round 0.
   void StartRun(const FieldSettings& field);
   // Rounds until the round counter reaches lastRound, each row written as it falls
-  // due; the current cell is not kept, since nothing of a batch reads it. In line:
-  // with the rules in line too, the loop is compiled where it runs.
+  // due; the actions are made by the rule table on the one-hot copy of the field,
+  // the counters written back before a row reads them. The current cell is not
+  // kept, since nothing of a batch reads it. In line: with the actions in line too,
+  // the loop is compiled where it runs.
   void RunRounds(std::int64_t lastRound) {
     MeadowRecord& m = meadow_;
     RowSchedule& rows = rows_;
+    const std::uint32_t width = m.fieldWidth;
+    const std::uint32_t height = m.fieldHeight;
     while (m.roundCount < lastRound) {
       const std::int64_t stop = rows.nextRowRound > m.roundCount && rows.nextRowRound < lastRound
                                     ? rows.nextRowRound
                                     : lastRound;
       // The rules never read the round count: it is set once for the stretch.
-      for (std::int64_t n = stop - m.roundCount; n > 0; --n) StepRulesLeavingCurrentCell(m);
+      std::uint64_t counters = PackedCounters::Pack(m.population);
+      WithDraws(m.random, [&](auto& draws) {
+        return MakeActions(
+            draws, field_, m.grid, counters, width, height, stop - m.roundCount,
+            [](std::uint32_t, std::uint32_t, const RuleEntry&, std::uint64_t) { return true; });
+      });
+      m.population = PackedCounters::Unpack(counters);
       m.roundCount = stop;
       if (m.roundCount == rows.nextRowRound) WriteDueRow(m, rows);
     }
@@ -53,6 +64,8 @@ class BatchMeadow {
  private:
   MeadowRecord meadow_;
   RowSchedule rows_;
+  // The field of the run, taken when it starts; only the rounds change it then.
+  OneHotField field_;
 };
 
 }  // namespace grumbolt

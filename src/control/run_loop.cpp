@@ -7,7 +7,7 @@ namespace grumbolt {
 
 // Passes until the run is reset. At delay 0 they go by DelayZeroSteps, taken anew
 // after each pause menu, where the delay may change.
-static void RunPasses(Program& p) {
+static void RunPassesUntilReset(Program& p) {
   while (!p.flags.resetRequested) {
     if (p.delayMs != 0) {
       RunPass(p);
@@ -17,7 +17,7 @@ static void RunPasses(Program& p) {
     // The menu before a compression may change the delay too, or reset.
     bool menuOpened = false;
     while (!menuOpened && p.delayMs == 0 && !p.flags.resetRequested) {
-      menuOpened = RunPass(p, steps);
+      menuOpened = RunPasses(p, steps);
     }
   }
 }
@@ -33,7 +33,7 @@ void RunLoop(Program& p) {
     IntroAndSettings(p);
     if (!p.flags.quitRequested) {
       c.CursorHidden();
-      RunPasses(p);
+      RunPassesUntilReset(p);
     }
     c.CursorNormal();
   }

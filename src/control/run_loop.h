@@ -1,7 +1,12 @@
 // The program's outermost control: the loop of runs and the closing line.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 #include "control/action_report.h"
+#include "control/delay_zero_steps.h"
 #include "control/program.h"
 #include "control/session_record.h"
 #include "pause/pause_menu.h"
@@ -34,11 +39,14 @@ inline void RunPass(Program& p) {
   TakeKey(p);
 }
 
-// The same pass at delay 0, the action made by steps; true when the pause menu
-// opened. In line: at delay 0 it is all the loop does.
-inline bool RunPass(Program& p, DelayZeroSteps& steps) {
-  ++p.roundCount;
-  steps.Step();
+// The same passes at delay 0, made by steps as many at a time as the port lets
+// pass without a look at the keyboard and no row falls due before the last; true
+// when the pause menu opened. At most `limit` passes.
+inline bool RunPasses(Program& p, DelayZeroSteps& steps,
+                      std::int64_t limit = std::numeric_limits<std::int64_t>::max()) {
+  std::int64_t most = std::min(std::int64_t{p.console.GetPort().QuietPollsLeft()} + 1, limit);
+  if (p.nextRowRound > p.roundCount) most = std::min(most, p.nextRowRound - p.roundCount);
+  steps.Passes(most);
   WriteRowIfDue(p, p);
   return TakeKey(p);
 }

@@ -116,49 +116,4 @@ inline void StepRulesLeavingCurrentCell(MeadowRecord& m) {
   StepRulesWith<false>(m);
 }
 
-// StepMeadow for actions made one after another: the same actions, counters and
-// reports, with the neighbours read from a bordered copy of the field. The copy is
-// taken when the steps begin; nothing else may change the grid while they last
-// (during a run nothing does). report(const ActionReport&) is called with each
-// change, in line.
-template <typename Report>
-class MeadowSteps {
- public:
-  MeadowSteps(MeadowRecord& m, Report report)
-      : m_(m), report_(report), width_(m.fieldWidth), height_(m.fieldHeight) {
-    field_.Take(m.grid, static_cast<int>(width_), static_cast<int>(height_));
-  }
-
-  [[gnu::always_inline]] void Step() {
-    // Everything held here read once, before the cells are stored: a store of a
-    // cell's byte might otherwise be taken to change any of it.
-    MeadowRecord& m = m_;
-    const Report report = report_;
-    const std::uint32_t x = m.random.Below(width_) + 1;
-    const std::uint32_t y = m.random.Below(height_) + 1;
-    m.current = {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y)};
-    CellCode* const cell = field_.At(static_cast<int>(x), static_cast<int>(y));
-    CellCode& gridCell = m.grid.cells[kGridRows * x + (y - 1)];
-    rules::ApplyRule(
-        *cell,
-        [cell]() __attribute__((always_inline)) { return BorderedField::NeighboursOf(cell); },
-        [&](const rules::Action& action) __attribute__((always_inline)) {
-          const CellChange& change = action.change;
-          const CellCode before = *cell;
-          *cell = change.becomes;
-          gridCell = change.becomes;
-          rules::Count(m.population, action);
-          report(ActionReport{
-              {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y)}, before, change});
-        });
-  }
-
- private:
-  MeadowRecord& m_;
-  Report report_;
-  std::uint32_t width_;
-  std::uint32_t height_;
-  BorderedField field_;
-};
-
 }  // namespace grumbolt

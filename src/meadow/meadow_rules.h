@@ -39,7 +39,7 @@ inline constexpr Action kFoxStarves{{kEmpty, "Fuchs verhungert..", 0, 'f'}, 0, 0
 struct Neighbours {
   CellCode below, above, right, left;
 
-  bool Hold(CellCode code) const {
+  constexpr bool Hold(CellCode code) const {
     return below == code || above == code || right == code || left == code;
   }
 };
@@ -62,8 +62,8 @@ struct Neighbours {
 // needs them. In line, and apply called at each rule's own site, so that the
 // action's figures are constants there.
 template <typename ReadNeighbours, typename Apply>
-[[gnu::always_inline]] inline void ApplyRule(CellCode cell, ReadNeighbours neighbours,
-                                             Apply apply) {
+[[gnu::always_inline]] constexpr void ApplyRule(CellCode cell, ReadNeighbours neighbours,
+                                                Apply apply) {
   switch (cell) {
     case kEmpty:
       apply(kGrassGrows);
@@ -91,7 +91,7 @@ template <typename ReadNeighbours, typename Apply>
 
 // The same as a choice: the change the rules make, or none.
 template <typename ReadNeighbours>
-[[gnu::always_inline]] inline const Action* RuleFor(CellCode cell, ReadNeighbours neighbours) {
+[[gnu::always_inline]] constexpr const Action* RuleFor(CellCode cell, ReadNeighbours neighbours) {
   const Action* chosen = nullptr;
   ApplyRule(cell, neighbours, [&chosen](const Action& action) { chosen = &action; });
   return chosen;
@@ -105,29 +105,5 @@ template <typename ReadNeighbours>
 }
 
 }  // namespace rules
-
-// A copy of the field with a border of empty cells around it, column by column as
-// the grid is: a cell's neighbours are read from it without a test of the field's
-// bounds. It is taken from the grid and then kept in step by whoever changes both.
-class BorderedField {
- public:
-  static constexpr int kStride = kGridRows + 2;  // rows 0 to 26 of each column
-
-  // The field of width x height as the grid holds it; everything else empty.
-  void Take(const MeadowGrid& grid, int width, int height) {
-    cells_.fill(kEmpty);
-    for (int x = 1; x <= width; ++x) {
-      for (int y = 1; y <= height; ++y) cells_[x * kStride + y] = grid.At(x, y);
-    }
-  }
-  CellCode* At(int x, int y) { return &cells_[x * kStride + y]; }
-
-  static rules::Neighbours NeighboursOf(const CellCode* cell) {
-    return {cell[1], cell[-1], cell[kStride], cell[-kStride]};
-  }
-
- private:
-  std::array<CellCode, (kGridColumns + 1) * kStride> cells_{};  // columns 0 to 81
-};
 
 }  // namespace grumbolt

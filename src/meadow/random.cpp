@@ -9,7 +9,7 @@ namespace grumbolt {
 void RandomGenerator::Seed(std::uint64_t seed) {
   lastSeed = seed;
   std::uint64_t x = seed;
-  for (auto& word : state_) {
+  for (auto& word : core_.state) {
     x += 0x9E3779B97F4A7C15ULL;
     std::uint64_t z = x;
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
@@ -17,7 +17,8 @@ void RandomGenerator::Seed(std::uint64_t seed) {
     z ^= z >> 31;
     word = static_cast<std::uint32_t>(z >> 16);
   }
-  if ((state_[0] | state_[1] | state_[2] | state_[3]) == 0) state_[0] = 1;
+  std::uint32_t* const state = core_.state;
+  if ((state[0] | state[1] | state[2] | state[3]) == 0) state[0] = 1;
 }
 
 void RandomGenerator::ScriptDraws(std::initializer_list<std::uint32_t> values) {

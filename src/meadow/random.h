@@ -10,30 +10,23 @@
 
 namespace grumbolt {
 
-class RandomGenerator {
- public:
-  // Sets the state from a 64-bit seed (expanded by splitmix64, so any seed is good).
-  // Scripted draws still pending are kept.
-  void Seed(std::uint64_t seed);
-
+// xoshiro128** and its bounded draw, nothing else: small enough to live in
+// registers through a loop.
+struct RandomCore {
   std::uint32_t Next() {
-    const std::uint32_t result = Rotl(state_[1] * 5, 7) * 9;
-    const std::uint32_t t = state_[1] << 9;
-    state_[2] ^= state_[0];
-    state_[3] ^= state_[1];
-    state_[1] ^= state_[2];
-    state_[0] ^= state_[3];
-    state_[2] ^= t;
-    state_[3] = Rotl(state_[3], 11);
+    const std::uint32_t result = Rotl(state[1] * 5, 7) * 9;
+    const std::uint32_t t = state[1] << 9;
+    state[2] ^= state[0];
+    state[3] ^= state[1];
+    state[1] ^= state[2];
+    state[0] ^= state[3];
+    state[2] ^= t;
+    state[3] = Rotl(state[3], 11);
     return result;
   }
 
-  // A uniform integer from 0 to n - 1, n at least 1 (multiply-shift with rejection,
-  // so no value is favoured).
+  // Multiply-shift with rejection, so that no value is favoured; n at least 1.
   std::uint32_t Below(std::uint32_t n) {
-    if (scriptHead_ != scriptTail_) [[unlikely]] {
-      return NextScripted(n);
-    }
     std::uint64_t m = static_cast<std::uint64_t>(Next()) * n;
     auto low = static_cast<std::uint32_t>(m);
     if (low < n) {
@@ -45,6 +38,33 @@ class RandomGenerator {
     }
     return static_cast<std::uint32_t>(m >> 32);
   }
+
+  static std::uint32_t Rotl(std::uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
+
+  std::uint32_t state[4] = {1, 2, 3, 4};
+};
+
+class RandomGenerator {
+ public:
+  // Sets the state from a 64-bit seed (expanded by splitmix64, so any seed is good).
+  // Scripted draws still pending are kept.
+  void Seed(std::uint64_t seed);
+
+  std::uint32_t Next() { return core_.Next(); }
+
+  // A uniform integer from 0 to n - 1, n at least 1 (multiply-shift with rejection,
+  // so no value is favoured).
+  std::uint32_t Below(std::uint32_t n) {
+    if (scriptHead_ != scriptTail_) [[unlikely]] {
+      return NextScripted(n);
+    }
+    return core_.Below(n);
+  }
+
+  // The generator without the scripted draws, for a loop of many draws that keeps
+  // it in registers: only while no scripted draw waits does it give the same draws.
+  bool DrawsScripted() const { return scriptHead_ != scriptTail_; }
+  RandomCore& Core() { return core_; }
 
   // For tests: the next draws of Below give these values, in this order, before the
   // generator takes over again. Each must lie below the bound of the draw it meets,
@@ -61,10 +81,9 @@ class RandomGenerator {
   std::uint64_t lastSeed = 0;
 
  private:
-  static std::uint32_t Rotl(std::uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
   std::uint32_t NextScripted(std::uint32_t n);
 
-  std::uint32_t state_[4] = {1, 2, 3, 4};
+  RandomCore core_;
   std::array<std::uint32_t, kMaxScripted> script_{};
   int scriptHead_ = 0;
   int scriptTail_ = 0;

@@ -54,6 +54,11 @@ class Port {
     }
     return LookForKey();
   }
+  // The calls of KeyAvailable still to answer false without a look, and n of them
+  // (at most as many as are left) taken at once, for a loop that would otherwise
+  // make them one by one between its real looks.
+  std::uint32_t QuietPollsLeft() const { return quietPolls_; }
+  void TakeQuietPolls(std::uint32_t n) { quietPolls_ -= n; }
   // Waits for the next key byte; the screen is shown first when none waits.
   virtual std::uint8_t ReadKeyByte() = 0;
 

@@ -122,6 +122,25 @@ class Screen {
     cursorColumn_ = column + 1;
     cursorRow_ = row;
   }
+  // For a loop that draws many cells as DrawGlyph draws them in the full-screen
+  // window before its last column, holding what it needs in registers: the cells to
+  // store into, and afterwards DrawnDirectly, which counts the cells drawn (inArea
+  // of them in the watched area) and leaves the cursor and the attribute as the last
+  // one's DrawGlyph would. The caller makes sure that no write held back could be
+  // met (see Defer).
+  Cell* CellsToDraw() { return cells_.data(); }
+  bool InWatchedArea(int column, int row) const {
+    return areaCells_[static_cast<std::size_t>((row - 1) * kScreenColumns + (column - 1))];
+  }
+  void DrawnDirectly(std::uint64_t cells, std::uint64_t inArea, int lastColumn, int lastRow,
+                     std::uint8_t lastAttr) {
+    if (cells == 0) return;
+    version_ += cells;
+    areaWrites_ += inArea;
+    cursorColumn_ = lastColumn + 1;
+    cursorRow_ = lastRow;
+    attr_ = lastAttr;
+  }
   // The same as WriteChar for each byte in turn; the glyphs that fit into the row
   // before the window's last column go into it in one sweep.
   void WriteText(std::string_view text);

@@ -1,0 +1,48 @@
+// The run loop's actions at delay 0, made by the rule table in stretches: the same
+// actions, counters, panel, history and screen as StepMeadow one at a time.
+#pragma once
+
+#include <cstdint>
+
+#include "control/program.h"
+#include "meadow/meadow_record.h"
+#include "meadow/table_steps.h"
+#include "records/run_record.h"
+#include "records/view_record.h"
+
+namespace grumbolt {
+
+// The copy of the field is taken when the steps begin; nothing else may change the
+// grid while they last (during a run nothing does).
+class DelayZeroSteps {
+ public:
+  DelayZeroSteps(MeadowRecord& m, RunRecord& run, ViewRecord& view);
+  explicit DelayZeroSteps(Program& p) : DelayZeroSteps(p, p, p) {}
+
+  // Up to n passes of the run loop, each the round counted and one action as
+  // StepMeadow makes it at delay 0. The key polls after every pass but the last are
+  // taken from the port's quiet ones, so n may be at most QuietPollsLeft() + 1; the
+  // caller polls after the last. Returns the passes made: fewer than n when an
+  // action took the long way, as one that fills the history does.
+  std::int64_t Passes(std::int64_t n);
+  // One action, the round not counted.
+  void Step();
+
+ private:
+  struct Stretch;
+  std::int64_t Run(std::int64_t n, std::int64_t roundStep, bool takePolls);
+  template <bool kPanel, bool kAreaMeets, typename Draws>
+  std::int64_t RunWith(Draws& draws, Stretch& s);
+
+  MeadowRecord& meadow_;
+  RunRecord& run_;
+  ViewRecord& view_;
+  std::uint32_t width_;
+  std::uint32_t height_;
+  OneHotField field_;
+  // The cells of each kind in the field, kept as the actions change them: the
+  // panel's figures are told from them to stay short (see Run).
+  std::int32_t cellsOfKind_[3] = {};
+};
+
+}  // namespace grumbolt

@@ -1,0 +1,144 @@
+// The four rules as one table, built at compile time from the rules of
+// meadow_rules.h: one-hot cell codes, the neighbours or-ed into a mask, and for each
+// (cell, mask) the new cell, its glyph and colours and the change of the counters.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "meadow/meadow_grid.h"
+#include "meadow/meadow_rules.h"
+
+namespace grumbolt {
+
+// A cell as one bit of its kind, empty as none: the four neighbours or-ed together
+// tell in three bits which kinds stand beside a cell.
+using OneHot = std::uint8_t;
+inline constexpr OneHot kOneHotEmpty = 0;
+inline constexpr OneHot kOneHotGrass = 1;
+inline constexpr OneHot kOneHotRabbit = 2;
+inline constexpr OneHot kOneHotFox = 4;
+
+constexpr OneHot OneHotOf(CellCode code) {
+  return code == kGrass    ? kOneHotGrass
+         : code == kRabbit ? kOneHotRabbit
+         : code == kFox    ? kOneHotFox
+                           : kOneHotEmpty;
+}
+
+constexpr CellCode CodeOfOneHot(OneHot bits) {
+  return bits == kOneHotGrass    ? kGrass
+         : bits == kOneHotRabbit ? kRabbit
+         : bits == kOneHotFox    ? kFox
+                                 : kEmpty;
+}
+
+// The three 16-bit counters in one word, 21 bits apart, so that a change of all
+// three is one add. Each field holds its counter plus kBias: within a stretch of
+// actions a counter moves by at most the field's cells from where it started (the
+// counters follow the cells), so a field never leaves its 21 bits and no carry or
+// borrow reaches the next one; its low 16 bits are the counter, wrapped as its width
+// wraps it.
+struct PackedCounters {
+  static constexpr int kShift = 21;
+  static constexpr std::uint64_t kBias = std::uint64_t{1} << 17;
+
+  static constexpr std::uint64_t Pack(const Population& pop) {
+    return (pop.grassCount + kBias) | (pop.rabbitCount + kBias) << kShift |
+           (pop.foxCount + kBias) << (2 * kShift);
+  }
+  static constexpr Population Unpack(std::uint64_t word) {
+    return {static_cast<std::uint16_t>(word), static_cast<std::uint16_t>(word >> kShift),
+            static_cast<std::uint16_t>(word >> (2 * kShift))};
+  }
+  // Added to a packed word: each counter changed by its own amount.
+  static constexpr std::uint64_t Delta(int grass, int rabbits, int foxes) {
+    return static_cast<std::uint64_t>(
+        static_cast<std::int64_t>(grass) +
+        static_cast<std::int64_t>(rabbits) * (std::int64_t{1} << kShift) +
+        static_cast<std::int64_t>(foxes) * (std::int64_t{1} << (2 * kShift)));
+  }
+};
+
+// What the rules make of one (cell, mask): everything an action needs, in 16 bytes.
+struct RuleEntry {
+  std::uint64_t countDelta;  // for PackedCounters, 0 when nothing changes
+  OneHot becomes;            // the cell afterwards (itself when nothing changes)
+  CellCode code;             // the same as the grid's code
+  std::uint8_t changed;      // 1 when a rule applied
+  std::uint8_t glyph;        // drawn on the background, when changed
+  std::uint8_t background;
+  std::uint8_t rule;  // the rule's place in kTableRules, when changed
+};
+
+// The rules' actions in the order the table names them.
+inline constexpr rules::Action kTableRules[] = {rules::kGrassGrows, rules::kGrassEaten,
+                                                rules::kRabbitEaten, rules::kRabbitStarves,
+                                                rules::kFoxStarves};
+
+constexpr bool SameAction(const rules::Action& a, const rules::Action& b) {
+  return a.change.becomes == b.change.becomes && a.change.message == b.change.message &&
+         a.change.background == b.change.background && a.change.glyph == b.change.glyph &&
+         a.grass == b.grass && a.rabbits == b.rabbits && a.foxes == b.foxes;
+}
+
+// The table's index: the cell's code times 8 plus the mask of its neighbours.
+inline constexpr int kMaskBits = 3;
+constexpr int RuleIndex(OneHot cell, unsigned mask) {
+  return static_cast<int>(cell) << kMaskBits | static_cast<int>(mask);
+}
+inline constexpr int kRuleTableSize = RuleIndex(kOneHotFox, 7) + 1;
+
+namespace rule_table_detail {
+
+// Neighbours holding exactly the kinds of the mask: one kind to a side, the rest
+// empty, which the rules read as they read a border.
+constexpr rules::Neighbours NeighboursOfMask(unsigned mask) {
+  return {(mask & kOneHotGrass) != 0 ? kGrass : kEmpty,
+          (mask & kOneHotRabbit) != 0 ? kRabbit : kEmpty, (mask & kOneHotFox) != 0 ? kFox : kEmpty,
+          kEmpty};
+}
+
+constexpr RuleEntry EntryFor(OneHot cell, unsigned mask) {
+  const rules::Neighbours neighbours = NeighboursOfMask(mask);
+  // The action copied rather than pointed to: a constant expression may not compare
+  // its address.
+  bool applies = false;
+  rules::Action action{};
+  rules::ApplyRule(
+      CodeOfOneHot(cell), [neighbours] { return neighbours; },
+      [&](const rules::Action& chosen) {
+        applies = true;
+        action = chosen;
+      });
+  if (!applies) return {0, cell, CodeOfOneHot(cell), 0, 0, 0, 0};
+  std::uint8_t rule = 0;
+  while (!SameAction(kTableRules[rule], action)) ++rule;
+  const CellChange& change = action.change;
+  return {PackedCounters::Delta(action.grass, action.rabbits, action.foxes),
+          OneHotOf(change.becomes),
+          change.becomes,
+          1,
+          change.glyph,
+          change.background,
+          rule};
+}
+
+constexpr std::array<RuleEntry, kRuleTableSize> BuildRuleTable() {
+  std::array<RuleEntry, kRuleTableSize> table{};
+  for (const OneHot cell : {kOneHotEmpty, kOneHotGrass, kOneHotRabbit, kOneHotFox}) {
+    for (unsigned mask = 0; mask < (1u << kMaskBits); ++mask) {
+      table[static_cast<std::size_t>(RuleIndex(cell, mask))] = EntryFor(cell, mask);
+    }
+  }
+  return table;
+}
+
+}  // namespace rule_table_detail
+
+// Indexed by RuleIndex; the entries of codes that are no cell (3 and above 4 but
+// below 4 * 8) stay zero and are never read.
+inline constexpr std::array<RuleEntry, kRuleTableSize> kRuleTable =
+    rule_table_detail::BuildRuleTable();
+
+}  // namespace grumbolt
