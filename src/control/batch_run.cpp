@@ -59,7 +59,7 @@ void BatchMeadow::StartRun(const FieldSettings& field) {
   m.population.rabbitCount = field.rabbits;
   m.population.foxCount = field.foxes;
   PlaceField(m, [](CurrentCell, CellCode) {});
-  field_.Take(m.grid, options.width, options.height);
+  field_.Take(m.grid, field.width, field.height);
   StartRowsOfRun(m, rows_);
 }
 

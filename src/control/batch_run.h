@@ -31,6 +31,19 @@ class BatchMeadow {
   explicit BatchMeadow(SessionRecord& session);
   MeadowRecord& meadow() { return meadow_; }
   RowSchedule& rows() { return rows_; }
+  // All that rounds change, so that a stretch of them can be run again from it: the
+  // meadow, the rows' schedule and the one-hot copy of the field.
+  struct Copy {
+    MeadowRecord meadow;
+    RowSchedule rows;
+    OneHotField field;
+  };
+  Copy Save() const { return {meadow_, rows_, field_}; }
+  void Restore(const Copy& copy) {
+    meadow_ = copy.meadow;
+    rows_ = copy.rows;
+    field_ = copy.field;
+  }
   // The next run: seeded, its counters reset and its field placed as after the
   // dialog with these settings, then the row of round 0.
   void StartRun(const FieldSettings& field);

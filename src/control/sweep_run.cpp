@@ -248,8 +248,7 @@ class SweepWorker {
  private:
   // What a stretch of rounds changes, so that it can be run again.
   struct Copy {
-    MeadowRecord meadow;
-    std::int64_t nextRowRound;
+    BatchMeadow::Copy batch;
     std::int64_t lastRowRound;
     std::size_t rows;
     RunSummary summary;
@@ -309,19 +308,16 @@ void SweepWorker::RunOne(std::uint64_t run) {
 // way than a look after every round, since it happens once a run at most.
 void SweepWorker::Advance(std::int64_t target) {
   MeadowRecord& p = meadow_.meadow();
-  RowSchedule& schedule = meadow_.rows();
   const bool foxes = watchFoxes_ && p.population.foxCount > 0;
   const bool rabbits = watchRabbits_ && p.population.rabbitCount > 0;
   if (!foxes && !rabbits) {
     meadow_.RunRounds(target);
     return;
   }
-  const Copy copy{p, schedule.nextRowRound, session_.lastRowRound, rows_.rows.size(),
-                  rows_.summary};
+  const Copy copy{meadow_.Save(), session_.lastRowRound, rows_.rows.size(), rows_.summary};
   meadow_.RunRounds(target);
   if ((!foxes || p.population.foxCount > 0) && (!rabbits || p.population.rabbitCount > 0)) return;
-  p = copy.meadow;
-  schedule.nextRowRound = copy.nextRowRound;
+  meadow_.Restore(copy.batch);
   session_.lastRowRound = copy.lastRowRound;
   rows_.rows.resize(copy.rows);
   rows_.summary = copy.summary;
