@@ -83,6 +83,7 @@ e2e_wait_until "e2e_field_ok 2>/dev/null" 5
 e2e_keys C-z
 e2e_wait_until '[ "$(e2e_flags)" = "0 1" ]' 5  # suspended, the terminal given back
 e2e_tmux kill-pane -t main
-e2e_wait_until "[ -s '$E2E_TMP/program.status' ]" 5
+# A stopped sanitizer's build continued on a loaded machine: more than the usual time.
+e2e_wait_until "[ -s '$E2E_TMP/program.status' ]" 15
 e2e_expect_eq "exit status after a hang-up while suspended" 129 "$(cat "$E2E_TMP/program.status")"
 e2e_pass

@@ -26,6 +26,9 @@ e2e_on_exit() {
   wait 2>/dev/null
 }
 e2e_on_fail() {
+  echo "--- the emulator's messages:"
+  cat "$work/xterm.log" 2>/dev/null
+  echo "--- processes: $(ps -o pid=,stat=,etime=,comm= -C xterm,pty_relay,grumbolt 2>/dev/null | tr '\n' ';')"
   if [ -s "$work/log" ]; then
     echo "--- the program's output, last bytes:"
     tail -c 600 "$work/log" | cat -v
