@@ -82,6 +82,9 @@ E2E_BIN=$program
 e2e_wait_until "e2e_field_ok 2>/dev/null" 5
 e2e_keys C-z
 e2e_wait_until '[ "$(e2e_flags)" = "0 1" ]' 5  # suspended, the terminal given back
+# Closed only once the program has stopped (the parent's child): the terminal is given
+# back just before, and on a loaded machine the window could close in between.
+e2e_wait_until "ps -o stat= --ppid $(e2e_pid) | grep -q '^T'" 5
 e2e_tmux kill-pane -t main
 # A stopped sanitizer's build continued on a loaded machine: more than the usual time.
 e2e_wait_until "[ -s '$E2E_TMP/program.status' ]" 15
