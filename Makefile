@@ -11,7 +11,7 @@ ARGS ?=
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all run release debug test bench fuzz fuzz-build soak install package format format-check clean
+.PHONY: all run release debug test bench fuzz fuzz-build soak install uninstall package format format-check clean
 
 all: release
 
@@ -22,10 +22,17 @@ release:
 run: release
 	cd data && $(BUILD_DIR)/release/grumbolt $(ARGS)
 
-# The program in $(PREFIX)/bin, its data in $(PREFIX)/share/grumbolt, the manual page
-# in $(PREFIX)/share/man/man6, the README in $(PREFIX)/share/doc/grumbolt.
+# The program in $(PREFIX)/bin, its data in $(PREFIX)/share/grumbolt, the manual pages
+# in $(PREFIX)/share/man/man1 and .../de/man1, the bash completion in
+# $(PREFIX)/share/bash-completion/completions, the README in $(PREFIX)/share/doc/grumbolt.
 install: release
 	DESTDIR='$(DESTDIR)' cmake --install $(BUILD_DIR)/release --prefix '$(PREFIX)'
+
+# Removes exactly what `make install` with the same PREFIX and DESTDIR put there: its
+# files, and the directories it created once they are empty.
+uninstall:
+	cmake --preset release -B $(BUILD_DIR)/release
+	DESTDIR='$(DESTDIR)' cmake -DCMAKE_INSTALL_PREFIX='$(PREFIX)' -P $(BUILD_DIR)/release/cmake_uninstall.cmake
 
 # A Debian package of the optimised program, in $(BUILD_DIR)/release.
 package: release

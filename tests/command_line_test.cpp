@@ -139,7 +139,7 @@ TEST(CommandLine, HelpSaysWhereDataFilesAreLookedForAndNamesTheManualPage) {
   EXPECT_NE(current, std::string::npos);
   EXPECT_NE(installed, std::string::npos);
   EXPECT_LT(current, installed) << "the current directory comes first";
-  EXPECT_NE(help.find("man 6 grumbolt"), std::string::npos);
+  EXPECT_NE(help.find("Handbuchseite: man grumbolt\n"), std::string::npos);
   EXPECT_EQ(HelpText("").find("hier "), std::string::npos) << "no directory where none is known";
   for (std::size_t start = 0; start < help.size();) {
     const std::size_t end = help.find('\n', start);

@@ -220,7 +220,7 @@ std::string HelpText(std::string_view dataDirectory) {
       "\n"
       "Braucht ein Terminal von mindestens 80 × 25 Zeichen, das UTF-8 darstellt. Eine\n"
       "Taste hält einen Lauf an; Strg+C beendet jederzeit, Strg+Z hält das Programm an\n"
-      "(weiter mit fg). Mehr in der Handbuchseite: man 6 grumbolt\n";
+      "(weiter mit fg). Mehr in der Handbuchseite: man grumbolt\n";
   return out;
 }
 

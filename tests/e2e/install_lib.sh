@@ -15,13 +15,20 @@ install_into() {
 expect_installed() {
   local file
   for file in bin/grumbolt share/grumbolt/readme.txt share/grumbolt/BRAILLE.BGI \
-    share/grumbolt/SIXEL.BGI share/man/man6/grumbolt.6 share/doc/grumbolt/README.md \
+    share/grumbolt/SIXEL.BGI share/man/man1/grumbolt.1.gz share/man/de/man1/grumbolt.1.gz \
+    share/bash-completion/completions/grumbolt share/doc/grumbolt/README.md \
     share/doc/grumbolt/copyright; do
     [ -f "$1/$file" ] || e2e_fail "not installed: $1/$file"
   done
   [ -x "$1/bin/grumbolt" ] || e2e_fail "$1/bin/grumbolt is not executable"
   cmp -s "$E2E_SRC/data/readme.txt" "$1/share/grumbolt/readme.txt" ||
     e2e_fail "the installed readme.txt differs from data/readme.txt"
+  gzip -dc "$1/share/man/man1/grumbolt.1.gz" | cmp -s "$E2E_SRC/doc/grumbolt.1" - ||
+    e2e_fail "the installed English manual page is not doc/grumbolt.1"
+  gzip -dc "$1/share/man/de/man1/grumbolt.1.gz" | cmp -s "$E2E_SRC/doc/de/grumbolt.1" - ||
+    e2e_fail "the installed German manual page is not doc/de/grumbolt.1"
+  cmp -s "$E2E_SRC/completion/grumbolt.bash" "$1/share/bash-completion/completions/grumbolt" ||
+    e2e_fail "the installed completion is not completion/grumbolt.bash"
 }
 
 # The centred pause menu's key line, at screen row 12, columns 19 to 36.

@@ -1,0 +1,89 @@
+# SPDX-License-Identifier: MIT
+# The bash completion as bash runs it: loaded from the installed prefix by the
+# bash-completion loader, then its function driven with COMP_WORDS and COMP_CWORD as
+# bash fills them, for a table of command lines; and every option that the help
+# lists, in each of its spellings, is among the completions, so an option added to
+# the program without its completion fails here.
+source "$(dirname "$0")/lib.sh"
+e2e_init_without_tmux "$@"
+source "$(dirname "$0")/install_lib.sh"
+
+completion="$E2E_SRC/completion/grumbolt.bash"
+
+# complete_words CWORD WORD...: the completions, sorted, one line, in a bash of its
+# own that has only the completion loaded, run in a directory of known files.
+complete_words() {
+  local cword=$1
+  shift
+  (cd "$E2E_TMP/files" && env -i PATH="$PATH" bash --norc --noprofile -c '
+    source "$1"; shift
+    COMP_CWORD=$1; shift
+    COMP_WORDS=("$@")
+    COMP_LINE="$*"; COMP_POINT=${#COMP_LINE}
+    _grumbolt
+    ((${#COMPREPLY[@]})) && printf "%s\n" "${COMPREPLY[@]}" | sort | tr "\n" " "' _ "$completion" "$cword" "$@")
+}
+
+mkdir -p "$E2E_TMP/files/alps"
+touch "$E2E_TMP/files/alpha.csv" "$E2E_TMP/files/beta.txt"
+
+# The installed file is the one bash-completion's loader finds for the command.
+install_into "$E2E_TMP/prefix"
+if [ -f /usr/share/bash-completion/bash_completion ]; then
+  spec=$(env -i PATH="$PATH" XDG_DATA_DIRS="$E2E_TMP/prefix/share" bash --norc --noprofile -c '
+    source /usr/share/bash-completion/bash_completion
+    _completion_loader grumbolt
+    complete -p grumbolt' 2>&1)
+  [ "$spec" = "complete -F _grumbolt grumbolt" ] ||
+    e2e_fail "the loader does not find the installed completion: $spec"
+fi
+spec=$(env -i PATH="$PATH" bash --norc --noprofile -c 'source "$1"; complete -p grumbolt' _ "$completion")
+[ "$spec" = "complete -F _grumbolt grumbolt" ] || e2e_fail "complete -p grumbolt: $spec"
+
+# Bash splits a word at "=": "--csv=al" arrives as "--csv" "=" "al". Where "=" does
+# not split words, the option and its value arrive as one word, and come back so.
+numbers="--seed --every --width --height --grass --rabbits --foxes --rounds --runs --jobs --part"
+failures=""
+check() {  # EXPECTED CWORD WORD...
+  local expected=$1 got
+  shift
+  got=$(complete_words "$@")
+  [ "$got" = "$expected" ] || failures+="
+  words (${*:2}) at $1: got '$got', expected '$expected'"
+}
+#     expected completions                                  cword  words
+check "--csv --csv= "                                       1      grumbolt --cs
+check "--seed --seed= "                                     1      grumbolt --see
+check "--rabbits --rabbits= --rounds --rounds= --runs --runs= " \
+                                                            2      grumbolt --batch --r
+check "alpha.csv alps "                                     2      grumbolt --csv al
+check "alpha.csv alps "                                     3      grumbolt --csv = al
+check "- alpha.csv alps beta.txt "                          3      grumbolt --summary = ""
+check "- alpha.csv alps beta.txt "                          3      grumbolt --batch --csv ""
+check "--csv=alpha.csv --csv=alps "                         1      grumbolt --csv=al
+check "any foxes rabbits "                                  2      grumbolt --stop ""
+check "rabbits "                                            3      grumbolt --stop = r
+check "--stop=any "                                         1      grumbolt --stop=a
+check ""                                                    2      grumbolt -- ""
+check ""                                                    3      grumbolt -- --batch --s
+check "alpha.csv "                                          4      grumbolt --seed 5 --csv alpha
+for option in $numbers; do
+  check ""                                                  2      grumbolt "$option" ""
+  check ""                                                  3      grumbolt "$option" = ""
+  check ""                                                  3      grumbolt --batch "$option" al
+  check ""                                                  1      grumbolt "$option=al"
+done
+[ -z "$failures" ] || e2e_fail "completions:$failures"
+
+# Every spelling the help shows ("--seed N, --seed=N" is --seed and --seed=) is among
+# the completions of "-".
+all=" $(complete_words 1 grumbolt -) "
+listed=$("$E2E_BIN" --help |
+  perl -ne 'print "$1\n" while /(?:^|[ ,(])(-[a-z]|--[a-z][a-z-]*=?|--)(?=[ ,)A-Z]|$)/g' | sort -u)
+[ -n "$listed" ] || e2e_fail "no option found in the help"
+missing=""
+for option in $listed; do
+  [[ $all == *" $option "* ]] || missing+=" $option"
+done
+[ -z "$missing" ] || e2e_fail "options of the help without completion:$missing (completions: $all)"
+e2e_pass
