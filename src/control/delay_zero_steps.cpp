@@ -118,8 +118,8 @@ std::int64_t DelayZeroSteps::RunWith(Draws& draws, Stretch& s) {
   constexpr int kIndexBits = 6;
   static_assert(kRuleTableSize <= 1 << kIndexBits);
   // Columns from which a change is drawn by DrawGlyph itself: its last one, which
-  // wraps the cursor; all of them outside the full-screen window.
-  const std::uint32_t drawnByScreenFrom = fullWindow ? kScreenColumns : 0;
+  // wraps the cursor; all of them (from 1) outside the full-screen window.
+  const std::uint32_t drawnByScreenFrom = fullWindow ? kScreenColumns : 1;
 
   const std::uint64_t startCounters = PackedCounters::Pack(m.population);
   std::uint64_t counters = startCounters;
@@ -229,7 +229,10 @@ std::int64_t DelayZeroSteps::RunWith(Draws& draws, Stretch& s) {
             longWay = &entry;
             return false;
           }
-        } else if (x >= drawnByScreenFrom && changed != 0) [[unlikely]] {
+        } else if ((x & (0u - changed)) >= drawnByScreenFrom) [[unlikely]] {
+          // A changed cell from that column on, in one comparison: the column of an
+          // unchanged one counts as 0. A branch of its own on the change, which is
+          // random, would be mispredicted every other time.
           writeBack(packed);
           screen.DrawGlyph(static_cast<int>(x), static_cast<int>(y), entry.glyph, entry.background);
           return true;
