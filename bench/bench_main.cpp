@@ -87,6 +87,8 @@ constexpr Goal kGoals[] = {
      1.01},
     {"Timing/20xDelay89", "Timing/20xDelay89", "real_per_expected", Goal::Op::kWithin, 0.99, 1.01},
     {"Memory/peak_rss_MiB", "Memory", "peak_rss_MiB", Goal::Op::kAtMost, 8},
+    // Not measured where fewer than 4 processors are available (said by its label).
+    {"SweepJobs/4_jobs_per_1", "SweepJobs", "ratio", Goal::Op::kAtLeast, 3.2},
 };
 
 std::string Limit(const Goal& goal) {

@@ -44,7 +44,7 @@ void Batch(benchmark::State& state, std::string_view width, std::string_view hei
   BatchMeadow meadow(session);
   MeadowRecord& p = meadow.meadow();
   p.random.fixedSeed = kMeadowSeed;
-  meadow.StartRun(command.experiment);
+  meadow.StartRun(PointOfRun(command.experiment, 1).field);
   BareMeadow bare(p);
   SideBySideTurns(
       state, [&meadow, &p] { meadow.RunRounds(p.roundCount + kTurn); },

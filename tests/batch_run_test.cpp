@@ -46,6 +46,25 @@ std::map<std::string, std::vector<std::string>> RowsByRun(const std::string& pat
   return rows;
 }
 
+// The n-th field of a CSV line, from 0.
+std::string Field(const std::string& line, int n) {
+  std::istringstream in(line);
+  std::string field;
+  for (int k = 0; k <= n; ++k) std::getline(in, field, ',');
+  return field;
+}
+
+// The seeds of the session's runs, one by one.
+std::vector<std::uint64_t> RunSeeds(const SessionRecord& session) {
+  std::vector<std::uint64_t> seeds;
+  for (const SeedRange& range : session.seeds) {
+    for (std::uint64_t k = 0; k < range.count; ++k) seeds.push_back(range.firstSeed + k);
+  }
+  return seeds;
+}
+
+const std::string kHeaderLine(kCsvHeader, std::strlen(kCsvHeader) - 1);
+
 ExperimentOptions Options(const std::vector<std::string_view>& arguments) {
   const CommandLine command = ParseCommandLine(arguments);
   EXPECT_EQ(command.action, CommandLine::Action::kRun) << command.error;
@@ -134,8 +153,8 @@ TEST(BatchRun, RowsAreThoseOfAnInteractiveSession) {
 
     const auto interactiveRows = RowsByRun(interactive);
     const auto batchRows = RowsByRun(batch);
-    EXPECT_EQ(Lines(interactive).front(), "run,seed,round,grass,rabbits,foxes");
-    EXPECT_EQ(Lines(batch).front(), "run,seed,round,grass,rabbits,foxes");
+    EXPECT_EQ(Lines(interactive).front(), kHeaderLine);
+    EXPECT_EQ(Lines(batch).front(), kHeaderLine);
     ASSERT_EQ(interactiveRows.size(), c.rowsPerRun.size());
     for (std::size_t run = 1; run <= c.rowsPerRun.size(); ++run) {
       const std::string key = std::to_string(run);
@@ -145,14 +164,19 @@ TEST(BatchRun, RowsAreThoseOfAnInteractiveSession) {
       ASSERT_EQ(rows.size(), c.rowsPerRun[run - 1]);
       ASSERT_LE(rows.size(), all.size());
       EXPECT_EQ(rows, std::vector<std::string>(all.begin(), all.begin() + rows.size()));
-      const std::string start = key + "," + std::to_string(4241 + run) + ",0,";
-      EXPECT_EQ(rows.front().substr(0, start.size()), start);
+      EXPECT_EQ(Field(rows.front(), 0), key);
+      EXPECT_EQ(Field(rows.front(), 1), std::to_string(4241 + run));
+      EXPECT_EQ(Field(rows.front(), 7), "0") << "the round";
+      // Every row names the settings its run started from: the counts of round 0.
+      for (const std::string& row : rows) {
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(Field(row, 4 + k), Field(rows.front(), 8 + k));
+      }
     }
   }
 }
 
-// Rounds and rows of a batch: rows at round 0 and every K rounds up to the last
-// round, run after run, seeded one after the other.
+// Rounds and rows of a batch: rows at round 0 and every K rounds, and one at the
+// last round, run after run, seeded one after the other.
 TEST(BatchRun, RowsOfEveryRunUpToItsLastRound) {
   TempDirectory dir;
   const std::string path = dir.File("batch.csv");
@@ -160,15 +184,18 @@ TEST(BatchRun, RowsOfEveryRunUpToItsLastRound) {
                                  "--every", "10", "--runs", "3", "--csv", path})),
             0);
   const std::vector<std::string> lines = Lines(path);
-  ASSERT_EQ(lines.size(), 1u + 3 * 5);
+  constexpr int kRounds[] = {0, 10, 20, 30, 40, 45};
+  constexpr std::size_t kRows = std::size(kRounds);
+  ASSERT_EQ(lines.size(), 1u + 3 * kRows);
   for (std::size_t run = 0; run < 3; ++run) {
-    for (std::size_t row = 0; row < 5; ++row) {
-      const std::string expected = std::to_string(run + 1) + "," + std::to_string(7 + run) + "," +
-                                   std::to_string(row * 10) + ",";
-      EXPECT_EQ(lines[1 + run * 5 + row].substr(0, expected.size()), expected);
+    for (std::size_t row = 0; row < kRows; ++row) {
+      const std::string& line = lines[1 + run * kRows + row];
+      // 5 x 4 cells: 6 grass, 4 rabbits and 2 foxes placed.
+      const std::string expected = std::to_string(run + 1) + "," + std::to_string(7 + run) +
+                                   ",5,4,6,4,2," + std::to_string(kRounds[row]) + ",";
+      EXPECT_EQ(line.substr(0, expected.size()), expected);
     }
-    // 5 x 4 cells: 6 grass, 4 rabbits and 2 foxes placed.
-    EXPECT_EQ(lines[1 + run * 5].substr(lines[1 + run * 5].rfind(",0,") + 3), "6,4,2");
+    EXPECT_EQ(lines[1 + run * kRows].substr(lines[1 + run * kRows].rfind(",0,") + 3), "6,4,2");
   }
 }
 
@@ -182,16 +209,16 @@ TEST(SeedLines, TellEveryRunsSeed) {
   clocked.port.AddKeys(twoRuns.substr(0, 6));
   clocked.port.AddKeys(twoRuns.substr(6) + "\x1b", 1500);  // later: another clock seed
   RunLoop(clocked.program);
-  ASSERT_EQ(session.runSeeds.size(), 2u);
-  EXPECT_NE(session.runSeeds[0], session.runSeeds[1]);
-  EXPECT_EQ(SeedLines(session), "Lauf 1: --seed " + std::to_string(session.runSeeds[0]) +
-                                    "\nLauf 2: --seed " + std::to_string(session.runSeeds[1]) +
-                                    "\n");
+  const std::vector<std::uint64_t> seeds = RunSeeds(session);
+  ASSERT_EQ(seeds.size(), 2u);
+  EXPECT_NE(seeds[0], seeds[1]);
+  EXPECT_EQ(SeedLines(session), "Lauf 1: --seed " + std::to_string(seeds[0]) + "\nLauf 2: --seed " +
+                                    std::to_string(seeds[1]) + "\n");
 
   TestProgram again;
   SessionRecord againSession;
   again.program.session = &againSession;
-  again.program.random.fixedSeed = session.runSeeds[1];
+  again.program.random.fixedSeed = seeds[1];
   again.port.AddKeys(std::string(6, '\r') + "\x1b");
   RunLoop(again.program);
   EXPECT_EQ(again.program.grid.cells, clocked.program.grid.cells);
@@ -214,18 +241,18 @@ TEST(CsvFile, AppendsAndNeverTruncates) {
   const std::string path = dir.File("rows.csv");
   for (const int round : {0, 5}) {
     CsvFile file(path);
-    file.Add({1, 99, round, 3, 2, 1});
+    file.Add({1, 99, {3, 2, 1, 1, 0}, round, 3, 2, 1});
     EXPECT_EQ(file.Finish(), "");
   }
-  EXPECT_EQ(Lines(path), (std::vector<std::string>{"run,seed,round,grass,rabbits,foxes",
-                                                   "1,99,0,3,2,1", "1,99,5,3,2,1"}));
+  EXPECT_EQ(Lines(path), (std::vector<std::string>{kHeaderLine, "1,99,3,2,1,1,0,0,3,2,1",
+                                                   "1,99,3,2,1,1,0,5,3,2,1"}));
   const std::string empty = dir.Write("empty.csv", "");
   CsvFile file(empty);
-  file.Add({2, 18446744073709551615u, 1000000000000000, 65535, 0, 7});
+  file.Add({2, 18446744073709551615u, {80, 24, 1919, 0, 1}, 1000000000000000, 65535, 0, 7});
   EXPECT_EQ(file.Finish(), "");
-  EXPECT_EQ(Lines(empty), (std::vector<std::string>{"run,seed,round,grass,rabbits,foxes",
-                                                    "2,18446744073709551615,1000000000000000,"
-                                                    "65535,0,7"}));
+  EXPECT_EQ(Lines(empty), (std::vector<std::string>{kHeaderLine,
+                                                    "2,18446744073709551615,80,24,1919,0,1,"
+                                                    "1000000000000000,65535,0,7"}));
 }
 
 std::string ExpectedFailure(const std::string& path, const char* what, int error) {
@@ -245,7 +272,7 @@ TEST(CsvFile, FailuresSayTheSystemsReason) {
   }
   {
     CsvFile full("/dev/full");
-    full.Add({1, 1, 0, 1, 1, 1});
+    full.Add({1, 1, {}, 0, 1, 1, 1});
     try {
       full.Flush();
       FAIL() << "wrote to /dev/full";
@@ -271,21 +298,44 @@ TEST(CsvFile, FailuresSayTheSystemsReason) {
 
 TEST(BatchProgress, LineText) {
   struct Case {
-    std::uint64_t run, runs;
+    std::uint64_t runsDone, runs;
     double fraction, rate, left;
     const char* text;
   };
   const Case cases[] = {
-      {1, 1, 0, 0, std::nan(""), "Lauf 1 von 1:   0 %, 0.0 Mio. Runden/s"},
-      {2, 5, 0.4321, 41.26e6, 61.2, "Lauf 2 von 5:  43 %, 41.3 Mio. Runden/s, noch 0:01:02"},
-      {5, 5, 1, 3e6, 0, "Lauf 5 von 5: 100 %, 3.0 Mio. Runden/s, noch 0:00:00"},
-      {9, 10, 0.5, 1e6, 7 * 3600 + 5, "Lauf 9 von 10:  50 %, 1.0 Mio. Runden/s, noch 7:00:05"},
+      {0, 1, 0, 0, std::nan(""), "0 von 1 Läufen fertig:   0 %, 0.0 Mio. Runden/s"},
+      {2, 5, 0.4321, 41.26e6, 61.2,
+       "2 von 5 Läufen fertig:  43 %, 41.3 Mio. Runden/s, noch 0:01:02"},
+      {5, 5, 1, 3e6, 0, "5 von 5 Läufen fertig: 100 %, 3.0 Mio. Runden/s, noch 0:00:00"},
+      {9, 1000, 0.5, 1e6, 7 * 3600 + 5,
+       "9 von 1000 Läufen fertig:  50 %, 1.0 Mio. Runden/s, noch 7:00:05"},
       // 10^21 rounds left at 10^8 a second: more than any count of seconds the line tells.
-      {1, 1000000, 0, 1e8, 1e13,
-       "Lauf 1 von 1000000:   0 %, 100.0 Mio. Runden/s, noch 99999:59:59"},
+      {0, 1000000, 0, 1e8, 1e13,
+       "0 von 1000000 Läufen fertig:   0 %, 100.0 Mio. Runden/s, noch 99999:59:59"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ProgressText(c.run, c.runs, c.fraction, c.rate, c.left), c.text);
+    EXPECT_EQ(ProgressText(c.runsDone, c.runs, c.fraction, c.rate, c.left), c.text);
+  }
+}
+
+// The line is cut by characters, never inside one, so that it fits a narrow
+// terminal without wrapping.
+TEST(BatchProgress, CutToTheColumns) {
+  struct Case {
+    std::string_view text;
+    std::size_t columns;
+    std::string_view cut;
+  };
+  const Case cases[] = {
+      {"0 von 1 Läufen", 39, "0 von 1 Läufen"},
+      {"0 von 1 Läufen", 9, "0 von 1 L"},
+      {"0 von 1 Läufen", 10, "0 von 1 Lä"},
+      {"0 von 1 Läufen", 11, "0 von 1 Läu"},
+      {"Läufe", 0, ""},
+      {"", 5, ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CutToColumns(c.text, c.columns), c.cut) << c.text << " in " << c.columns;
   }
 }
 

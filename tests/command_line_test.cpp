@@ -119,8 +119,10 @@ TEST(CommandLine, HelpShowsBothSpellingsOfEveryExperimentOptionAndEachIsTaken) {
       const std::string value(option.valueName);
       EXPECT_NE(help.find("  " + name + " " + value + ", " + name + "=" + value), std::string::npos)
           << name;
-      calls.push_back({name, "1"});
-      calls.push_back({name + "=1"});
+      // A value each option takes.
+      const std::string sample = name == "--stop" ? "any" : name == "--part" ? "1/2" : "1";
+      calls.push_back({name, sample});
+      calls.push_back({name + "=" + sample});
     }
     for (std::vector<std::string> call : calls) {
       if (option.batchOnly || name == "--every") call.insert(call.begin(), "--batch");

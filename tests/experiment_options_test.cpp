@@ -67,12 +67,14 @@ TEST(ExperimentOptions, DefaultsFollowFromTheEarlierSettings) {
     ASSERT_EQ(command.action, CommandLine::Action::kRun) << command.error;
     const ExperimentOptions& o = command.experiment;
     EXPECT_TRUE(o.batch);
-    EXPECT_EQ(o.width, c.expected.width);
-    EXPECT_EQ(o.height, c.expected.height);
-    EXPECT_EQ(o.grass, c.expected.grass);
-    EXPECT_EQ(o.rabbits, c.expected.rabbits);
-    EXPECT_EQ(o.foxes, c.expected.foxes);
-    EXPECT_EQ(o.rounds, c.expected.rounds);
+    ASSERT_EQ(o.combinations, 1u);
+    const SweepPoint point = PointOfCombination(o, 0);
+    EXPECT_EQ(point.field.width, c.expected.width);
+    EXPECT_EQ(point.field.height, c.expected.height);
+    EXPECT_EQ(point.field.grass, c.expected.grass);
+    EXPECT_EQ(point.field.rabbits, c.expected.rabbits);
+    EXPECT_EQ(point.field.foxes, c.expected.foxes);
+    EXPECT_EQ(point.rounds, c.expected.rounds);
     EXPECT_EQ(o.csvPath, "-");
     EXPECT_EQ(o.runs, 1u);
   }

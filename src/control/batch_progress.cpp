@@ -1,8 +1,12 @@
-// The progress line: its text, and its pace of at most ten updates a second. The
+// The progress line: its text, its pace of at most ten updates a second, its cut
+// to the terminal's width and the lock that lets one program alone draw it. The
 // line is rewritten after a carriage return and erased with blanks, so that it
 // needs nothing of the terminal beyond plain text.
 #include "control/batch_progress.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,62 +23,106 @@ constexpr auto kPace = std::chrono::milliseconds(100);
 // The longest time left the line tells: 99999:59:59.
 constexpr double kMostSecondsShown = 99999.0 * 3600 + 3599;
 
+// The terminal's columns, or a generous width when it does not tell.
+std::size_t Columns(int fd) {
+  struct winsize size {};
+  if (::ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+  return 80;
+}
+
 }  // namespace
 
 double RoundsInRuns(std::uint64_t runs, std::int64_t roundsPerRun) {
   return static_cast<double>(runs) * static_cast<double>(roundsPerRun);
 }
 
-std::string ProgressText(std::uint64_t run, std::uint64_t runs, double fractionDone,
+std::string ProgressText(std::uint64_t runsDone, std::uint64_t runs, double fractionDone,
                          double roundsPerSecond, double secondsLeft) {
-  char text[160];
+  char text[200];
   const double rate = roundsPerSecond / 1e6;
-  if (!std::isfinite(secondsLeft) || secondsLeft < 0) {
-    std::snprintf(text, sizeof text, "Lauf %llu von %llu: %3.0f %%, %.1f Mio. Runden/s",
-                  static_cast<unsigned long long>(run), static_cast<unsigned long long>(runs),
-                  fractionDone * 100, rate);
-  } else {
+  const int length =
+      std::snprintf(text, sizeof text, "%llu von %llu Läufen fertig: %3.0f %%, %.1f Mio. Runden/s",
+                    static_cast<unsigned long long>(runsDone),
+                    static_cast<unsigned long long>(runs), fractionDone * 100, rate);
+  if (std::isfinite(secondsLeft) && secondsLeft >= 0 && length > 0) {
     const auto left = static_cast<long long>(std::ceil(std::min(secondsLeft, kMostSecondsShown)));
-    std::snprintf(text, sizeof text,
-                  "Lauf %llu von %llu: %3.0f %%, %.1f Mio. Runden/s, noch %lld:%02lld:%02lld",
-                  static_cast<unsigned long long>(run), static_cast<unsigned long long>(runs),
-                  fractionDone * 100, rate, left / 3600, left / 60 % 60, left % 60);
+    std::snprintf(text + length, sizeof text - static_cast<std::size_t>(length),
+                  ", noch %lld:%02lld:%02lld", left / 3600, left / 60 % 60, left % 60);
   }
   return text;
 }
 
-BatchProgress::BatchProgress(int fd, bool shown, std::int64_t roundsPerRun, std::uint64_t runs)
-    : fd_(fd),
-      shown_(shown),
-      roundsPerRun_(roundsPerRun),
-      runs_(runs),
-      start_(Clock::now()),
-      lastUpdate_(start_ - kPace) {}
+std::string_view CutToColumns(std::string_view text, std::size_t columns) {
+  std::size_t seen = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    // Every byte but a continuation byte starts a character.
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && seen++ == columns) {
+      return text.substr(0, i);
+    }
+  }
+  return text;
+}
 
-void BatchProgress::Update(std::uint64_t run, std::int64_t roundsOfRun) {
+BatchProgress::BatchProgress(int fd, bool shown)
+    : fd_(fd), shown_(shown), start_(Clock::now()), lastUpdate_(start_ - kPace) {
+  if (!shown_) return;
+  // Several programs started on one terminal (jobs of a sweep side by side): the
+  // one holding the lock on the terminal draws, the others wait their turn.
+  if (const char* name = ::ttyname(fd)) {
+    lockFd_ = ::open(name, O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+  }
+}
+
+BatchProgress::~BatchProgress() {
+  Erase();
+  if (lockFd_ >= 0) ::close(lockFd_);
+}
+
+void BatchProgress::Start(double totalRounds, std::uint64_t runs) {
+  totalRounds_ = totalRounds;
+  runs_ = runs;
+  start_ = Clock::now();
+}
+
+bool BatchProgress::Draws() {
+  if (!locked_ && lockFd_ >= 0) locked_ = ::flock(lockFd_, LOCK_EX | LOCK_NB) == 0;
+  return locked_ || lockFd_ < 0;
+}
+
+void BatchProgress::Update(std::uint64_t runsDone, double roundsCounted, double roundsRun) {
   if (!shown_) return;
   const Clock::time_point now = Clock::now();
   if (now - lastUpdate_ < kPace) return;
   lastUpdate_ = now;
+  if (!Draws()) return;
   const double seconds = std::chrono::duration<double>(now - start_).count();
-  const double total = RoundsInRuns(runs_, roundsPerRun_);
-  const double done = RoundsInRuns(run - 1, roundsPerRun_) + static_cast<double>(roundsOfRun);
-  const double rate = seconds > 0 ? done / seconds : 0;
-  const double fraction = total > 0 ? done / total : 0;
-  const double left = rate > 0 ? (total - done) / rate : std::nan("");
-  std::string text = ProgressText(run, runs_, fraction, rate, left);
-  if (text.size() < width_) text.append(width_ - text.size(), ' ');
-  width_ = text.size();
+  const double rate = seconds > 0 ? roundsRun / seconds : 0;
+  const double countedRate = seconds > 0 ? roundsCounted / seconds : 0;
+  const double fraction = totalRounds_ > 0 ? roundsCounted / totalRounds_ : 0;
+  const double left = countedRate > 0 ? (totalRounds_ - roundsCounted) / countedRate : std::nan("");
+  // One column short of the width, so that the cursor never waits at the edge to
+  // wrap.
+  const std::size_t columns = Columns(fd_) - 1;
+  std::string text(CutToColumns(ProgressText(runsDone, runs_, fraction, rate, left), columns));
+  std::size_t shown = 0;
+  for (const char c : text) shown += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  const std::size_t blanks = std::min(width_, columns);
+  if (shown < blanks) text.append(blanks - shown, ' ');
+  width_ = std::max(shown, blanks);
   text.insert(text.begin(), '\r');
   Write(text);
 }
 
 void BatchProgress::Erase() {
   if (!shown_ || width_ == 0) return;
-  std::string blanks(width_ + 2, ' ');
+  std::string blanks(std::min(width_, Columns(fd_) - 1) + 2, ' ');
   blanks.front() = blanks.back() = '\r';
   Write(blanks);
   width_ = 0;
+  if (locked_) {
+    ::flock(lockFd_, LOCK_UN);
+    locked_ = false;
+  }
 }
 
 void BatchProgress::Write(const std::string& text) {

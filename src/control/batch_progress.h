@@ -1,43 +1,58 @@
-// The batch mode's progress line on standard error: run k of M, percent done,
-// rounds per second and time left, rewritten in place and erased at the end.
+// The batch mode's progress line on standard error: runs done of all, percent
+// done, rounds per second and time left, cut to the terminal's width, rewritten in
+// place and erased at the end; drawn by one program at a time on a terminal.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace grumbolt {
 
 // The rounds of that many runs of roundsPerRun each, wide enough for the largest
-// values the options allow (10^15 rounds times 10^6 runs), which no 64-bit count holds.
+// values the options allow (10^15 rounds times 10^12 runs), which no 64-bit count holds.
 double RoundsInRuns(std::uint64_t runs, std::int64_t roundsPerRun);
 
 // The line's text, without a line end; a time left too long to tell is shown as the
 // longest the line tells.
-std::string ProgressText(std::uint64_t run, std::uint64_t runs, double fractionDone,
+std::string ProgressText(std::uint64_t runsDone, std::uint64_t runs, double fractionDone,
                          double roundsPerSecond, double secondsLeft);
+// The text's first columns characters (UTF-8), so that it never wraps.
+std::string_view CutToColumns(std::string_view text, std::size_t columns);
 
 class BatchProgress {
  public:
   using Clock = std::chrono::steady_clock;
   // Shows nothing unless shown (standard error a terminal).
-  BatchProgress(int fd, bool shown, std::int64_t roundsPerRun, std::uint64_t runs);
-  // Rewrites the line, at most ten times a second: run `run` is at roundsOfRun, the
-  // runs before it done.
-  void Update(std::uint64_t run, std::int64_t roundsOfRun);
-  // Blanks the line and puts the cursor back at its start.
+  BatchProgress(int fd, bool shown);
+  ~BatchProgress();
+  BatchProgress(const BatchProgress&) = delete;
+  BatchProgress& operator=(const BatchProgress&) = delete;
+
+  // The whole of the work: the rounds and runs of every run to be done.
+  void Start(double totalRounds, std::uint64_t runs);
+  // Rewrites the line, at most ten times a second. roundsCounted takes a run that
+  // ended early as done in full; roundsRun are those computed, for the rate.
+  void Update(std::uint64_t runsDone, double roundsCounted, double roundsRun);
+  // Blanks the line, puts the cursor back at its start and lets another program
+  // draw its line.
   void Erase();
 
  private:
+  bool Draws();
   void Write(const std::string& text);
 
   int fd_;
   bool shown_;
-  std::int64_t roundsPerRun_;
-  std::uint64_t runs_;
+  // The terminal opened anew, to hold the lock that one program alone gets.
+  int lockFd_ = -1;
+  bool locked_ = false;
+  double totalRounds_ = 0;
+  std::uint64_t runs_ = 0;
   Clock::time_point start_;
   Clock::time_point lastUpdate_;
-  std::size_t width_ = 0;  // of the longest line written, for the erasing
+  std::size_t width_ = 0;  // in columns, of the longest line written, for the erasing
 };
 
 }  // namespace grumbolt

@@ -1,4 +1,5 @@
-// The batch mode's loop of runs, its ending signals and its progress line.
+// The batch mode: its files, its ending signals and its progress line around the
+// sweep of its runs.
 #include "control/batch_run.h"
 
 #include <signal.h>
@@ -14,14 +15,12 @@
 #include "base/fatal_error.h"
 #include "control/batch_progress.h"
 #include "control/run_start.h"
+#include "control/run_summary.h"
+#include "control/sweep_run.h"
 
 namespace grumbolt {
 
 namespace {
-
-// The rounds between two looks at the signals and the progress line: a few
-// milliseconds of work.
-constexpr std::int64_t kSlice = 1 << 16;
 
 // After the seed lines: the end a shell expects of a program whose reader went away
 // (`seq | head`), by SIGPIPE's own default action.
@@ -50,47 +49,51 @@ BatchMeadow::BatchMeadow(SessionRecord& session) {
   rows_.session = &session;
 }
 
-void BatchMeadow::StartRun(const ExperimentOptions& options) {
+void BatchMeadow::StartRun(const FieldSettings& field) {
   MeadowRecord& m = meadow_;
-  // Seeded from the fixed seed alone: RunBatch always sets one.
+  // Seeded from the fixed seed alone: the sweep always sets one.
   StartMeadowRun(m, rows_, nullptr);
-  m.fieldWidth = options.width;
-  m.fieldHeight = options.height;
-  m.population.grassCount = options.grass;
-  m.population.rabbitCount = options.rabbits;
-  m.population.foxCount = options.foxes;
+  m.fieldWidth = field.width;
+  m.fieldHeight = field.height;
+  m.population.grassCount = field.grass;
+  m.population.rabbitCount = field.rabbits;
+  m.population.foxCount = field.foxes;
   PlaceField(m, [](CurrentCell, CellCode) {});
-  field_.Take(m.grid, options.width, options.height);
+  field_.Take(m.grid, field.width, field.height);
   StartRowsOfRun(m, rows_);
 }
 
 int RunBatch(std::optional<std::uint64_t> seed, const ExperimentOptions& options) {
-  // From before the file is opened (a named pipe's opening waits for its reader) to
-  // the last seed line: a signal ends the batch at once, and a second one cannot cut
-  // the way out short.
+  // From before the files are opened (a named pipe's opening waits for its reader)
+  // to the last seed line: a signal ends the batch at once, and a second one cannot
+  // cut the way out short.
   EndingSignals signals(EndingSignals::Afterwards::kHoldToTheEnd);
+  std::optional<CsvFile> summary;
+  if (options.summaryPath) {
+    try {
+      summary.emplace(*options.summaryPath, kSummaryHeader);
+    } catch (const FatalError& error) {
+      if (EndingSignal() == 0) std::fprintf(stderr, "grumbolt: %s\n", error.what());
+      return StatusOfFailedOpen();
+    }
+  }
   SessionRecord session;
   // The options name standard output when no file is given.
   if (!OpenSession(session, options)) return StatusOfFailedOpen();
-  BatchMeadow meadow(session);
-  MeadowRecord& p = meadow.meadow();
   // Without a seed the clock gives the first, and run k has that one plus k - 1, so
   // that the batch can be repeated as a whole.
-  p.random.fixedSeed = seed ? *seed : ClockNanos();
-  // Rows on the same terminal would run through the line: it is shown only when the
-  // rows go elsewhere.
-  const bool rowsOnTerminal = options.csvPath == "-" && ::isatty(STDOUT_FILENO);
-  BatchProgress progress(STDERR_FILENO, ::isatty(STDERR_FILENO) == 1 && !rowsOnTerminal,
-                         options.rounds, options.runs);
+  const std::uint64_t firstSeed = seed ? *seed : ClockNanos();
+  // Rows on the same terminal would run through the line: it is shown only when
+  // nothing else goes there.
+  const bool rowsOnTerminal =
+      (options.csvPath == "-" || options.summaryPath == "-") && ::isatty(STDOUT_FILENO) == 1;
+  BatchProgress progress(STDERR_FILENO, ::isatty(STDERR_FILENO) == 1 && !rowsOnTerminal);
   int status = 0;
   try {
-    for (std::uint64_t run = 1; run <= options.runs && EndingSignal() == 0; ++run) {
-      meadow.StartRun(options);
-      while (p.roundCount < options.rounds && EndingSignal() == 0) {
-        meadow.RunRounds(std::min(options.rounds, p.roundCount + kSlice));
-        progress.Update(run, p.roundCount);
-      }
-    }
+    const int received =
+        RunSweep({options, firstSeed, options.jobs.value_or(AvailableProcessors()), session,
+                  summary ? &*summary : nullptr, progress, [] { return EndingSignal(); }});
+    if (received != 0) status = ExitStatusForSignal(received);
   } catch (const CsvReaderGone&) {
     // Told by the end alone, after the seed lines.
   } catch (const FatalError& error) {
@@ -99,11 +102,20 @@ int RunBatch(std::optional<std::uint64_t> seed, const ExperimentOptions& options
     status = 1;
   }
   progress.Erase();
+  bool readerGone = false;
+  if (summary) {
+    const std::string error = summary->Finish();
+    readerGone = summary->ReaderGone();
+    if (!error.empty() && !readerGone) {
+      std::fprintf(stderr, "grumbolt: %s\n", error.c_str());
+      if (status == 0) status = 1;
+    }
+  }
   if (status == 0 && EndingSignal() != 0) status = ExitStatusForSignal(EndingSignal());
   status = EndSession(session, status);
-  // A reader that went away was seen as a failed write (the file ignores SIGPIPE),
+  // A reader that went away was seen as a failed write (the files ignore SIGPIPE),
   // so that the seed lines went out first.
-  if (session.readerGone && EndingSignal() == 0) EndAsAClosedPipeDoes();
+  if ((readerGone || session.readerGone) && EndingSignal() == 0) EndAsAClosedPipeDoes();
   return status;
 }
 

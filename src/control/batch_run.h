@@ -14,12 +14,13 @@
 
 namespace grumbolt {
 
-// Runs the batch mode and returns the exit status: 0, 1 when the CSV file cannot be
-// opened or written (said on standard error), 128 + n after SIGINT, SIGTERM, SIGHUP
-// or SIGQUIT, every row due by then written where the file takes it (a reader that
-// takes nothing holds the end no longer than the signal's grace). When the rows'
-// reader goes away, the seed lines go out and the program ends by SIGPIPE. Without a
-// seed, one is taken from the clock.
+// Runs the batch mode, every run of the sweep or of its part, and returns the exit
+// status: 0, 1 when the CSV or summary file cannot be opened or written (said on
+// standard error), 128 + n after SIGINT, SIGTERM, SIGHUP or SIGQUIT, every row due by
+// then written, in run order, where the file takes it (a reader that takes nothing
+// holds the end no longer than the signal's grace). When the rows' reader goes away,
+// the seed lines go out and the program ends by SIGPIPE. Without a seed, one is taken
+// from the clock.
 int RunBatch(std::optional<std::uint64_t> seed, const ExperimentOptions& options);
 
 // The program of a batch: the runs of the session, one after another, set up as
@@ -30,9 +31,22 @@ class BatchMeadow {
   explicit BatchMeadow(SessionRecord& session);
   MeadowRecord& meadow() { return meadow_; }
   RowSchedule& rows() { return rows_; }
+  // All that rounds change, so that a stretch of them can be run again from it: the
+  // meadow, the rows' schedule and the one-hot copy of the field.
+  struct Copy {
+    MeadowRecord meadow;
+    RowSchedule rows;
+    OneHotField field;
+  };
+  Copy Save() const { return {meadow_, rows_, field_}; }
+  void Restore(const Copy& copy) {
+    meadow_ = copy.meadow;
+    rows_ = copy.rows;
+    field_ = copy.field;
+  }
   // The next run: seeded, its counters reset and its field placed as after the
   // dialog with these settings, then the row of round 0.
-  void StartRun(const ExperimentOptions& options);
+  void StartRun(const FieldSettings& field);
   // Rounds until the round counter reaches lastRound, each row written as it falls
   // due; the actions are made by the rule table on the one-hot copy of the field,
   // the counters written back before a row reads them. The current cell is not

@@ -208,7 +208,8 @@ std::string HelpText(std::string_view dataDirectory) {
   }
   out +=
       "Am Ende steht auf der Standardfehlerausgabe der Startwert jedes Laufs\n"
-      "(\"Lauf 1: --seed 1234567\").\n";
+      "(\"Lauf 1: --seed 1234567\"), bei mehr als zehn Läufen einer Zeile für\n"
+      "die ganze Reihe (\"Läufe 1 bis 1000: --seed 5 bis 1004\").\n";
   out +=
       "\n"
       "Dateien: readme.txt (Taste l im Pausenmenü) und die Grafiktreiber *.BGI\n"

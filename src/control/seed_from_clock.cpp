@@ -13,7 +13,7 @@ void SeedFromClock(MeadowRecord& m, RowSchedule& rows, Port* clock) {
   const std::uint64_t seed = r.fixedSeed ? *r.fixedSeed + r.runsSeeded : clock->ClockNanos();
   ++r.runsSeeded;
   r.Seed(seed);
-  if (rows.session != nullptr) rows.session->runSeeds.push_back(seed);
+  if (rows.session != nullptr) NoteRunSeed(*rows.session, r.runsSeeded, seed);
 }
 
 }  // namespace grumbolt

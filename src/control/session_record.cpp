@@ -65,8 +65,8 @@ class FileLock {
 
 }  // namespace
 
-CsvFile::CsvFile(const std::string& path)
-    : path_(path), lastWrite_(std::chrono::steady_clock::now()) {
+CsvFile::CsvFile(const std::string& path, std::string_view header)
+    : path_(path), header_(header), lastWrite_(std::chrono::steady_clock::now()) {
   // A file size limit ends the program by SIGXFSZ, and a reader gone away by SIGPIPE,
   // unless they are ignored; ignored, the write fails (EFBIG, EPIPE) and the program
   // puts the file right, tells it and ends in its own way, after the seed lines.
@@ -86,6 +86,45 @@ CsvFile::CsvFile(const std::string& path)
   }
   struct stat status {};
   regular_ = ::fstat(fd_, &status) == 0 && S_ISREG(status.st_mode);
+  if (regular_ && ownsFd_) CheckFirstLine();
+}
+
+void CsvFile::CheckFirstLine() {
+  // Read through an opening of its own, since the file is open for writing alone: a
+  // named pipe opened for reading too would never wait for its reader. A file we may
+  // not read cannot be checked.
+  const int reader = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (reader < 0) return;
+  std::string first(header_.size(), '\0');
+  ssize_t n = 0;
+  {
+    FileLock lock(fd_);
+    struct stat status {};
+    if (::fstat(fd_, &status) == 0 && status.st_size > 0) {
+      n = ::pread(reader, first.data(), first.size(), 0);
+    } else {
+      n = static_cast<ssize_t>(first.size());
+      first = header_;
+    }
+  }
+  const int error = errno;
+  ::close(reader);
+  if (n == static_cast<ssize_t>(first.size()) && first == header_) return;
+  // A throwing constructor leaves no destructor to close the file and to put the
+  // signals back.
+  if (ownsFd_) ::close(fd_);
+  fd_ = -1;
+  for (std::size_t i = std::size(kIgnoredWhileOpen); i-- > 0;) {
+    if (ignored_[i]) ::sigaction(kIgnoredWhileOpen[i], &previousActions_[i], nullptr);
+    ignored_[i] = false;
+  }
+  failed_ = true;
+  if (n < 0) {
+    throw FatalError("die CSV-Datei \"" + Shown(path_) +
+                     "\" lässt sich nicht lesen: " + std::strerror(error));
+  }
+  throw FatalError("die CSV-Datei \"" + Shown(path_) + "\" beginnt nicht mit der Kopfzeile \"" +
+                   header_.substr(0, header_.size() - 1) + "\"; sie bleibt, wie sie ist");
 }
 
 CsvFile::~CsvFile() {
@@ -104,6 +143,15 @@ void CsvFile::Fail(const char* what, int error) {
 
 void CsvFile::Add(const CsvRow& row) {
   AppendCsvLine(buffer_, row);
+  FlushWhenDue();
+}
+
+void CsvFile::AddLine(std::string_view line) {
+  buffer_ += line;
+  FlushWhenDue();
+}
+
+void CsvFile::FlushWhenDue() {
   const auto now = std::chrono::steady_clock::now();
   // Given up on the way out: only Finish tries once more, rather than every row.
   if (givenUp_) return;
@@ -130,7 +178,7 @@ void CsvFile::WriteToFile() {
   struct stat status {};
   if (::fstat(fd_, &status) != 0) Fail("lässt sich nicht schreiben", errno);
   const off_t start = appending ? status.st_size : ::lseek(fd_, 0, SEEK_CUR);
-  if (headerPending_ && status.st_size == 0) buffer_.insert(0, kCsvHeader);
+  if (headerPending_ && status.st_size == 0) buffer_.insert(0, header_);
   headerPending_ = false;
   std::size_t done = 0;
   while (done < buffer_.size()) {
@@ -156,7 +204,7 @@ void CsvFile::WriteToStream() {
   // A pipe, a named pipe, a terminal: no file to look into, so the header always goes
   // first; each write is whole rows of at most PIPE_BUF bytes, which a pipe takes in
   // one piece even with other programs writing to it.
-  if (headerPending_) buffer_.insert(0, kCsvHeader);
+  if (headerPending_) buffer_.insert(0, header_);
   headerPending_ = false;
   const WriteOutcome outcome = WriteWhole(fd_, buffer_, AfterEndingSignal::kGrace, true);
   buffer_.erase(0, outcome.written);
@@ -188,22 +236,24 @@ std::string CsvFile::Finish() {
   return error;
 }
 
-CsvRow RowOf(const MeadowRecord& p) {
-  return {p.random.runsSeeded,     p.random.lastSeed,        p.roundCount,
-          p.population.grassCount, p.population.rabbitCount, p.population.foxCount};
+CsvRow RowOf(const MeadowRecord& m, const SessionRecord* session) {
+  const FieldSettings start = session != nullptr ? session->runStart : FieldSettings{};
+  return {m.random.runsSeeded,  m.random.lastSeed,       start,
+          m.roundCount,         m.population.grassCount, m.population.rabbitCount,
+          m.population.foxCount};
 }
 
 void AppendCsvLine(std::string& out, const CsvRow& row) {
-  AppendDecimal(out, row.run);
-  out += ',';
-  AppendDecimal(out, row.seed);
-  out += ',';
-  AppendDecimal(out, static_cast<std::uint64_t>(row.round));
-  for (const std::uint16_t count : {row.grass, row.rabbits, row.foxes}) {
+  const FieldSettings& s = row.start;
+  const std::uint64_t numbers[] = {
+      row.run,   row.seed,    s.width,  s.height,
+      s.grass,   s.rabbits,   s.foxes,  static_cast<std::uint64_t>(row.round),
+      row.grass, row.rabbits, row.foxes};
+  for (const std::uint64_t number : numbers) {
+    AppendDecimal(out, number);
     out += ',';
-    AppendDecimal(out, count);
   }
-  out += '\n';
+  out.back() = '\n';
 }
 
 bool OpenSession(SessionRecord& session, const ExperimentOptions& options) {
@@ -224,29 +274,78 @@ int StatusOfFailedOpen() {
   return EndingSignal() != 0 ? ExitStatusForSignal(EndingSignal()) : 1;
 }
 
+namespace {
+
+void AddRow(SessionRecord& s, const CsvRow& row) {
+  s.lastRowRound = row.round;
+  if (s.sink != nullptr) {
+    s.sink->Add(row);
+  } else {
+    s.csv->Add(row);
+  }
+}
+
+}  // namespace
+
 void StartRowsOfRun(const MeadowRecord& m, RowSchedule& rows) {
-  if (rows.session == nullptr || !rows.session->csv) return;
+  if (rows.session == nullptr || (!rows.session->csv && rows.session->sink == nullptr)) return;
   SessionRecord& s = *rows.session;
   s.rowEvery = s.every.value_or(FieldCells(m.fieldWidth, m.fieldHeight));
-  s.csv->Add(RowOf(m));
-  s.csv->Flush();
+  s.runStart = {m.fieldWidth, m.fieldHeight, m.population.grassCount, m.population.rabbitCount,
+                m.population.foxCount};
+  AddRow(s, RowOf(m, &s));
+  if (s.sink == nullptr) s.csv->Flush();
   rows.nextRowRound = m.roundCount + s.rowEvery;
 }
 
 void WriteDueRow(const MeadowRecord& m, RowSchedule& rows) {
   SessionRecord& s = *rows.session;
-  s.csv->Add(RowOf(m));
+  AddRow(s, RowOf(m, &s));
   rows.nextRowRound += s.rowEvery;
 }
 
+void WriteLastRow(const MeadowRecord& m, RowSchedule& rows) {
+  if (rows.nextRowRound == kNoRowDue || rows.session->lastRowRound == m.roundCount) return;
+  AddRow(*rows.session, RowOf(m, rows.session));
+}
+
+void NoteRunSeed(SessionRecord& session, std::uint64_t run, std::uint64_t seed,
+                 std::uint64_t count) {
+  if (count == 0) return;
+  if (!session.seeds.empty()) {
+    SeedRange& last = session.seeds.back();
+    if (last.firstRun + last.count == run && last.firstSeed + last.count == seed) {
+      last.count += count;
+      return;
+    }
+  }
+  session.seeds.push_back({run, seed, count});
+}
+
 std::string SeedLines(const SessionRecord& session) {
+  std::uint64_t runs = 0;
+  for (const SeedRange& range : session.seeds) runs += range.count;
   std::string lines;
-  for (std::size_t k = 0; k < session.runSeeds.size(); ++k) {
-    lines += "Lauf ";
-    AppendDecimal(lines, k + 1);
-    lines += ": --seed ";
-    AppendDecimal(lines, session.runSeeds[k]);
-    lines += '\n';
+  for (const SeedRange& range : session.seeds) {
+    if (runs > 10 && range.count > 1) {
+      lines += "Läufe ";
+      AppendDecimal(lines, range.firstRun);
+      lines += " bis ";
+      AppendDecimal(lines, range.firstRun + range.count - 1);
+      lines += ": --seed ";
+      AppendDecimal(lines, range.firstSeed);
+      lines += " bis ";
+      AppendDecimal(lines, range.firstSeed + range.count - 1);
+      lines += '\n';
+      continue;
+    }
+    for (std::uint64_t k = 0; k < range.count; ++k) {
+      lines += "Lauf ";
+      AppendDecimal(lines, range.firstRun + k);
+      lines += ": --seed ";
+      AppendDecimal(lines, range.firstSeed + k);
+      lines += '\n';
+    }
   }
   return lines;
 }

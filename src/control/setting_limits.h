@@ -13,6 +13,17 @@ struct SettingLimits {
   std::uint16_t defaultValue;  // may lie above maximum (a field of one cell)
 };
 
+// The settings of a run's field as the dialog leaves them: its size and the
+// numbers of cells placed at the start.
+struct FieldSettings {
+  std::uint8_t width = 60;
+  std::uint8_t height = 25;
+  std::uint16_t grass = 0;
+  std::uint16_t rabbits = 0;
+  std::uint16_t foxes = 0;
+  bool operator==(const FieldSettings&) const = default;
+};
+
 inline constexpr SettingLimits kDelayLimits{0, 3000, 0};
 inline constexpr SettingLimits kWidthLimits{1, 80, 60};
 

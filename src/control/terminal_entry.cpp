@@ -47,7 +47,7 @@ int RunSession(std::optional<std::uint64_t> seed, SessionRecord& session) {
     return exit.status;
   } catch (const UnusableTerminal& error) {
     std::fprintf(stderr, "grumbolt: %s\n", error.what());
-    session.runSeeds.clear();  // no run was shown, so there is none to see again
+    session.seeds.clear();  // no run was shown, so there is none to see again
     return 1;
   } catch (const FatalError& error) {
     std::fprintf(stderr, "grumbolt: %s\n", error.what());

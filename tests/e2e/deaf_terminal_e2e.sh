@@ -84,7 +84,7 @@ for trial in 1 2 3 4 5; do
   e2e_expect_exit 143
   e2e_expect_clean_terminal
   e2e_expect_eq "stderr after two signals (trial $trial)" "Lauf 1: --seed $trial" "$(cat "$t/err.two")"
-  last=$(tail -1 "$csv" | cut -d, -f3)
+  last=$(tail -1 "$csv" | cut -d, -f8)
   "$E2E_BIN" --batch --seed "$trial" --every 200 --rounds "$last" >"$t/again.csv" 2>/dev/null
   cmp -s "$csv" "$t/again.csv" || e2e_fail "the rows after two signals (trial $trial): $(tail -c 60 "$csv")"
 done
@@ -118,7 +118,7 @@ e2e_expect_exit 0
 e2e_run clear
 e2e_start_program --batch --seed 1 --rounds 1000000000000000 --runs 1000000 \
   --every 1000000000000 --csv "$t/largest.csv"
-e2e_wait_for_text "Lauf 1 von 1000000:" 10
+e2e_wait_for_text "0 von 1000000 Läufen fertig:" 10
 e2e_wait_for_text ":59:59" 10  # more time left than the line tells: its longest
 kill -TERM "$(e2e_pid)"
 e2e_expect_exit 143
@@ -138,7 +138,7 @@ for trial in 1 2 3 4; do
   e2e_wait_until "! ps -o stat= -p $pid | grep -qv '^Z'" 5
   e2e_expect_eq "stderr after the server was killed (trial $trial)" "Lauf 1: --seed $trial" \
     "$(cat "$t/err.killed")"
-  last=$(tail -1 "$csv" | cut -d, -f3)
+  last=$(tail -1 "$csv" | cut -d, -f8)
   "$E2E_BIN" --batch --seed "$trial" --every 150 --rounds "$last" >"$t/again.csv" 2>/dev/null
   cmp -s "$csv" "$t/again.csv" || e2e_fail "the rows after the server was killed (trial $trial)"
   e2e_start_shell

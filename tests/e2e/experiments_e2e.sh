@@ -9,7 +9,7 @@ t=$E2E_TMP
 
 rows() { grep -c '^[0-9]' "$1" 2>/dev/null || echo 0; }
 # The last round of run RUN in the file.
-last_round() { awk -F, -v run="$2" '$1 == run { round = $3 } END { print round }' "$1"; }
+last_round() { awk -F, -v run="$2" '$1 == run { round = $8 } END { print round }' "$1"; }
 same_file() {
   cmp -s "$2" "$3" || e2e_fail "$1: $(diff "$2" "$3" | head -5)"
 }
@@ -57,7 +57,7 @@ first=$(last_round "$t/two-runs.csv" 1)
 second=$(last_round "$t/two-runs.csv" 2)
 "$E2E_BIN" --batch --seed 7 --every 300 --runs 2 --rounds $((first > second ? first : second)) 2>/dev/null |
   awk -F, -v first="$first" -v second="$second" \
-    '($1 == 1 && $3 <= first) || ($1 == 2 && $3 <= second)' >"$t/batch.two-runs.csv"
+    '($1 == 1 && $8 <= first) || ($1 == 2 && $8 <= second)' >"$t/batch.two-runs.csv"
 same_file "the rows of two runs and of the batch" "$t/two-runs.csv" "$t/batch.two-runs.csv"
 e2e_expect_eq "stderr after two runs" "Lauf 1: --seed 7
 Lauf 2: --seed 8" "$(cat "$t/err.r")"
@@ -84,7 +84,7 @@ for signal in INT TERM; do
   e2e_run clear
   csv=$t/stopped.$signal.csv
   e2e_start_program --batch --seed 5 --rounds 1000000000000 --every 1000 --csv "$csv"
-  e2e_wait_for_text "Lauf 1 von 1:" 10
+  e2e_wait_for_text "0 von 1 Läufen fertig:" 10
   e2e_wait_for_text "Runden/s, noch" 10
   kill -s "$signal" "$(e2e_pid)"
   if [ "$signal" = INT ]; then e2e_expect_exit 130; else e2e_expect_exit 143; fi

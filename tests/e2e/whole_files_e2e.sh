@@ -13,8 +13,8 @@ bin=$E2E_BIN
 limit_ms=3000
 
 # A row as the program writes it, and the header.
-row='^[0-9]+,[0-9]+,[0-9]+,[0-9]+,[0-9]+,[0-9]+$'
-header='run,seed,round,grass,rabbits,foxes'
+row='^[0-9]+(,[0-9]+){10}$'
+header='run,seed,width,height,start_grass,start_rabbits,start_foxes,round,grass,rabbits,foxes'
 # Lines of FILE that are neither: none in a file that stayed whole.
 torn_lines() { grep -Evx -e "$row" -e "$header" "$1" | head -3; }
 ends_with_line_end() { [ ! -s "$1" ] || [ "$(tail -c 1 "$1" | od -An -c | tr -d ' ')" = '\n' ]; }
@@ -55,7 +55,7 @@ grep -q "^grumbolt: die CSV-Datei \"$csv\" lässt sich nicht schreiben: File too
 ends_with_line_end "$csv" || e2e_fail "the file ends in a cut row: $(tail -c 40 "$csv")"
 "$bin" --batch --seed 4 --rounds 0 --csv "$csv" 2>/dev/null
 [ -z "$(torn_lines "$csv")" ] || e2e_fail "a torn line after the limit: $(torn_lines "$csv")"
-e2e_expect_eq "the appended row" "1,4,0" "$(tail -1 "$csv" | cut -d, -f1-3)"
+e2e_expect_eq "the appended row" "1,4,0" "$(tail -1 "$csv" | cut -d, -f1,2,8)"
 
 # -- Several batches on one pipe, read slowly in small pieces, so that the writers
 # wait on a full pipe and take its room by turns: every line whole, every row there.
@@ -119,7 +119,7 @@ while read -r signal status; do
   wait "$pid"
   e2e_expect_eq "exit status after SIG$signal" "$status" "$?"
   e2e_expect_eq "stderr after SIG$signal" "Lauf 1: --seed 11" "$(cat "$t/err.$signal")"
-  last=$(tail -1 "$csv" | cut -d, -f3)
+  last=$(tail -1 "$csv" | cut -d, -f8)
   "$bin" --batch --seed 11 --every 1 --rounds "$last" >"$t/again.csv" 2>/dev/null
   cmp -s "$csv" "$t/again.csv" || e2e_fail "the rows after SIG$signal are not those of the batch"
 done <<<"INT 130
@@ -153,7 +153,7 @@ e2e_expect_eq "stderr with a reader gone" "Lauf 1: --seed 5" "$(cat "$t/err.head
 
 # -- The largest values the options allow: no count overflows (a sanitizer's build
 # stops at the first report), the batch runs and ends on a signal.
-"$bin" --batch --seed 1 --rounds 1000000000000000 --runs 1000000 --every 1000000000000 \
+"$bin" --batch --seed 1 --rounds 1000000000000000 --runs 1000000 --every 1000000000000 --jobs 1 \
   --csv "$t/largest.csv" 2>"$t/err.largest" &
 pid=$!
 sleep 1

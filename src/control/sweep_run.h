@@ -1,0 +1,40 @@
+// A sweep's runs computed on worker threads, their rows and summaries handed to
+// the calling thread, which alone writes them, in run order.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "control/batch_progress.h"
+#include "control/experiment_options.h"
+#include "control/session_record.h"
+
+namespace grumbolt {
+
+// The processors this program may run on.
+unsigned AvailableProcessors();
+
+struct SweepRequest {
+  const ExperimentOptions& options;
+  // The seed of run 1 of the whole sweep: run k has firstSeed + k - 1.
+  std::uint64_t firstSeed = 0;
+  unsigned jobs = 1;
+  // The rows go to session.csv (when open), the runs' seeds into session.
+  SessionRecord& session;
+  // The summary's rows, when asked for.
+  CsvFile* summary = nullptr;
+  BatchProgress& progress;
+  // The ending signal received so far, 0 for none; asked between the writes.
+  std::function<int()> endingSignal;
+};
+
+// Runs the part's runs on request.jobs threads, which block the ending signals so
+// that they reach this thread. Rows and summaries are written here in run order:
+// the output is the same for any number of jobs. A run waits for the ones before
+// it once it holds a bounded number of rows, so memory stays bounded whatever the
+// rounds. On an ending signal, every run under way ends at once, and every row due
+// is written. Returns the ending signal's number, or 0; a file that fails throws
+// FatalError, the workers stopped first.
+int RunSweep(const SweepRequest& request);
+
+}  // namespace grumbolt

@@ -1,0 +1,70 @@
+# Sweeps in a terminal: the progress line of a sweep on four jobs, cut to a narrow
+# pane and erased at the end; SIGTERM ending a sweep with its runs' rows in run
+# order and their summaries; four programs on one terminal with one progress line.
+source "$(dirname "$0")/lib.sh"
+e2e_init "$@"
+e2e_start_shell 40 25
+t=$E2E_TMP
+
+# The pane's lines that hold the progress line.
+progress_lines() { e2e_text | grep -c 'Läufen fertig' || true; }
+
+e2e_run clear
+e2e_start_program_redirected "2>'$t/err'" --batch --seed 5 --jobs 4 --runs 8 \
+  --width 20,40 --rounds 1000000000000 --every 1000 --csv "$t/rows.csv" --summary "$t/summary.csv"
+# stderr goes to a file here: no progress line, the seed lines at the end.
+e2e_wait_until "[ \$(wc -l <'$t/rows.csv') -gt 100 ]" 10
+kill -TERM "$(e2e_pid)"
+e2e_expect_exit 143
+e2e_expect_eq "the seed lines of the runs under way" "Lauf 1: --seed 5
+Lauf 2: --seed 6
+Lauf 3: --seed 7
+Lauf 4: --seed 8" "$(cat "$t/err")"
+# The rows in run order, each run's rows in round order, every run summarised as
+# ended by the signal after the round of its last row.
+awk -F, 'NR == 1 { next } NR > 2 && ($1 < run || ($1 == run && $8 <= round)) { bad = NR } { run = $1; round = $8 }
+         END { exit bad ? 1 : 0 }' "$t/rows.csv" || e2e_fail "rows out of order in $t/rows.csv"
+e2e_expect_eq "the summaries' runs and ends" "1 signal
+2 signal
+3 signal
+4 signal" "$(awk -F, 'NR > 1 { print $1, $9 }' "$t/summary.csv")"
+for run in 1 2 3 4; do
+  last=$(awk -F, -v run=$run '$1 == run { round = $8 } END { print round }' "$t/rows.csv")
+  e2e_expect_eq "the rounds of run $run" "$last" \
+    "$(awk -F, -v run=$run '$1 == run { print $8 }' "$t/summary.csv")"
+done
+
+# On the terminal: the line cut to the pane's 40 columns, never wrapped, and gone at
+# the end.
+e2e_run clear
+e2e_start_program --batch --seed 5 --jobs 4 --runs 8 --rounds 1000000000000 --csv /dev/null
+e2e_wait_for_text "Läufen fertig:   0 %, " 10
+sleep 0.3
+e2e_expect_eq "pane lines holding the progress line" 1 "$(progress_lines)"
+line=$(e2e_text | grep 'Läufen fertig')
+[ "${#line}" -le 39 ] || e2e_fail "the progress line is ${#line} columns wide: $line"
+kill -INT "$(e2e_pid)"
+e2e_expect_exit 130
+e2e_wait_for_text "Lauf 4: --seed 8" 5
+e2e_expect_eq "pane lines holding the progress line after the end" 0 "$(progress_lines)"
+
+# Four programs, the four parts of one sweep, on one terminal: one line, never two
+# mixed, then each part's rows; joined with one header they are the whole sweep.
+e2e_resize 80 25
+e2e_run clear
+sweep="--seed 9 --runs 8 --rounds 40000000 --every 100000"
+e2e_run "for i in 1 2 3 4; do '$E2E_BIN' --batch $sweep --jobs 1 --part \$i/4 --csv '$t/part'\$i & done; wait; clear; echo all-\"\"done"
+e2e_wait_for_text "Läufen fertig" 10
+for _ in 1 2 3 4 5 6 7 8 9 10; do
+  e2e_expect_eq "pane lines holding a progress line" 1 "$(progress_lines)"
+  e2e_text | grep -q 'Läufen fertig' &&
+    { e2e_text | grep 'Läufen fertig' | grep -Eq '^[0-9] von 2 Läufen fertig: +[0-9]+ %, [0-9.]+ Mio\. Runden/s(, noch [0-9:]+)? *$' ||
+      e2e_fail "a mixed progress line: $(e2e_text | grep 'Läufen fertig')"; }
+  sleep 0.1
+done
+e2e_wait_for_text "all-done" 60
+# shellcheck disable=SC2086  # the sweep's options are meant to split
+"$E2E_BIN" --batch $sweep 2>/dev/null >"$t/whole.csv"
+{ cat "$t/part1"; for i in 2 3 4; do tail -n +2 "$t/part$i"; done; } | cmp -s - "$t/whole.csv" ||
+  e2e_fail "the four parts joined are not the whole sweep"
+e2e_pass

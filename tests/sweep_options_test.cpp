@@ -1,0 +1,201 @@
+// The options of a sweep: lists and ranges of the settings, every combination in
+// the dialog's order with its own limits and defaults, the parts of a sweep, and
+// every occurrence of an option checked.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "control/command_line.h"
+#include "control/experiment_options.h"
+
+namespace grumbolt {
+namespace {
+
+CommandLine Parse(const std::vector<std::string_view>& arguments) {
+  return ParseCommandLine(arguments);
+}
+
+// Every combination in the dialog's order, width slowest and foxes fastest, each
+// setting not given defaulted from the settings before it in that combination.
+TEST(SweepOptions, CombinationsInTheDialogsOrderWithTheirOwnDefaults) {
+  const CommandLine command =
+      Parse({"--batch", "--foxes", "0,1", "--width", "10,80", "--height", "5:6", "--rounds", "9"});
+  ASSERT_EQ(command.action, CommandLine::Action::kRun) << command.error;
+  const ExperimentOptions& o = command.experiment;
+  const FieldSettings expected[] = {
+      {10, 5, 13, 12, 0},  {10, 5, 13, 12, 1},  {10, 6, 16, 14, 0},   {10, 6, 16, 14, 1},
+      {80, 5, 101, 99, 0}, {80, 5, 101, 99, 1}, {80, 6, 121, 119, 0}, {80, 6, 121, 119, 1},
+  };
+  ASSERT_EQ(o.combinations, std::size(expected));
+  for (std::size_t c = 0; c < std::size(expected); ++c) {
+    EXPECT_EQ(PointOfCombination(o, c).field, expected[c]) << "combination " << c;
+    EXPECT_EQ(PointOfCombination(o, c).rounds, 9);
+  }
+
+  // The full width lowers the height's default; the rows' default rounds follow
+  // each field's cells.
+  const CommandLine widths = Parse({"--batch", "--width", "79,80", "--runs", "3"});
+  ASSERT_EQ(widths.action, CommandLine::Action::kRun) << widths.error;
+  EXPECT_EQ(TotalRuns(widths.experiment), 6u);
+  const FieldSettings w79{79, 25, 494, 493, 197};
+  const FieldSettings w80{80, 24, 481, 479, 192};
+  for (std::uint64_t run = 1; run <= 6; ++run) {
+    const SweepPoint point = PointOfRun(widths.experiment, run);
+    EXPECT_EQ(point.field, run <= 3 ? w79 : w80) << "run " << run;
+    EXPECT_EQ(point.rounds, run <= 3 ? 1975000 : 1920000) << "run " << run;
+  }
+}
+
+struct RefusedCase {
+  std::vector<std::string_view> arguments;
+  const char* error;
+};
+
+void ExpectRefused(const RefusedCase& c) {
+  std::string shown;
+  for (std::string_view a : c.arguments) shown += std::string(a) + " ";
+  SCOPED_TRACE(shown);
+  const CommandLine command = Parse(c.arguments);
+  EXPECT_EQ(command.action, CommandLine::Action::kUsageError);
+  EXPECT_EQ(command.error, c.error);
+}
+
+// A combination outside its limits is refused before anything runs, named by the
+// settings its limits follow from.
+TEST(SweepOptions, ACombinationOutsideItsLimitsIsRefusedByName) {
+  const RefusedCase cases[] = {
+      {{"--batch", "--width", "50,80", "--height", "25"},
+       "--height braucht eine Zahl von 1 bis 24 (bei --width 80), nicht \"25\""},
+      {{"--batch", "--width", "2,1", "--height", "1", "--grass", "1"},
+       "--grass braucht eine Zahl von 0 bis 0 (bei --width 1 --height 1), nicht \"1\""},
+      {{"--batch", "--grass", "0:2000:1000"},
+       "--grass braucht eine Zahl von 0 bis 1499 (bei --width 60 --height 25), nicht \"2000\""},
+      {{"--batch", "--width", "10,20", "--height", "10", "--foxes", "5:80:25"},
+       "--foxes braucht eine Zahl von 0 bis 50 (bei --width 10 --height 10 --grass 26 "
+       "--rabbits 24), nicht \"55\""},
+      {{"--batch", "--width", "1:100000:50000"},
+       "--width braucht eine Zahl von 1 bis 80, nicht \"50001\""},
+      {{"--batch", "--width", "5:1"}, "--width braucht eine Zahl von 1 bis 80, nicht \"5:1\""},
+      {{"--batch", "--height", "1,x"},
+       "--height braucht eine Zahl von 1 bis 25 (bei --width 60), nicht \"1,x\""},
+      {{"--batch", "--width", "1:80", "--height", "1:24", "--grass", "0:10", "--rabbits", "0:10",
+        "--foxes", "0:10"},
+       "die Reihe hat mehr als 1000000 Kombinationen der Einstellungen"},
+  };
+  for (const RefusedCase& c : cases) ExpectRefused(c);
+}
+
+// Each occurrence of an option is checked, also one a later occurrence replaces.
+TEST(SweepOptions, EveryOccurrenceIsChecked) {
+  const RefusedCase cases[] = {
+      {{"--batch", "--rounds", "x", "--rounds", "10"},
+       "--rounds braucht eine Zahl von 0 bis 1000000000000000, nicht \"x\""},
+      {{"--batch", "--width", "0", "--width", "10"},
+       "--width braucht eine Zahl von 1 bis 80, nicht \"0\""},
+      {{"--batch", "--height", "25", "--width", "80", "--height", "3"},
+       "--height braucht eine Zahl von 1 bis 24 (bei --width 80), nicht \"25\""},
+      {{"--batch", "--runs", "0", "--runs", "2"},
+       "--runs braucht eine Zahl von 1 bis 1000000, nicht \"0\""},
+      {{"--batch", "--stop", "all", "--stop", "any"},
+       "--stop braucht foxes, rabbits oder any, nicht \"all\""},
+      {{"--csv=", "--csv", "a.csv"}, "--csv braucht einen Dateinamen"},
+      {{"--batch", "--jobs", "0", "--jobs", "4"},
+       "--jobs braucht eine Zahl von 1 bis 4096, nicht \"0\""},
+  };
+  for (const RefusedCase& c : cases) ExpectRefused(c);
+  const CommandLine later = Parse({"--batch", "--width", "5", "--width", "6", "--rounds", "3",
+                                   "--rounds", "4", "--stop", "foxes", "--stop", "any"});
+  ASSERT_EQ(later.action, CommandLine::Action::kRun) << later.error;
+  EXPECT_EQ(PointOfCombination(later.experiment, 0).field.width, 6);
+  EXPECT_EQ(later.experiment.rounds, 4);
+  EXPECT_EQ(later.experiment.stop, StopWhen::kAny);
+}
+
+TEST(SweepOptions, StopSummaryJobsAndPart) {
+  struct Case {
+    std::vector<std::string_view> arguments;
+    StopWhen stop;
+    std::optional<std::string> csv, summary;
+    std::optional<unsigned> jobs;
+    std::uint64_t partIndex, partCount;
+  };
+  const Case cases[] = {
+      {{"--batch"}, StopWhen::kNever, "-", {}, {}, 1, 1},
+      {{"--batch", "--stop", "foxes"}, StopWhen::kFoxes, "-", {}, {}, 1, 1},
+      {{"--batch", "--stop=rabbits"}, StopWhen::kRabbits, "-", {}, {}, 1, 1},
+      {{"--batch", "--summary", "-"}, StopWhen::kNever, {}, "-", {}, 1, 1},
+      {{"--batch", "--summary", "-", "--csv", "r.csv"}, StopWhen::kNever, "r.csv", "-", {}, 1, 1},
+      {{"--batch", "--summary", "s.csv"}, StopWhen::kNever, "-", "s.csv", {}, 1, 1},
+      {{"--batch", "--jobs", "4096", "--part", "3/7"}, StopWhen::kNever, "-", {}, 4096, 3, 7},
+      {{"--batch", "--part=1/1"}, StopWhen::kNever, "-", {}, {}, 1, 1},
+  };
+  for (const Case& c : cases) {
+    const CommandLine command = Parse(c.arguments);
+    ASSERT_EQ(command.action, CommandLine::Action::kRun) << command.error;
+    const ExperimentOptions& o = command.experiment;
+    EXPECT_EQ(o.stop, c.stop);
+    EXPECT_EQ(o.csvPath, c.csv);
+    EXPECT_EQ(o.summaryPath, c.summary);
+    EXPECT_EQ(o.jobs, c.jobs);
+    EXPECT_EQ(o.partIndex, c.partIndex);
+    EXPECT_EQ(o.partCount, c.partCount);
+  }
+  const RefusedCase refused[] = {
+      {{"--stop", "foxes"}, "--stop gibt es nur mit --batch"},
+      {{"--summary", "s.csv"}, "--summary gibt es nur mit --batch"},
+      {{"--jobs", "2"}, "--jobs gibt es nur mit --batch"},
+      {{"--part", "1/2"}, "--part gibt es nur mit --batch"},
+      {{"--batch", "--stop"}, "--stop braucht foxes, rabbits oder any"},
+      {{"--batch", "--summary="}, "--summary braucht einen Dateinamen oder -"},
+      {{"--batch", "--summary", "-", "--csv", "-"},
+       "--csv - und --summary - können nicht beide auf die Standardausgabe"},
+      {{"--batch", "--summary", "a.csv", "--csv", "a.csv"},
+       "--csv und --summary nennen dieselbe Datei \"a.csv\""},
+      {{"--batch", "--jobs", "4097"}, "--jobs braucht eine Zahl von 1 bis 4096, nicht \"4097\""},
+      {{"--batch", "--part", "0/3"},
+       "--part braucht I/N mit 1 ≤ I ≤ N ≤ 1000000000000, nicht \"0/3\""},
+      {{"--batch", "--part", "4/3"},
+       "--part braucht I/N mit 1 ≤ I ≤ N ≤ 1000000000000, nicht \"4/3\""},
+      {{"--batch", "--part", "2"}, "--part braucht I/N mit 1 ≤ I ≤ N ≤ 1000000000000, nicht \"2\""},
+      {{"--batch", "--part", "1/3/4"},
+       "--part braucht I/N mit 1 ≤ I ≤ N ≤ 1000000000000, nicht \"1/3/4\""},
+      {{"--batch", "--part"}, "--part braucht I/N mit 1 ≤ I ≤ N ≤ 1000000000000"},
+  };
+  for (const RefusedCase& c : refused) ExpectRefused(c);
+}
+
+// The parts of a sweep: contiguous, in order, as equal as they can be, and
+// together every run once.
+TEST(SweepOptions, PartsCoverEveryRunOnceInOrder) {
+  for (const std::uint64_t total : {1u, 2u, 7u, 10u, 1000u}) {
+    for (const std::uint64_t parts : {1u, 2u, 3u, 7u, 12u}) {
+      SCOPED_TRACE(std::to_string(parts) + " parts of " + std::to_string(total));
+      ExperimentOptions o;
+      o.runs = total;
+      o.partCount = parts;
+      std::uint64_t next = 1;
+      for (std::uint64_t i = 1; i <= parts; ++i) {
+        o.partIndex = i;
+        const RunRange range = PartRuns(o);
+        EXPECT_EQ(range.first, next) << "part " << i;
+        EXPECT_LE(range.Count(), total / parts + 1) << "part " << i;
+        EXPECT_GE(range.Count(), total / parts) << "part " << i;
+        next += range.Count();
+      }
+      EXPECT_EQ(next, total + 1);
+    }
+  }
+  // A sweep of 10^12 runs cut in 10^12 parts: no overflow on the way.
+  ExperimentOptions huge;
+  huge.runs = 1'000'000;
+  huge.combinations = 1'000'000;
+  huge.partCount = 1'000'000'000'000;
+  huge.partIndex = 999'999'999'999;
+  EXPECT_EQ(PartRuns(huge).first, 999'999'999'999u);
+  EXPECT_EQ(PartRuns(huge).last, 999'999'999'999u);
+}
+
+}  // namespace
+}  // namespace grumbolt
