@@ -366,7 +366,7 @@ TEST(StatusPanel, UpdatesLeaveTheScreenAsRewritingEveryLineWould) {
   EXPECT_GT(heldBack, 1000) << "the stretches hardly ever held an update back";
 }
 
-// --- Updates held back until the screen is seen -----------------------------------
+// --- Updates held back within a stretch, seen when it ends --------------------------
 
 // What can be seen of a screen.
 struct Seen {

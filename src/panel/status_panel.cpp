@@ -3,7 +3,8 @@
 // written into the panel's area since the last update, cells that would only be
 // written again with what they hold are left alone: a line whose figure and colours
 // are unchanged is skipped, and a number as long as the one shown has only its field
-// written, or only its last two places while its hundreds stay.
+// written, or only its last two places while its hundreds stay. The run loop's
+// stretches at delay 0 write only the last update of each (ShowUpdate).
 #include "panel/status_panel.h"
 
 #include <algorithm>
