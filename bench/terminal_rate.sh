@@ -38,8 +38,10 @@ sleep "$seconds"
 # Any key opens the pause box, which shows the round the run stopped at.
 tmux_ send-keys -t rate: ' '
 stop=$(date +%s.%N)
-wait_for '║ Runde'
-rounds=$(tmux_ capture-pane -p -t rate: | grep '║ Runde' | grep -o '[0-9][0-9]*' | head -1)
+wait_for '╔════════════════╗'
+# The box's second row (screen row 10, centred) holds the round between its borders,
+# after a label that a long count shortens or leaves out.
+rounds=$(tmux_ capture-pane -p -t rate: | sed -n 10p | grep -o '║[^║]*║' | head -1 | tr -dc '0-9')
 tmux_ kill-server
 
 batch_start=$(date +%s.%N)

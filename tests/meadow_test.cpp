@@ -33,6 +33,7 @@ using testing::CellsOfKind;
 using testing::Normal;
 using testing::Placed;
 using testing::ScriptPick;
+using testing::SeedForDraws;
 using testing::SetUpField;
 using namespace testing::cell_letters;
 
@@ -283,7 +284,7 @@ TEST(Meadow, PickRandomCellDrawsTheColumnFirst) {
   TestProgram t;
   Program& p = t.program;
   SetUpField(p, 20, 10, {});
-  p.random.ScriptDraws({4, 2});
+  SeedForDraws(p.random, {{4, 20}, {2, 10}});
   PickRandomCell(p);
   EXPECT_EQ(p.current.curX, 5);
   EXPECT_EQ(p.current.curY, 3);
@@ -316,11 +317,15 @@ TEST(Meadow, PlaceSpeciesPicksAgainOnAnOccupiedCellAndFillsTheField) {
   Program& p = t.program;
   SetUpField(p, 2, 1, {});
   p.population = {1, 1, 0};
-  p.random.ScriptDraws({1, 0});        // grass on (2, 1)
-  p.random.ScriptDraws({1, 0, 0, 0});  // a rabbit: (2, 1) is taken, then (1, 1)
+  // Grass on (2, 1); a rabbit: (2, 1) is taken, then (1, 1).
+  const std::uint64_t seed =
+      SeedForDraws(p.random, {{1, 2}, {0, 1}, {1, 2}, {0, 1}, {0, 2}, {0, 1}});
   PlaceSpecies(p, 1, G, DrawingPlaced(p.console));
   PlaceSpecies(p, 1, K, DrawingPlaced(p.console));
-  EXPECT_EQ(p.random.ScriptedDrawsLeft(), 0);
+  RandomGenerator sixDraws;  // and no draw more
+  sixDraws.Seed(seed);
+  for (const std::uint32_t bound : {2u, 1u, 2u, 1u, 2u, 1u}) sixDraws.Below(bound);
+  EXPECT_EQ(p.random.Next(), sixDraws.Next());
   EXPECT_EQ(p.grid.At(1, 1), K);
   EXPECT_EQ(p.grid.At(2, 1), G);
   EXPECT_EQ(t.screen().At(1, 1), (Cell{'K', Normal(1)}));

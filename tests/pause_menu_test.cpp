@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -140,26 +141,46 @@ TEST(PauseMenu, CentredMenuRedrawsTheFieldAndTheRightEdgeOneLeavesItsBox) {
   }
 }
 
-TEST(PauseMenu, RoundCountOfTenDigitsWrapsAndMovesTheRestOfTheBoxAlong) {
-  RecordingProgram r;
-  r.port.KeepScreens(true);
-  PrepareField(r.program);
-  r.program.roundCount = 1234567890;
-  r.program.delayMs = 0;
-  r.port.AddKeys("+q");
-  RunPauseMenu(r.program, r.program, r.program, false);
+struct RoundRowCase {
+  std::int64_t roundCount;
+  const char* row;  // the box's second row
+};
 
-  ASSERT_EQ(r.port.Screens().size(), 2u);
-  const std::vector<std::string> box = {
-      "╔════════════════╗", "║ Runde 1234567890", " ║║ l=readme lesen", " ║║g=Graph zeichne",
-      "n║╠═══════════════", "═╣║r=reset esc=end", "e║╚═══════════════", "═╝                ",
+// However long the round count grows, its row stays as wide as the box and every other
+// row stays in place; the delay keeps its fixed place in the fifth row.
+TEST(PauseMenu, LongRoundCountsKeepTheBoxInShape) {
+  const RoundRowCase cases[] = {
+      {0, "║ Runde        0 ║"},
+      {99'999'999, "║ Runde 99999999 ║"},
+      {100'000'000, "║Runde 100000000 ║"},
+      {999'999'999, "║Runde 999999999 ║"},
+      {1'234'567'890, "║Runde 1234567890║"},
+      {12'345'678'901, "║     12345678901║"},
+      {9'999'999'999'999'999, "║9999999999999999║"},
+      {12'345'678'901'234'567, "║2345678901234567║"},
+      {INT64_MAX, "║3372036854775807║"},
   };
-  const Screen& drawn = r.port.Screens()[0];
-  for (int y = 1; y <= 8; ++y) EXPECT_EQ(WindowRow(drawn, kRightEdge, y), box[y - 1]) << y;
-  EXPECT_EQ(drawn.CursorColumn(), 65);
-  EXPECT_EQ(drawn.CursorRow(), 20);
-  // The delay keeps its fixed place in the fifth row.
-  EXPECT_EQ(WindowRow(r.port.Screens()[1], kRightEdge, 5), "nVerzögerung:   1═");
+  for (const RoundRowCase& c : cases) {
+    RecordingProgram r;
+    r.port.KeepScreens(true);
+    PrepareField(r.program);
+    r.program.roundCount = c.roundCount;
+    r.program.delayMs = 0;
+    r.port.AddKeys("+q");
+    RunPauseMenu(r.program, r.program, r.program, false);
+
+    ASSERT_EQ(r.port.Screens().size(), 2u) << c.roundCount;
+    const Screen& drawn = r.port.Screens()[0];
+    std::vector<std::string> box = kBox;
+    box[1] = c.row;
+    for (int y = 1; y <= 7; ++y) {
+      EXPECT_EQ(WindowRow(drawn, kRightEdge, y), box[y - 1]) << c.roundCount << " row " << y;
+    }
+    EXPECT_EQ(WindowRow(drawn, kRightEdge, 8), std::string(18, ' ')) << c.roundCount;
+    EXPECT_EQ(drawn.CursorColumn(), 63) << c.roundCount;
+    EXPECT_EQ(drawn.CursorRow(), 20) << c.roundCount;
+    EXPECT_EQ(WindowRow(r.port.Screens()[1], kRightEdge, 5), "╠Verzögerung:   1╣") << c.roundCount;
+  }
 }
 
 struct CountdownCase {

@@ -1,5 +1,4 @@
-// The random generator: uniform bounded draws, the rejection of favouring draws, and
-// the draws a test dictates.
+// The random generator: uniform bounded draws and the rejection of favouring draws.
 #include "meadow/random.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +6,6 @@
 #include <cmath>
 #include <cstdint>
 #include <set>
-#include <stdexcept>
 #include <vector>
 
 namespace grumbolt {
@@ -57,28 +55,6 @@ TEST(Random, BelowStaysInRangeAndReachesEveryValueForOneToEighty) {
     }
     for (std::uint32_t v = 0; v < n; ++v) EXPECT_TRUE(seen[v]) << v << " of " << n;
   }
-}
-
-TEST(Random, ScriptedDrawsComeFirstAndLeaveTheGeneratorAsItWas) {
-  RandomGenerator r;
-  r.Seed(8);
-  RandomGenerator copy = r;
-  r.ScriptDraws({3, 0});
-  r.ScriptDraws({79});
-  EXPECT_EQ(r.ScriptedDrawsLeft(), 3);
-  EXPECT_EQ(r.Below(5), 3u);
-  EXPECT_EQ(r.Below(1), 0u);
-  EXPECT_EQ(r.Below(80), 79u);
-  EXPECT_EQ(r.ScriptedDrawsLeft(), 0);
-  for (int i = 0; i < 10; ++i) EXPECT_EQ(r.Below(80), copy.Below(80));
-}
-
-TEST(Random, ScriptedDrawsOutOfRangeOrTooManyAreRefused) {
-  RandomGenerator r;
-  r.ScriptDraws({5});
-  EXPECT_THROW(r.Below(5), std::out_of_range);
-  for (int i = 0; i < RandomGenerator::kMaxScripted; ++i) r.ScriptDraws({0});
-  EXPECT_THROW(r.ScriptDraws({0}), std::length_error);
 }
 
 }  // namespace

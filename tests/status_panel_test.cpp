@@ -203,6 +203,28 @@ TEST(StatusPanel, ActionsReportOnlyOnFieldsUpTo60Columns) {
   }
 }
 
+// The dialog's default field at delay 0, filled as a run starts, from this seed.
+void StartDefaultField(Program& p, std::uint64_t seed) {
+  p.delayMs = 0;
+  p.fieldWidth = 60;
+  p.fieldHeight = 25;
+  p.random.Seed(seed);
+  p.population = Population{376, 374, 150};
+  ClearGrid(p);
+  p.console.ClrScr();
+  PlaceSpecies(p, 376, kGrass, DrawingPlaced(p.console));
+  PlaceSpecies(p, 374, kRabbit, DrawingPlaced(p.console));
+  PlaceSpecies(p, 150, kFox, DrawingPlaced(p.console));
+}
+
+int GrassOnField(const Program& p) {
+  int grass = 0;
+  for (int x = 1; x <= p.fieldWidth; ++x) {
+    for (int y = 1; y <= p.fieldHeight; ++y) grass += p.grid.At(x, y) == kGrass;
+  }
+  return grass;
+}
+
 // The parts of an operation's description, as one text.
 template <typename... Parts>
 std::string Describe(const Parts&... parts) {
@@ -218,56 +240,47 @@ std::string Visible(const std::string& message) {
   return text;
 }
 
-// The dialog's default field at delay 0, filled as a run starts, from this seed.
-void StartDefaultField(Program& p, std::uint64_t seed) {
-  p.delayMs = 0;
-  p.fieldWidth = 60;
-  p.fieldHeight = 25;
-  p.random.Seed(seed);
-  p.population = Population{376, 374, 150};
-  ClearGrid(p);
-  p.console.ClrScr();
-  PlaceSpecies(p, 376, kGrass, DrawingPlaced(p.console));
-  PlaceSpecies(p, 374, kRabbit, DrawingPlaced(p.console));
-  PlaceSpecies(p, 150, kFox, DrawingPlaced(p.console));
-}
-
 // --- Updates against rewriting every line ---------------------------------------
 
-// Two programs given the same actions: in the second the panel forgets before each
-// update what it showed, so every line is written in full, and at once; the first
-// holds its updates back until the screen is seen. Whatever else writes to the
-// screen meanwhile, across windows, colours and counters of any length, the screens
-// must be the same whenever looked at: in every cell, the cursor and the colours in
-// force. A failure names the seed (GRUMBOLT_PANEL_SEED=n tries another) and the
-// operations since the screens were last seen alike.
+// Three programs given the same actions: in the last the panel forgets before each
+// update what it showed, so every line is written in full; in the second each
+// update is written at once against what the panel shows; the first makes its
+// passes in stretches by the run loop's steps at delay 0, which write only the last
+// update of each. Whatever else writes to the screen meanwhile, across windows,
+// colours and counters of any length, the screens must be the same after every
+// stretch: in every cell, the cursor and the colours in force. A failure names the
+// seed (GRUMBOLT_PANEL_SEED=n tries another) and the operations since the screens
+// were last alike.
 TEST(StatusPanel, UpdatesLeaveTheScreenAsRewritingEveryLineWould) {
+  testing::StridedProgram stretched;
   TestProgram remembering;
   TestProgram rewriting;
-  rewriting.program.shownPanel.deferring = false;
   const char* seedText = std::getenv("GRUMBOLT_PANEL_SEED");
   const std::uint32_t seed =
       seedText != nullptr ? static_cast<std::uint32_t>(std::strtoul(seedText, nullptr, 10)) : 99;
   std::mt19937 random(seed);
-  std::vector<std::string> operations;  // since the screens were last compared whole
-  auto both = [&](std::string operation, const std::function<void(Program&)>& action) {
+  std::vector<std::string> operations;  // since the screens were last compared
+  auto all = [&](std::string operation, const std::function<void(Program&)>& action) {
     operations.push_back(std::move(operation));
+    action(stretched.program);
     action(remembering.program);
     rewriting.program.shownPanel.valid = false;
     action(rewriting.program);
   };
   int step = 0;
   const auto context = [&] {
-    std::string text = "seed " + std::to_string(seed) + ", step " + std::to_string(step) +
-                       "; the operations since the screens were last alike:";
-    for (const std::string& operation : operations) text += "\n  " + operation;
+    std::string text = Describe("seed ", seed, ", step ", step,
+                                "; the operations since the screens were last alike:");
+    for (const std::string& operation : operations) text.append("\n  ").append(operation);
     return text;
   };
   int heldBack = 0;
-  both("the default field, seed 5, and its first update", [](Program& p) {
+  all("the default field, seed 5, and its first update", [](Program& p) {
     StartDefaultField(p, 5);
     ReportStatus(p, p, p, "", 0);
   });
+  DelayZeroSteps steps(stretched.program);
+  Port& stretchedPort = stretched.program.console.GetPort();
   const std::string messages[] = {"",
                                   "Gras gewachsen... ",
                                   "Kaninchen tot...  ",
@@ -289,30 +302,30 @@ TEST(StatusPanel, UpdatesLeaveTheScreenAsRewritingEveryLineWould) {
         const int how = pick(5), attr = pick(256), length = pick(30);
         const char* what[] = {"text of x", "ClrEol", "ClrScr", "a line feed on the last row",
                               "one glyph"};
-        both(Describe("window (", x1, ",", y1, ")-(", x2, ",", y2, ") at (", x, ",", y,
-                      ") attribute ", attr, ": ", what[how], how == 0 ? " of length " : "",
-                      how == 0 ? std::to_string(length) : ""),
-             [&](Program& p) {
-               TextConsole& c = p.console;
-               c.Window(x1, y1, x2, y2);
-               c.GotoXY(x, y);
-               c.GetScreen().SetAttribute(static_cast<std::uint8_t>(attr));
-               if (how == 0) c.WriteText(std::string(static_cast<std::size_t>(length), 'x'));
-               if (how == 1) c.ClrEol();
-               if (how == 2) c.ClrScr();
-               if (how == 3) {
-                 c.GotoXY(x, y2 - y1 + 1);
-                 c.WriteChar(10);
-               }
-               if (how == 4) c.WriteChar('y');
-               c.Window(1, 1, 80, 25);
-               c.TextColor(7);
-             });
+        all(Describe("window (", x1, ",", y1, ")-(", x2, ",", y2, ") at (", x, ",", y,
+                     ") attribute ", attr, ": ", what[how], how == 0 ? " of length " : "",
+                     how == 0 ? std::to_string(length) : ""),
+            [&](Program& p) {
+              TextConsole& c = p.console;
+              c.Window(x1, y1, x2, y2);
+              c.GotoXY(x, y);
+              c.GetScreen().SetAttribute(static_cast<std::uint8_t>(attr));
+              if (how == 0) c.WriteText(std::string(static_cast<std::size_t>(length), 'x'));
+              if (how == 1) c.ClrEol();
+              if (how == 2) c.ClrScr();
+              if (how == 3) {
+                c.GotoXY(x, y2 - y1 + 1);
+                c.WriteChar(10);
+              }
+              if (how == 4) c.WriteChar('y');
+              c.Window(1, 1, 80, 25);
+              c.TextColor(7);
+            });
         break;
       }
       case 2: {  // another foreground in force
         const int color = pick(2) == 0 ? 7 : pick(256);
-        both(Describe("TextColor ", color), [&](Program& p) { p.console.TextColor(color); });
+        all(Describe("TextColor ", color), [&](Program& p) { p.console.TextColor(color); });
         break;
       }
       case 3: {  // counters about to outgrow their fields, or far beyond them: lines
@@ -324,16 +337,20 @@ TEST(StatusPanel, UpdatesLeaveTheScreenAsRewritingEveryLineWould) {
                                         999999990,   1234567890, 12345678901,
                                         99999999990, 7,          1234567890123456789};
         const std::int64_t r = rounds[pick(10)], a = actions[pick(9)];
-        both(Describe("roundCount ", r, ", actionCount ", a), [&](Program& p) {
+        all(Describe("roundCount ", r, ", actionCount ", a), [&](Program& p) {
           p.roundCount = r;
           p.actionCount = a;
         });
         break;
       }
-      case 4: {  // a kind's count of five digits, as no field holds
-        const int grass = pick(2) == 0 ? 9999 + pick(3) : 400;
-        both(Describe("grassCount ", grass),
-             [&](Program& p) { p.population.grassCount = static_cast<std::uint16_t>(grass); });
+      case 4: {  // a kind's count of five digits, as no field holds, or back to the
+                 // grass on the field
+        const bool far = pick(2) == 0;
+        const int grass = 9999 + pick(3);
+        all(far ? Describe("grassCount ", grass) : std::string("grassCount as on the field"),
+            [&](Program& p) {
+              p.population.grassCount = static_cast<std::uint16_t>(far ? grass : GrassOnField(p));
+            });
         break;
       }
       case 5: {  // an update in a smaller window, with an unusual message or cell
@@ -342,43 +359,57 @@ TEST(StatusPanel, UpdatesLeaveTheScreenAsRewritingEveryLineWould) {
         const int background = pick(8);
         const std::uint8_t places[] = {1, 9, 10, 99, 100, 255};
         const CurrentCell cell{places[pick(6)], places[pick(6)]};
-        both(Describe("ReportStatus \"", Visible(message), "\" background ", background,
-                      window ? " in the window (2,2)-(79,24)" : "", " at cell (", int{cell.curX},
-                      ",", int{cell.curY}, ")"),
-             [&](Program& p) {
-               if (window) p.console.Window(2, 2, 79, 24);
-               p.current = cell;
-               ReportStatus(p, p, p, message, static_cast<std::uint8_t>(background));
-               p.console.Window(1, 1, 80, 25);
-               p.console.TextColor(7);
-             });
+        all(Describe("ReportStatus \"", Visible(message), "\" background ", background,
+                     window ? " in the window (2,2)-(79,24)" : "", " at cell (", int{cell.curX},
+                     ",", int{cell.curY}, ")"),
+            [&](Program& p) {
+              if (window) p.console.Window(2, 2, 79, 24);
+              p.current = cell;
+              ReportStatus(p, p, p, message, static_cast<std::uint8_t>(background));
+              p.console.Window(1, 1, 80, 25);
+              p.console.TextColor(7);
+            });
         break;
       }
       default:
         break;
     }
-    both("one round: MakeAction", [](Program& p) {
-      ++p.roundCount;
-      MakeAction(p);
-    });
-    const Screen& a = remembering.screen();
-    const Screen& b = rewriting.screen();
-    // Cursor and colours are kept at once; the cells only when looked at, now and
-    // then, so that several updates are held back in between.
-    ASSERT_EQ(a.CursorColumn(), b.CursorColumn()) << context();
-    ASSERT_EQ(a.CursorRow(), b.CursorRow()) << context();
-    ASSERT_EQ(a.Attribute(), b.Attribute()) << context();
-    heldBack += a.Deferring();
-    if (pick(5) != 0) continue;
-    ASSERT_EQ(a.Cells(), b.Cells()) << context();
-    ASSERT_EQ(a.CursorColumn(), b.CursorColumn()) << context();
-    ASSERT_EQ(a.CursorRow(), b.CursorRow()) << context();
+    // A stretch of passes, mostly of several, as many as the port lets go unpolled.
+    if (stretchedPort.QuietPollsLeft() == 0) {
+      ASSERT_FALSE(stretched.program.console.KeyPressed());
+    }
+    const std::int64_t want = pick(4) == 0 ? 1 : pick(40) + 1;
+    const std::int64_t most =
+        std::min<std::int64_t>(want, std::int64_t{stretchedPort.QuietPollsLeft()} + 1);
+    const std::uint64_t versionBefore = stretched.screen().Version();
+    const std::uint64_t rememberedBefore = remembering.screen().Version();
+    const std::int64_t made = steps.Passes(most);
+    operations.push_back(Describe("a stretch of ", made, " passes at delay 0"));
+    ASSERT_GE(made, 1) << context();
+    for (std::int64_t pass = 0; pass < made; ++pass) {
+      for (TestProgram* t : {&remembering, &rewriting}) {
+        if (t == &rewriting) t->program.shownPanel.valid = false;
+        ++t->program.roundCount;
+        MakeAction(t->program);
+      }
+    }
+    // Fewer cells written than by each update at once: the stretch wrote only its last.
+    heldBack += stretched.screen().Version() - versionBefore <
+                remembering.screen().Version() - rememberedBefore;
+    for (const TestProgram* t : {&remembering, &rewriting}) {
+      const Screen& a = stretched.screen();
+      const Screen& b = t->console.GetScreen();
+      ASSERT_EQ(a.Cells(), b.Cells()) << context();
+      ASSERT_EQ(a.CursorColumn(), b.CursorColumn()) << context();
+      ASSERT_EQ(a.CursorRow(), b.CursorRow()) << context();
+      ASSERT_EQ(a.Attribute(), b.Attribute()) << context();
+    }
     operations.clear();
   }
-  EXPECT_GT(heldBack, 1000) << "the updates were hardly ever held back";
+  EXPECT_GT(heldBack, 1000) << "the stretches hardly ever held an update back";
 }
 
-// --- Updates held back until the screen is seen -----------------------------------
+// --- Updates held back within a stretch, seen when it ends --------------------------
 
 // What can be seen of a screen.
 struct Seen {
@@ -406,12 +437,33 @@ std::string Differences(const Seen& a, const Seen& b) {
   return text;
 }
 
+// Passes at delay 0: in stretches by the run loop's steps, each writing only its
+// last update, or one by one by MakeAction, each update written at once. The port's
+// polls the stretches skipped are all taken, so that both ports go on alike.
+void MakePasses(Program& p, bool inStretches, int passes) {
+  if (!inStretches) {
+    for (int pass = 0; pass < passes; ++pass) {
+      ++p.roundCount;
+      MakeAction(p);
+    }
+    return;
+  }
+  Port& port = p.console.GetPort();
+  DelayZeroSteps steps(p);
+  for (std::int64_t left = passes; left > 0;) {
+    if (port.QuietPollsLeft() == 0) {
+      ASSERT_FALSE(p.console.KeyPressed());
+    }
+    left -= steps.Passes(std::min<std::int64_t>(left, std::int64_t{port.QuietPollsLeft()} + 1));
+  }
+  port.TakeQuietPolls(port.QuietPollsLeft());
+}
+
 // A run at delay 0 on the default field, some thousand actions in, its counters
 // grown long; the first waits noted, with the screen as seen during each.
 struct PanelRun {
-  explicit PanelRun(bool deferring) {
+  explicit PanelRun(bool inStretches) : inStretches(inStretches) {
     Program& p = t.program;
-    p.shownPanel.deferring = deferring;
     StartDefaultField(p, 7);
     p.roundCount = 999999000;
     p.actionCount = 99999000;
@@ -419,18 +471,16 @@ struct PanelRun {
     t.port.SetDelayObserver([this](std::uint16_t) {
       if (waits.size() < 3) waits.push_back(Look(t.screen()));
     });
-    DelayZeroSteps steps(p);
-    for (int pass = 0; pass < 3000; ++pass) {
-      ++p.roundCount;
-      steps.Step();
-    }
+    MakePasses(p, inStretches, 3000);
   }
-  TestProgram t;
+  bool inStretches;
+  testing::StridedProgram t;
   std::vector<Seen> waits;
 };
 
-// Whatever looks at the screen, or writes into the panel's area, sees it as the
-// panel written at once would have left it; and so does everything after.
+// Whatever looks at the screen after a stretch, or writes into the panel's area,
+// sees it as the panel written at once would have left it; and so does everything
+// after.
 TEST(StatusPanel, HeldBackUpdatesAreSeenWhereverTheScreenIsLookedAt) {
   struct Observer {
     const char* name;
@@ -536,8 +586,8 @@ TEST(StatusPanel, HeldBackUpdatesAreSeenWhereverTheScreenIsLookedAt) {
     SCOPED_TRACE(look.name);
     PanelRun held(true);
     PanelRun written(false);
-    ASSERT_TRUE(held.t.screen().Deferring()) << "nothing held back to be seen";
-    ASSERT_FALSE(written.t.screen().Deferring());
+    ASSERT_LT(held.t.screen().Version(), written.t.screen().Version())
+        << "the stretches held no update back";
     EXPECT_EQ(look.look(held), look.look(written));
     const Seen after = Look(held.t.screen());
     const Seen expected = Look(written.t.screen());
@@ -549,13 +599,8 @@ TEST(StatusPanel, HeldBackUpdatesAreSeenWhereverTheScreenIsLookedAt) {
     }
     // And the run goes on alike: the panel's next updates too.
     for (PanelRun* run : {&held, &written}) {
-      Program& p = run->t.program;
-      p.console.Window(1, 1, 80, 25);
-      DelayZeroSteps steps(p);
-      for (int pass = 0; pass < 500; ++pass) {
-        ++p.roundCount;
-        steps.Step();
-      }
+      run->t.program.console.Window(1, 1, 80, 25);
+      MakePasses(run->t.program, run->inStretches, 500);
     }
     const Seen a = Look(held.t.screen());
     const Seen b = Look(written.t.screen());
@@ -564,7 +609,7 @@ TEST(StatusPanel, HeldBackUpdatesAreSeenWhereverTheScreenIsLookedAt) {
 }
 
 // Only what can be seen is held back: the counters and the history are kept on
-// every update, and the version grows with the cells once they are looked at.
+// every pass, and the screen's version grows with its cells, though by fewer writes.
 TEST(StatusPanel, HeldBackUpdatesKeepTheCountersAndTheHistoryAtOnce) {
   PanelRun held(true);
   PanelRun written(false);
@@ -575,15 +620,13 @@ TEST(StatusPanel, HeldBackUpdatesKeepTheCountersAndTheHistoryAtOnce) {
   EXPECT_EQ(a.history.grassSeries, b.history.grassSeries);
   EXPECT_EQ(a.history.foxSeries, b.history.foxSeries);
   const Screen& s = held.t.screen();
-  ASSERT_TRUE(s.Deferring());
-  const Cell before = held.t.console.GetScreen().Cells()[0];  // looks, and so writes
-  EXPECT_FALSE(s.Deferring());
+  EXPECT_EQ(s.Cells(), written.t.screen().Cells());
+  EXPECT_LT(s.Version(), written.t.screen().Version()) << "each update written at once";
+  const Cell before = s.Cells()[0];
   const std::uint64_t version = s.Version();
-  TextConsole& c = held.t.program.console;
   ReportStatus(held.t.program, held.t.program, held.t.program, "Gras gewachsen... ", 2);
-  EXPECT_TRUE(s.Deferring());
-  EXPECT_GT(s.Version(), version) << "an update shows as a change once looked at";
-  EXPECT_EQ(c.GetScreen().Cells()[0], before);
+  EXPECT_GT(s.Version(), version) << "an update shows as a change";
+  EXPECT_EQ(s.Cells()[0], before);
 }
 
 }  // namespace

@@ -16,7 +16,6 @@
 #include "field/field_view.h"
 #include "meadow/meadow.h"
 #include "testing/screen_helpers.h"
-#include "testing/strided_port.h"
 
 namespace grumbolt {
 namespace {
@@ -173,13 +172,6 @@ TEST(TableSteps, MakeTheActionsOfTheRulesInStretches) {
   }
 }
 
-struct StridedProgram {
-  StridedPort port;
-  TextConsole console{port};
-  GraphicsDevice graphics{port};
-  Program program{console, graphics};
-};
-
 // How a run at delay 0 stands before its steps: what a test may vary.
 struct RunCase {
   const char* name;
@@ -187,7 +179,6 @@ struct RunCase {
   std::int32_t counterOffset;           // added to the counters after placing
   std::int64_t rounds, actions;
   bool recording;
-  bool deferring;
   std::uint16_t samples;  // already taken
   std::uint8_t interval;
 };
@@ -212,7 +203,6 @@ void SetUpRun(Program& p, Size size, const RunCase& c, std::uint64_t seed) {
   p.roundCount = c.rounds;
   p.actionCount = c.actions;
   p.flags.recordingOn = c.recording;
-  p.shownPanel.deferring = c.deferring;
   p.history.sampleCount = c.samples;
   p.history.sampleInterval = c.interval;
   for (int i = 1; i <= c.samples; ++i) p.history.grassSeries[static_cast<std::size_t>(i)] = 7;
@@ -220,9 +210,10 @@ void SetUpRun(Program& p, Size size, const RunCase& c, std::uint64_t seed) {
   p.console.CursorHidden();
 }
 
-// The screen is compared only when asked: reading it makes the panel's held-back
-// writes, which the next stretch would otherwise find still held.
-void ExpectSameRun(Program& a, Program& b, bool screens) {
+// The same meadow, counters, history and screen after a stretch; and the stretch's
+// screen counted as changed whenever its cells changed since the last look, so that
+// a port shows it.
+void ExpectSameRun(Program& a, Program& b, const Screen& before) {
   ExpectSameMeadow(a, b);
   ASSERT_EQ(a.roundCount, b.roundCount);
   ASSERT_EQ(a.actionCount, b.actionCount);
@@ -236,10 +227,10 @@ void ExpectSameRun(Program& a, Program& b, bool screens) {
   ASSERT_EQ(sa.CursorColumn(), sb.CursorColumn());
   ASSERT_EQ(sa.CursorRow(), sb.CursorRow());
   ASSERT_EQ(sa.Attribute(), sb.Attribute());
-  ASSERT_EQ(sa.Deferring(), sb.Deferring());
-  if (!screens) return;
   ASSERT_EQ(sa.Cells(), sb.Cells());
-  ASSERT_EQ(sa.Version(), sb.Version());
+  if (sb.Cells() != before.Cells()) {
+    ASSERT_GT(sb.Version(), before.Version());
+  }
 }
 
 // The run loop's passes at delay 0 in stretches of every length against the passes
@@ -247,14 +238,14 @@ void ExpectSameRun(Program& a, Program& b, bool screens) {
 // history and screen, and the polls the stretch skipped taken from the port's quiet ones.
 TEST(TableSteps, PassesAtDelayZeroAreStepMeadowsPasses) {
   const RunCase cases[] = {
-      {"a run's start", 400, 300, 60, 0, 0, 1, true, true, 0, 1},
-      {"counters of hours", 400, 300, 60, 0, 10000000000, 5000000000, true, true, 0, 3},
-      {"a history about to fill", 400, 300, 60, 0, 5000, 4999, true, true, 9990, 1},
-      {"recording off", 400, 300, 60, 0, 0, 1, false, true, 0, 1},
-      {"every update written at once", 400, 300, 60, 0, 0, 1, true, false, 0, 1},
-      {"counters far from the cells", 400, 300, 60, 9000, 0, 1, true, true, 0, 2},
-      {"counters wrapped below 0", 5, 5, 5, -20, 0, 1, true, true, 0, 1},
-      {"an empty field", 0, 0, 0, 0, 0, 1, true, true, 0, 1},
+      {"a run's start", 400, 300, 60, 0, 0, 1, true, 0, 1},
+      {"counters of hours", 400, 300, 60, 0, 10000000000, 5000000000, true, 0, 3},
+      {"a history about to fill", 400, 300, 60, 0, 5000, 4999, true, 9990, 1},
+      {"recording off", 400, 300, 60, 0, 0, 1, false, 0, 1},
+      {"a full history, recording off", 400, 300, 60, 0, 0, 1, false, kHistoryCapacity, 1},
+      {"counters far from the cells", 400, 300, 60, 9000, 0, 1, true, 0, 2},
+      {"counters wrapped below 0", 5, 5, 5, -20, 0, 1, true, 0, 1},
+      {"an empty field", 0, 0, 0, 0, 0, 1, true, 0, 1},
   };
   std::mt19937 random(23);
   for (const RunCase& c : cases) {
@@ -263,7 +254,7 @@ TEST(TableSteps, PassesAtDelayZeroAreStepMeadowsPasses) {
         SCOPED_TRACE(std::string(c.name) + " " + std::to_string(size.width) + "x" +
                      std::to_string(size.height) + " seed " + std::to_string(seed));
         testing::TestProgram one;
-        StridedProgram stretched;
+        testing::StridedProgram stretched;
         SetUpRun(one.program, size, c, seed);
         SetUpRun(stretched.program, size, c, seed);
         Program& a = one.program;
@@ -276,6 +267,7 @@ TEST(TableSteps, PassesAtDelayZeroAreStepMeadowsPasses) {
               static_cast<std::int64_t>(stretch % 5 == 0 ? 1 + random() % 2 : random() % 1500 + 1);
           const std::uint32_t quietBefore = b.console.GetPort().QuietPollsLeft();
           const std::int64_t most = std::min<std::int64_t>(want, quietBefore + 1);
+          const Screen before = b.console.GetScreen();
           const std::int64_t made = steps.Passes(most);
           ASSERT_GE(made, 1);
           ASSERT_LE(made, most);
@@ -284,7 +276,7 @@ TEST(TableSteps, PassesAtDelayZeroAreStepMeadowsPasses) {
             ++a.roundCount;
             MakeAction(a);
           }
-          ExpectSameRun(a, b, stretch % 3 == 2);
+          ExpectSameRun(a, b, before);
           if (b.console.GetPort().QuietPollsLeft() == 0) {
             ASSERT_FALSE(b.console.KeyPressed());
           }

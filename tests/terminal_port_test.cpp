@@ -125,9 +125,9 @@ TEST_F(TerminalPortTest, EveryWaitShowsTheScreenFirst) {
   }
 }
 
-// The status panel's update held back until the screen is seen goes out with the
-// frame that every kind of showing sends.
-TEST_F(TerminalPortTest, AHeldBackPanelGoesOutWithEveryFrame) {
+// The status panel's update goes out with the frame that every kind of showing
+// sends.
+TEST_F(TerminalPortTest, ThePanelGoesOutWithEveryFrame) {
   struct Showing {
     const char* name;
     std::function<void(TerminalPort&, TextConsole&, PseudoTerminal&)> run;
@@ -153,7 +153,6 @@ TEST_F(TerminalPortTest, AHeldBackPanelGoesOutWithEveryFrame) {
     Program p(console, graphics);
     p.roundCount = 1234567890;
     ReportStatus(p, p, p, "Gras gewachsen... ", 2);
-    ASSERT_TRUE(console.GetScreen().Deferring()) << showing.name;
     showing.run(port, console, pty);
     EXPECT_TRUE(pty.WaitFor("1234567890. Runde")) << showing.name;
     EXPECT_TRUE(pty.WaitFor("Gras gewachsen...")) << showing.name;

@@ -1,5 +1,5 @@
 // The run loop's actions at delay 0 by the rule table, with the effects of each
-// change (the cell drawn, the panel held back, the history sampled) kept in
+// change (the cell drawn, the panel's update, the history sampled) kept in
 // registers and written back when the stretch ends; an action the stretch cannot
 // make so goes the long way, by ReportStatus and DrawGlyph as MakeAction makes it,
 // and ends it.
@@ -21,7 +21,7 @@ constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
 constexpr std::uint32_t kWidestWithPanel = 60;
 constexpr std::uint32_t kPanelLeft = 62;
 // A figure of the panel below this has at most the four places of its field, so a
-// later update never shows it shorter (which would make the panel settle).
+// later update never shows it shorter.
 constexpr int kShortFigure = 10000;
 
 // The counter of one kind (0 grass, 1 rabbits, 2 foxes) as its packed field holds
@@ -118,11 +118,8 @@ std::int64_t DelayZeroSteps::RunWith(Draws& draws, Stretch& s) {
   constexpr int kIndexBits = 6;
   static_assert(kRuleTableSize <= 1 << kIndexBits);
   // Columns from which a change is drawn by DrawGlyph itself: its last one, which
-  // wraps the cursor; those of the panel while its writes are held back, which the
-  // first cell drawn there makes; all of them outside the full-screen window.
-  const std::uint32_t drawnByScreenFrom = !fullWindow          ? 0
-                                          : screen.Deferring() ? kPanelLeft
-                                                               : kScreenColumns;
+  // wraps the cursor; all of them (from 1) outside the full-screen window.
+  const std::uint32_t drawnByScreenFrom = fullWindow ? kScreenColumns : 1;
 
   const std::uint64_t startCounters = PackedCounters::Pack(m.population);
   std::uint64_t counters = startCounters;
@@ -147,7 +144,6 @@ std::int64_t DelayZeroSteps::RunWith(Draws& draws, Stretch& s) {
   // The changes until one that goes the long way.
   std::int64_t changesLeft = kNever;
   if constexpr (kPanel) {
-    const ShownPanel::Update& held = shown.pending;
     // The figures stay short for the whole stretch when they differ from the cells
     // of their kinds by so little that the field's cells added keep them short.
     bool figuresShort = true;
@@ -161,13 +157,12 @@ std::int64_t DelayZeroSteps::RunWith(Draws& draws, Stretch& s) {
     }
     const auto emptyOffset = static_cast<std::uint16_t>(0 - kindsOffset);
     figuresShort = figuresShort && emptyOffset + cellCount < kShortFigure;
-    const bool heldCovered = held.empty < kShortFigure && held.grass < kShortFigure &&
-                             held.rabbits < kShortFigure && held.foxes < kShortFigure &&
-                             held.round >= 0 && held.round <= m.roundCount && held.action >= 0 &&
-                             held.action < run.actionCount;
-    // Only while an update is held back can the next one simply take its place.
-    const bool fast = fullWindow && shown.deferring && screen.Deferring() && figuresShort &&
-                      heldCovered && interval > 0 && sampleCount < kHistoryCapacity;
+    // Only the stretch's last update is written, when it ends: it leaves the cells
+    // that the updates one by one would, as long as each of its lines is as long as
+    // the same line of every update before it in the stretch. The messages are all
+    // as long, the rounds and the actions only grow, and the figures stay short.
+    const bool fast = fullWindow && figuresShort && m.roundCount >= 0 && run.actionCount >= 0 &&
+                      interval > 0 && sampleCount < kHistoryCapacity;
     std::int64_t changesToFull = kNever;
     if (run.flags.recordingOn && interval > 0) {
       untilSample = interval - run.actionCount % interval;
@@ -176,9 +171,9 @@ std::int64_t DelayZeroSteps::RunWith(Draws& draws, Stretch& s) {
     changesLeft = fast ? changesToFull : 1;
   }
 
-  // What the changes made here leave, written back: the cells drawn, the update
-  // held back for the last one, the action counter, the samples. counters: as the
-  // last change left them.
+  // What the changes made here leave, written back: the cells drawn, the panel's
+  // update for the last one, the action counter, the samples. counters: as the last
+  // change left them.
   const auto writeBack = [&](std::uint64_t countersOfLast) {
     const auto cellsDrawn = static_cast<std::uint32_t>(drawn);
     const auto at = static_cast<std::size_t>(lastDrawn >> kIndexBits);
@@ -206,7 +201,7 @@ std::int64_t DelayZeroSteps::RunWith(Draws& draws, Stretch& s) {
         std::memcpy(next.message.data(), change.message.data(), change.message.size());
         next.messageLength = static_cast<std::uint8_t>(change.message.size());
         next.messageAttr = attrOf(index);
-        shown.pending = next;
+        ShowUpdate(screen, shown, next);
         run.actionCount += cellsDrawn;
       }
       history.sampleCount = static_cast<std::uint16_t>(sampleCount);
@@ -234,7 +229,10 @@ std::int64_t DelayZeroSteps::RunWith(Draws& draws, Stretch& s) {
             longWay = &entry;
             return false;
           }
-        } else if (x >= drawnByScreenFrom && changed != 0) [[unlikely]] {
+        } else if ((x & (0u - changed)) >= drawnByScreenFrom) [[unlikely]] {
+          // A changed cell from that column on, in one comparison: the column of an
+          // unchanged one counts as 0. A branch of its own on the change, which is
+          // random, would be mispredicted every other time.
           writeBack(packed);
           screen.DrawGlyph(static_cast<int>(x), static_cast<int>(y), entry.glyph, entry.background);
           return true;

@@ -1,11 +1,8 @@
 // The random generator behind RandomBelow and SeedFromClock: a small, fast
-// generator (xoshiro128**) with unbiased bounded draws, and a way for tests to
-// dictate the next draws.
+// generator (xoshiro128**) with unbiased bounded draws.
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <initializer_list>
 #include <optional>
 
 namespace grumbolt {
@@ -47,32 +44,16 @@ struct RandomCore {
 class RandomGenerator {
  public:
   // Sets the state from a 64-bit seed (expanded by splitmix64, so any seed is good).
-  // Scripted draws still pending are kept.
   void Seed(std::uint64_t seed);
 
   std::uint32_t Next() { return core_.Next(); }
 
   // A uniform integer from 0 to n - 1, n at least 1 (multiply-shift with rejection,
   // so no value is favoured).
-  std::uint32_t Below(std::uint32_t n) {
-    if (scriptHead_ != scriptTail_) [[unlikely]] {
-      return NextScripted(n);
-    }
-    return core_.Below(n);
-  }
+  std::uint32_t Below(std::uint32_t n) { return core_.Below(n); }
 
-  // The generator without the scripted draws, for a loop of many draws that keeps
-  // it in registers: only while no scripted draw waits does it give the same draws.
-  bool DrawsScripted() const { return scriptHead_ != scriptTail_; }
+  // The generator's core, for a loop of many draws that keeps it in registers.
   RandomCore& Core() { return core_; }
-
-  // For tests: the next draws of Below give these values, in this order, before the
-  // generator takes over again. Each must lie below the bound of the draw it meets,
-  // or that draw throws std::out_of_range; more than kMaxScripted pending throws
-  // std::length_error.
-  static constexpr int kMaxScripted = 64;
-  void ScriptDraws(std::initializer_list<std::uint32_t> values);
-  int ScriptedDrawsLeft() const { return scriptTail_ - scriptHead_; }
 
   // A fixed seed, when set, replaces the clock: the k-th seeding (k from 1) then
   // uses that seed plus k - 1, so a sequence of runs can be repeated.
@@ -81,12 +62,7 @@ class RandomGenerator {
   std::uint64_t lastSeed = 0;
 
  private:
-  std::uint32_t NextScripted(std::uint32_t n);
-
   RandomCore core_;
-  std::array<std::uint32_t, kMaxScripted> script_{};
-  int scriptHead_ = 0;
-  int scriptTail_ = 0;
 };
 
 }  // namespace grumbolt

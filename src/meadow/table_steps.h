@@ -75,13 +75,9 @@ template <typename Draws, typename Effect>
 }
 
 // Calls f(draws) with the generator's core copied into a local, which the loop
-// keeps in registers, and copies it back; with the generator itself while scripted
-// draws wait, which it must give first.
+// keeps in registers, and copies it back.
 template <typename F>
 [[gnu::always_inline]] inline auto WithDraws(RandomGenerator& random, F&& f) {
-  if (random.DrawsScripted()) [[unlikely]] {
-    return f(random);
-  }
   RandomCore core = random.Core();
   const auto result = f(core);
   random.Core() = core;

@@ -1,16 +1,13 @@
 // What the last status update left in the panel: the figures its lines show and the
-// colours they were written in, so that the next update writes only what changed;
-// and the update still to be written while nothing can see the panel.
+// colours they were written in, so that the next update writes only what changed.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
-#include "screen/screen.h"
-
 namespace grumbolt {
 
-struct ShownPanel final : DeferredWrites {
+struct ShownPanel {
   // A line's figure as last written; nothing is known of a line not yet written.
   struct Figure {
     bool known = false;
@@ -37,7 +34,9 @@ struct ShownPanel final : DeferredWrites {
   Figure foxes;
 
   // One update of the panel in the full-screen window, every line of it fitting its
-  // row: what its lines show, in which colours.
+  // row: what its lines show, in which colours. A loop that makes many actions
+  // without a look at the screen in between keeps only its latest one, and has it
+  // written (ShowUpdate) before anything else can see or touch the screen.
   struct Update {
     std::array<char, kMessageLength> message{};
     std::uint8_t messageLength = 0;  // 0: row 23 stays as it was
@@ -53,14 +52,6 @@ struct ShownPanel final : DeferredWrites {
     std::int64_t round = 0;
     std::int64_t action = 0;
   };
-  // The latest update while its cells are held back (the screen then defers to this
-  // record). Each line of it covers the same line of every update held back before.
-  Update pending;
-  // Off: every update is written at once. Only tests turn it off, to compare.
-  bool deferring = true;
-
-  // Writes the pending update into the panel (status_panel.cpp).
-  void WriteNow(Screen& screen) override;
 };
 
 }  // namespace grumbolt

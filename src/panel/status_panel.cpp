@@ -3,14 +3,8 @@
 // written into the panel's area since the last update, cells that would only be
 // written again with what they hold are left alone: a line whose figure and colours
 // are unchanged is skipped, and a number as long as the one shown has only its field
-// written, or only its last two places while its hundreds stay.
-//
-// In the full-screen window an update's cells are held back until something could
-// see them (the screen read, shown, or written into the panel's area; see
-// DeferredWrites): only the latest update is then written, which leaves the cells
-// the updates one by one would have left, as each line of it covers the same line of
-// the updates before. The counters, the history, the colour and the cursor are kept
-// at once.
+// written, or only its last two places while its hundreds stay. The run loop's
+// stretches at delay 0 write only the last update of each (ShowUpdate).
 #include "panel/status_panel.h"
 
 #include <algorithm>
@@ -297,15 +291,6 @@ void Forget(ShownPanel& shown) {
   }
 }
 
-// Writes the update against what the panel shows, or in full when the panel's area
-// has been written since, and keeps what it shows now.
-void ApplyUpdate(Screen& screen, ShownPanel& shown, const ShownPanel::Update& update) {
-  if (!shown.valid || shown.areaWrites != screen.AreaWrites()) Forget(shown);
-  UpdatePanel(screen, shown, update);
-  shown.valid = true;
-  shown.areaWrites = screen.AreaWrites();
-}
-
 // Every line in full through the console's rules, in this order, in whatever window
 // is in force; kept tells whether to remember them.
 void WritePanel(TextConsole& c, ShownPanel& shown, const MeadowRecord& m, std::string_view message,
@@ -346,39 +331,14 @@ void WritePanel(TextConsole& c, ShownPanel& shown, const MeadowRecord& m, std::s
   c.NewLine();
 }
 
-// The length of a counter's line as it shows.
-int LineLength(const CounterLine& line, std::int64_t n) {
-  const int length = Places(n, line.width) + static_cast<int>(line.label.size());
-  return std::min(length, static_cast<int>(Room(line)));
-}
-
-// Whether the counter's line shows shorter for n than for the value before: never
-// while a count grows, nor after a count that fitted its field.
-[[gnu::always_inline]] inline bool Shorter(const CounterLine& line, std::int64_t n,
-                                           std::int64_t before) {
-  if (before >= 0 && (n >= before || before < kPowersOfTen[line.width])) return false;
-  return LineLength(line, n) < LineLength(line, before);
-}
-
-// Whether some line of the next update would show shorter than the same line of the
-// one held back, and so not cover all of it.
-bool Uncovers(const ShownPanel::Update& held, const ShownPanel::Update& next) {
-  if (next.messageLength != 0 && next.messageLength < held.messageLength) return true;
-  if (Shorter(kRoundLine, next.round, held.round) || Shorter(kActionLine, next.action, held.action))
-    return true;
-  // The kinds' and the empty cells' counts fit their fields of 4 but in updates no
-  // field gives (their bits together tell at once).
-  if ((held.empty | held.grass | held.rabbits | held.foxes) < 10000) return false;
-  return Shorter(kEmptyLine, next.empty, held.empty) ||
-         Shorter(kGrassLine, next.grass, held.grass) ||
-         Shorter(kRabbitLine, next.rabbits, held.rabbits) ||
-         Shorter(kFoxLine, next.foxes, held.foxes);
-}
-
 }  // namespace
 
-void ShownPanel::WriteNow(Screen& screen) {
-  ApplyUpdate(screen, *this, pending);
+void ShowUpdate(Screen& screen, ShownPanel& shown, const ShownPanel::Update& update) {
+  screen.WatchArea(kPanelLeft, kPanelTop, kScreenColumns, kPanelBottom);
+  if (!shown.valid || shown.areaWrites != screen.AreaWrites()) Forget(shown);
+  UpdatePanel(screen, shown, update);
+  shown.valid = true;
+  shown.areaWrites = screen.AreaWrites();
 }
 
 void ShowStatus(TextConsole& c, ShownPanel& shown, const MeadowRecord& m, std::int64_t action,
@@ -395,7 +355,6 @@ void ShowStatus(TextConsole& c, ShownPanel& shown, const MeadowRecord& m, std::i
                     MessageKeepable(message);
   screen.WatchArea(kPanelLeft, kPanelTop, kScreenColumns, kPanelBottom);
   if (!keep) {
-    screen.Settle();
     WritePanel(c, shown, m, message, background, action, emptyCells, false);
     shown.valid = false;
     return;
@@ -414,28 +373,8 @@ void ShowStatus(TextConsole& c, ShownPanel& shown, const MeadowRecord& m, std::i
   next.foxes = pop.foxCount;
   next.round = m.roundCount;
   next.action = action;
-  ShownPanel::Update& held = shown.pending;
-  if (screen.Deferring()) {
-    // Row 23 keeps the message held back when this update brings none.
-    next.messageLength =
-        message.empty() ? held.messageLength : static_cast<std::uint8_t>(message.size());
-    if (Uncovers(held, next)) {
-      screen.Settle();
-      if (message.empty()) next.messageLength = 0;  // written now
-    }
-  }
-  if (!message.empty()) {
-    RememberMessage(next, message, attr);
-  } else if (next.messageLength != 0) {
-    next.message = held.message;
-    next.messageAttr = held.messageAttr;
-  }
-  if (shown.deferring) {
-    held = next;
-    screen.Defer(shown);
-  } else {
-    ApplyUpdate(screen, shown, next);
-  }
+  if (!message.empty()) RememberMessage(next, message, attr);
+  ShowUpdate(screen, shown, next);
   // Red in force, and the cursor where the line end behind the fox's line leaves it.
   c.TextBackground(4);
   c.GotoXY(1, 12);

@@ -15,4 +15,9 @@ namespace grumbolt {
 void ShowStatus(TextConsole& c, ShownPanel& shown, const MeadowRecord& m, std::int64_t action,
                 std::string_view message, std::uint8_t background);
 
+// Writes one update into the panel in the full-screen window: against what the
+// panel shows, or in full when its area has been written since. The update must cover every one
+// since the last written: each of its lines at least as long as theirs.
+void ShowUpdate(Screen& screen, ShownPanel& shown, const ShownPanel::Update& update);
+
 }  // namespace grumbolt

@@ -3,6 +3,7 @@
 #include "pause/pause_menu.h"
 
 #include "base/cp437.h"
+#include "base/decimal.h"
 #include "base/keys.h"
 #include "field/field_view.h"
 #include "history/curve_plot.h"
@@ -21,6 +22,14 @@ constexpr int kDelayTextColumn = 2;
 constexpr auto kTopLine = "╔════════════════╗"_cp;
 constexpr auto kRoundLabel = "║ Runde "_cp;
 constexpr auto kRoundEnd = " ║"_cp;
+// Rows of more than eight digits give up the label's blanks, then the label itself, so
+// that the row stays as wide as the box: a wider one would push the rest of the box
+// out of shape, which at delay 0 happens within a second of the start.
+constexpr auto kShortRoundLabel = "║Runde "_cp;
+constexpr auto kBorder = "║"_cp;
+constexpr int kRoundColumns = 8;
+constexpr int kInnerColumns = 16;
+constexpr std::int64_t kMaxInnerNumber = 9'999'999'999'999'999;  // 16 digits
 constexpr auto kReadmeLine = "║ l=readme lesen ║"_cp;
 constexpr auto kPlotLine = "║g=Graph zeichnen║"_cp;
 constexpr auto kSeparatorLine = "╠════════════════╣"_cp;
@@ -30,14 +39,36 @@ constexpr auto kDelayLabel = "Verzögerung: "_cp;
 // The label and four blanks: they erase the old value and the blank before it.
 constexpr auto kDelayEntry = "Verzögerung:    "_cp;
 
+// The box's second row: the round count in eight columns after its label, or, when it
+// is longer, in the room the label leaves (the round count never goes below 0).
+void WriteRoundRow(TextConsole& c, std::int64_t roundCount) {
+  const int digits = DecimalLength(roundCount);
+  if (digits <= kRoundColumns) {
+    c.WriteText(kRoundLabel);
+    c.WriteNumber(roundCount, kRoundColumns);
+    c.WriteText(kRoundEnd);
+  } else if (digits <= kRoundColumns + 1) {
+    c.WriteText(kShortRoundLabel);
+    c.WriteNumber(roundCount, kRoundColumns + 1);
+    c.WriteText(kRoundEnd);
+  } else if (digits <= kRoundColumns + 2) {
+    c.WriteText(kShortRoundLabel);
+    c.WriteNumber(roundCount, kRoundColumns + 2);
+    c.WriteText(kBorder);
+  } else {
+    // Past 16 digits (ten thousand million million rounds) only the last 16 are shown.
+    c.WriteText(kBorder);
+    c.WriteNumber(roundCount % (kMaxInnerNumber + 1), kInnerColumns);
+    c.WriteText(kBorder);
+  }
+}
+
 // Each line is as wide as the window; the console's wrap takes the cursor to the next
 // row after each, and after the last to the window's eighth row, which the box leaves
 // free so that this wrap does not scroll.
 void DrawBox(TextConsole& c, std::int64_t roundCount) {
   c.WriteText(kTopLine);
-  c.WriteText(kRoundLabel);
-  c.WriteNumber(roundCount, 8);
-  c.WriteText(kRoundEnd);
+  WriteRoundRow(c, roundCount);
   c.WriteText(kReadmeLine);
   c.WriteText(kPlotLine);
   c.WriteText(kSeparatorLine);

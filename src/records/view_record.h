@@ -14,8 +14,6 @@ namespace grumbolt {
 struct ViewRecord {
   ViewRecord(TextConsole& textConsole, GraphicsDevice& graphicsDevice)
       : console(textConsole), graphics(graphicsDevice) {}
-  // The panel's writes still held back go into the screen, which outlives the record.
-  ~ViewRecord() { console.GetScreen().Settle(); }
   ViewRecord(const ViewRecord&) = delete;
   ViewRecord& operator=(const ViewRecord&) = delete;
 

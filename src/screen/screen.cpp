@@ -11,7 +11,6 @@ Screen::Screen() = default;
 
 void Screen::Window(int x1, int y1, int x2, int y2) {
   if (x1 < 1 || y1 < 1 || x2 > kScreenColumns || y2 > kScreenRows || x1 > x2 || y1 > y2) return;
-  Settle();
   windowLeft_ = x1;
   windowTop_ = y1;
   windowRight_ = x2;
@@ -22,7 +21,6 @@ void Screen::Window(int x1, int y1, int x2, int y2) {
 }
 
 void Screen::WatchNewArea(int left, int top, int right, int bottom) {
-  Settle();       // what was held back belongs to the old area
   ++areaWrites_;  // nothing known of the old area holds for a new one
   areaLeft_ = left;
   areaTop_ = top;
@@ -38,7 +36,6 @@ void Screen::WatchNewArea(int left, int top, int right, int bottom) {
 
 void Screen::ClrScr() {
   const bool meets = MeetsArea(windowLeft_, windowTop_, windowRight_, windowBottom_);
-  if (meets) Settle();
   const Cell blank{' ', attr_};
   for (int row = windowTop_; row <= windowBottom_; ++row) {
     std::fill_n(&CellAt(windowLeft_, row), windowRight_ - windowLeft_ + 1, blank);
@@ -51,7 +48,6 @@ void Screen::ClrScr() {
 
 void Screen::ClrEol() {
   const bool meets = MeetsArea(cursorColumn_, cursorRow_, windowRight_, cursorRow_);
-  if (meets) Settle();
   const Cell blank{' ', attr_};
   std::fill_n(&CellAt(cursorColumn_, cursorRow_), windowRight_ - cursorColumn_ + 1, blank);
   ++version_;
@@ -60,7 +56,6 @@ void Screen::ClrEol() {
 
 void Screen::ScrollWindow() {
   const bool meets = MeetsArea(windowLeft_, windowTop_, windowRight_, windowBottom_);
-  if (meets) Settle();
   const int width = windowRight_ - windowLeft_ + 1;
   for (int row = windowTop_; row < windowBottom_; ++row) {
     std::copy_n(&CellAt(windowLeft_, row + 1), width, &CellAt(windowLeft_, row));
@@ -96,7 +91,6 @@ void Screen::WriteCharByRules(std::uint8_t ch) {
       break;
   }
   const bool inArea = InArea(cursorColumn_, cursorRow_);
-  if (inArea) Settle();
   CellAt(cursorColumn_, cursorRow_) = Cell{ch, attr_};
   ++version_;
   areaWrites_ += inArea;
@@ -120,7 +114,6 @@ void Screen::WriteText(std::string_view text) {
     if (n > 0) {
       const bool meets =
           MeetsArea(cursorColumn_, cursorRow_, cursorColumn_ + static_cast<int>(n) - 1, cursorRow_);
-      if (meets) Settle();
       areaWrites_ += meets;
     }
     Cell* const cell = &CellAt(cursorColumn_, cursorRow_);

@@ -22,36 +22,17 @@ struct Cell {
 
 enum class CursorShape : std::uint8_t { kNormal, kHidden };
 
-class Screen;
-
-// Writes into the watched area that their owner holds back until they could be seen:
-// the screen has them made before its cells are read and before anything else
-// writes into that area, so that nobody can tell them from writes made at once.
-class DeferredWrites {
- public:
-  virtual void WriteNow(Screen& screen) = 0;
-
- protected:
-  ~DeferredWrites() = default;
-};
-
 class Screen {
  public:
   Screen();
 
   // Cells by absolute screen position, 1-based.
   const Cell& At(int column, int row) const {
-    SettleForReading();
     return cells_[(row - 1) * kScreenColumns + (column - 1)];
   }
-  const std::array<Cell, kScreenColumns * kScreenRows>& Cells() const {
-    SettleForReading();
-    return cells_;
-  }
+  const std::array<Cell, kScreenColumns * kScreenRows>& Cells() const { return cells_; }
 
   // Window corners, inclusive, in screen coordinates; invalid corners are ignored.
-  // Deferred writes are made first, so that they always belong to the window they
-  // were deferred in.
   void Window(int x1, int y1, int x2, int y2);
   void ClrScr();
   void ClrEol();
@@ -89,8 +70,6 @@ class Screen {
     // The common case in line: a glyph that does not reach the window's last column.
     if (!IsControl(ch) && cursorColumn_ < windowRight_) {
       const bool inArea = InArea(cursorColumn_, cursorRow_);
-      if (deferred_ != nullptr && inArea) [[unlikely]]
-        Settle();
       CellAt(cursorColumn_, cursorRow_) = Cell{ch, attr_};
       ++version_;
       areaWrites_ += inArea;
@@ -114,8 +93,6 @@ class Screen {
     attr_ = static_cast<std::uint8_t>((attr_ & 0x8F) | ((background & 0x07) << 4));
     const std::size_t at = static_cast<std::size_t>((row - 1) * kScreenColumns + (column - 1));
     const bool inArea = areaCells_[at];
-    if (deferred_ != nullptr && inArea) [[unlikely]]
-      Settle();
     cells_[at] = Cell{glyph, attr_};
     ++version_;
     areaWrites_ += inArea;
@@ -126,8 +103,7 @@ class Screen {
   // window before its last column, holding what it needs in registers: the cells to
   // store into, and afterwards DrawnDirectly, which counts the cells drawn (inArea
   // of them in the watched area) and leaves the cursor and the attribute as the last
-  // one's DrawGlyph would. The caller makes sure that no write held back could be
-  // met (see Defer).
+  // one's DrawGlyph would.
   Cell* CellsToDraw() { return cells_.data(); }
   bool InWatchedArea(int column, int row) const {
     return areaCells_[static_cast<std::size_t>((row - 1) * kScreenColumns + (column - 1))];
@@ -153,7 +129,6 @@ class Screen {
            column + static_cast<int>(glyphs.size()) - 1 <= kScreenColumns);
     const bool meets = !glyphs.empty() &&
                        MeetsArea(column, row, column + static_cast<int>(glyphs.size()) - 1, row);
-    if (deferred_ != nullptr && meets) Settle();
     Cell* const cell = &CellAt(column, row);
     const std::uint8_t attr = attr_;
     for (std::size_t i = 0; i < glyphs.size(); ++i) {
@@ -174,10 +149,7 @@ class Screen {
   // Rings of the bell so far; the port sounds the new ones.
   std::uint64_t BellCount() const { return bells_; }
   // Grows on every change of a cell, so a port can skip an unchanged screen.
-  std::uint64_t Version() const {
-    SettleForReading();
-    return version_;
-  }
+  std::uint64_t Version() const { return version_; }
 
   // One area of the screen, corners inclusive, can be watched: every write that may
   // touch a cell of it counts (a glyph, a clearing, a scroll), so that whoever wrote
@@ -188,21 +160,6 @@ class Screen {
     WatchNewArea(left, top, right, bottom);
   }
   std::uint64_t AreaWrites() const { return areaWrites_; }
-
-  // Writes into the watched area held back by their owner (see DeferredWrites), who
-  // calls this again whenever more are held back; one owner at a time. Settle makes
-  // them now.
-  void Defer(DeferredWrites& writes) {
-    assert(deferred_ == nullptr || deferred_ == &writes);
-    deferred_ = &writes;
-  }
-  bool Deferring() const { return deferred_ != nullptr; }
-  void Settle() {
-    if (deferred_ == nullptr) return;
-    DeferredWrites* const writes = deferred_;
-    deferred_ = nullptr;  // first, as the writes come through this screen
-    writes->WriteNow(*this);
-  }
 
   bool FullWindow() const { return fullWindow_; }
   int WindowLeft() const { return windowLeft_; }
@@ -227,12 +184,6 @@ class Screen {
   }
   void LineFeed();
   void ScrollWindow();
-  // Reading shows what the screen holds once every deferred write is made. The
-  // cells then change, but not what they can be seen to hold.
-  void SettleForReading() const {
-    if (deferred_ != nullptr) [[unlikely]]
-      const_cast<Screen*>(this)->Settle();
-  }
 
   std::array<Cell, kScreenColumns * kScreenRows> cells_{};
   int windowLeft_ = 1, windowTop_ = 1, windowRight_ = kScreenColumns, windowBottom_ = kScreenRows;
@@ -247,7 +198,6 @@ class Screen {
   std::array<bool, kScreenColumns * kScreenRows> areaCells_{};
   bool fullWindow_ = true;
   std::uint64_t areaWrites_ = 0;
-  DeferredWrites* deferred_ = nullptr;
 };
 
 }  // namespace grumbolt

@@ -7,6 +7,7 @@
 
 #include "meadow/meadow.h"
 #include "meadow/meadow_record.h"
+#include "testing/seeded_draws.h"
 
 namespace grumbolt::testing {
 
@@ -35,9 +36,10 @@ inline void SetUpField(MeadowRecord& p, int width, int height, const std::vector
   }
 }
 
-// The next action picks this cell.
+// The next action picks this cell: the generator seeded so that it does.
 inline void ScriptPick(MeadowRecord& p, int x, int y) {
-  p.random.ScriptDraws({static_cast<std::uint32_t>(x - 1), static_cast<std::uint32_t>(y - 1)});
+  SeedForDraws(p.random, {{static_cast<std::uint32_t>(x - 1), p.fieldWidth},
+                          {static_cast<std::uint32_t>(y - 1), p.fieldHeight}});
 }
 
 inline int CellsOfKind(const MeadowRecord& p, CellCode code) {
