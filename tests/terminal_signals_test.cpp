@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <csignal>
+#include <thread>
 
 namespace grumbolt {
 namespace {
@@ -88,6 +92,58 @@ TEST(TerminalSignals, WatchedSignalsInheritedAsBlockedAreUnblockedWhileWatched) 
   ::pthread_sigmask(SIG_SETMASK, &before, &after);
   for (int signal : {SIGINT, SIGTERM, SIGWINCH, SIGTSTP}) {
     EXPECT_TRUE(sigismember(&after, signal)) << signal << " blocked again afterwards";
+  }
+}
+
+// What a child that asks to stop itself does: stopped (then continued by the test) or
+// ended without a stop. The child has a process group of its own under this process,
+// so its stop is not discarded as an orphaned group's would be.
+enum class StopOutcome { kStopped, kEndedWithoutStop, kHung };
+
+StopOutcome StopSelfInChild(int signalBefore) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::setpgid(0, 0);
+    SignalWatch watch;
+    if (signalBefore != 0) ::raise(signalBefore);
+    watch.StopSelf();
+    ::_exit(0);
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (std::chrono::steady_clock::now() < deadline) {
+    int status = 0;
+    const pid_t done = ::waitpid(child, &status, WNOHANG | WUNTRACED);
+    if (done == child && WIFSTOPPED(status)) {
+      ::kill(child, SIGCONT);
+      ::waitpid(child, &status, 0);
+      return StopOutcome::kStopped;
+    }
+    if (done == child) return StopOutcome::kEndedWithoutStop;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  return StopOutcome::kHung;
+}
+
+// A stop asked for (Ctrl-Z) stops the program; but once an ending signal has come (a
+// hang-up, whose continue may have come and gone with it), it must not stop, since
+// nothing might ever continue it.
+TEST(TerminalSignals, AStopAfterAnEndingSignalIsNotMade) {
+  struct Case {
+    const char* name;
+    int signalBefore;
+    StopOutcome outcome;
+  };
+  const Case cases[] = {
+      {"no signal", 0, StopOutcome::kStopped},
+      {"SIGHUP", SIGHUP, StopOutcome::kEndedWithoutStop},
+      {"SIGTERM", SIGTERM, StopOutcome::kEndedWithoutStop},
+      {"SIGINT", SIGINT, StopOutcome::kEndedWithoutStop},
+      {"SIGQUIT", SIGQUIT, StopOutcome::kEndedWithoutStop},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(StopSelfInChild(c.signalBefore), c.outcome) << c.name;
   }
 }
 

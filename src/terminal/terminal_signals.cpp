@@ -12,6 +12,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "base/ending_signals.h"
+
 namespace grumbolt {
 
 namespace {
@@ -180,11 +182,28 @@ void SignalWatch::StopSelf() {
   sigemptyset(&stopByDefault.sa_mask);
   struct sigaction ours {};
   ::sigaction(SIGTSTP, &stopByDefault, &ours);
-  sigset_t stop, previous;
-  sigemptyset(&stop);
-  sigaddset(&stop, SIGTSTP);
-  ::sigprocmask(SIG_UNBLOCK, &stop, &previous);
-  ::raise(SIGTSTP);  // returns once the process is continued
+  // The ending signals are held while the stop is decided: one that came already (a
+  // hang-up, whose continue may have come with it and gone) means the program must
+  // not stop, since nothing might ever continue it. One that comes once the process
+  // is stopped waits, held, and is taken when the mask is put back.
+  sigset_t ending, previous;
+  sigemptyset(&ending);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&ending, signal);
+  ::sigprocmask(SIG_BLOCK, &ending, &previous);
+  sigset_t pending;
+  sigemptyset(&pending);
+  ::sigpending(&pending);
+  bool ended = EndingSignal() != 0;
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    ended = ended || (sigismember(&pending, signal) == 1 && !sigismember(&previous, signal));
+  }
+  if (!ended) {
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTSTP);
+    ::sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+    ::raise(SIGTSTP);  // returns once the process is continued
+  }
   ::sigprocmask(SIG_SETMASK, &previous, nullptr);
   ::sigaction(SIGTSTP, &ours, nullptr);
 }
