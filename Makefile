@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Wraps the CMake presets: `make run` and `make test` do all the set-up.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # BUILD_ROOT lets several checkouts or helpers build side by side; relative to this

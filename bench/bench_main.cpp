@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the benchmarks, repeated and interleaved, and ends with one line per goal:
 // "ratio NAME VALUE goal OP LIMIT", from the medians of the repetitions. The exit
 // status is 1 when a goal is missed or a benchmark failed.

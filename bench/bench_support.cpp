@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The meadow set-up and the bare rules.
 #include "bench_support.h"
 

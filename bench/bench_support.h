@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared pieces of the benchmarks: a meadow set up as a run starts, and the bare
 // rules that are the ceiling of its speed. (The pseudo-terminal is the tests' own,
 // support/pseudo_terminal.h.)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cost of experiments: the run loop's passes with the CSV export on against the
 // same passes without it, and the batch mode's rounds against the bare rules.
 #include <benchmark/benchmark.h>

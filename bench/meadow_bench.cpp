@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Passes of the simulation per second: the bare rules, the ceiling; the run loop's
 // actions at delay 0 on the headless console, without the status panel (80 x 24)
 // and with it and the history (60 x 25, from several starting counters); and the

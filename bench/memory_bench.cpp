@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Peak resident memory of the program itself: started on a pseudo-terminal
 // through the dialog's defaults, left running at delay 0, then a curve plot.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One frame of the terminal renderer: time and bytes for a screen with 0, 1, 100
 // and 2000 changed cells scattered over it, and the cursor moves that runs of
 // neighbouring changed cells need.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # A default run (60 x 25, delay 0) in a private tmux, as a user starts it: the
 # round counter read off the panel at moments through its first minute, and the
 # rounds a second between readings. The rate must not fall as the counters grow.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The throughput of a sweep on several cores: the same sweep with 4 jobs and with
 // 1, timed turn about, and the ratio of their times.
 #include <benchmark/benchmark.h>

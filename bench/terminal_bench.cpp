@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real terminal port on a pseudo-terminal: the run loop's passes per second
 // at delay 0, and the real time that chains of waits take.
 #include <benchmark/benchmark.h>

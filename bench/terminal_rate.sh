@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # A run at delay 0 in a private tmux against the batch on the same field: the
 # program's rounds a second over the whole path, loop, panel, frames and terminal,
 # read from the pause box's round after some seconds, over the batch's rounds a

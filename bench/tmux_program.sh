@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Sourced by the benchmarks' scripts: the program started in a private tmux of
 # 80 x 25 as a user starts it, and a wait for a text on its screen. The caller sets
 # program, data and socket first, and may define missing_text (called with the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Replays the inputs of a seed corpus through a fuzz target, without libFuzzer: the
 // normal test build runs every committed seed this way, with any compiler.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzes the parser of the graphics driver files, which anyone can put into the
 // program's directory.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading a fuzzer's input as a stream of small numbers and byte strings.
 #pragma once
 

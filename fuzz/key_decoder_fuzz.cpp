@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzes the key decoder with terminal input cut into reads, with pauses between them.
 //
 // The input is a series of records: a control byte, then up to 64 bytes that arrive

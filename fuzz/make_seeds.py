@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes the hand-made seeds of the fuzz corpora (fuzz/corpus/<target>/seed-*).
 
 Run it from anywhere; it rewrites only the seed-* files. Inputs found by fuzzing

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzes the whole program on the headless port with a stream of keys at given times.
 //
 // The input: two bytes of seed, then pairs of a pause and a key byte. A pause byte

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzes the readme's line reader: any bytes, cut into pieces of any size.
 //
 // The input: a count of cut points (0 to 15), two bytes for each, then the text.

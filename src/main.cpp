@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's entry: the command line, the check for a terminal, then the run.
 #include <unistd.h>
 

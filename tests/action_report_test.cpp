@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What an action does beyond the rules: the status panel and its count, the
 // highlight, the delay, the cell drawn, and the same at delay 0 by the run loop's
 // steps.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The batch mode against an interactive session, the seed lines, the CSV file's
 // writing and failures, and the progress line's text.
 #include "control/batch_run.h"

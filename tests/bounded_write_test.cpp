@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole writes that answer an ending signal: row pieces for pipes, and a write held
 // on a full pipe that gives up within the grace once the signal has come.
 #include "base/bounded_write.h"

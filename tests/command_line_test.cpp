@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line: a table of argument lists and what they ask for.
 #include "control/command_line.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The compile-time CP437 conversion and the glyph table.
 #include "base/cp437.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The curve plot against the framebuffer: which entry each column shows, the
 // heights, the order of the curves, the pacing, a key that stops the drawing, the
 // columns without a sample, the error path and the return to the text screen.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The data files' lookup: the current directory first, then the installed data
 // directory found from the executable's own path.
 #include "base/data_files.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The decimal formatter: fields of blanks and digits, lengths and appended digits at
 // the edges of their ranges.
 #include "base/decimal.h"

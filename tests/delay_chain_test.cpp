@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where a wait ends: follow-on waits keep their sum however late a wake-up was;
 // waits after work, or far behind, count from their call.
 #include "terminal/delay_chain.h"

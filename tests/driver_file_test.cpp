@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The graphics driver files: the shipped one, each way a file can fail the checks,
 // and what InitGraph reports for a missing or invalid file.
 #include "graphics/driver_file.h"

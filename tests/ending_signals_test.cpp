@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ending signals: the first one wins, its time is kept, the self-pipe wakes, and
 // the entry's hold keeps later ones from acting after the handlers are gone.
 #include "base/ending_signals.h"

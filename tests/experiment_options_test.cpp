@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The options of experiments on the command line: the batch settings with the
 // dialog's limits, each computed from the settings before it, and the errors.
 #include "control/experiment_options.h"

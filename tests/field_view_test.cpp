@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The field on the text screen: one cell drawn in the colour in force, the whole
 // field redrawn on a cleared screen.
 #include "field/field_view.h"

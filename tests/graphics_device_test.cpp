@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The graphics device: error texts, adapter detection, lines on the framebuffer,
 // the Braille picture of the dots, and the start and end of graphics mode.
 #include "graphics/graphics_device.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scripted port of the tests: keys due on a virtual clock, the clock that only
 // waits advance, the end of the script, and what it records.
 #include "testing/headless_port.h"

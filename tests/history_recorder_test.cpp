@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The history recorder: which status updates are sampled, the compression of the
 // full series with its notice, and the interval at its limit.
 #include "history/history_recorder.h"

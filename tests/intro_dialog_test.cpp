@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The intro screen and the settings dialog, driven by scripted keys.
 #include "control/intro_dialog.h"
 

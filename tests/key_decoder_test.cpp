@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The key decoder: terminal bytes in, PC key bytes out, with no clock involved.
 #include "terminal/key_decoder.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console's keyboard: line input shared by ReadInteger and ReadLine, with
 // echo, Backspace and Esc; and ReadKey and KeyPressed with extended keys.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The meadow: the rules of one action, the neighbours and the border, the
 // placement and the counters over long runs.
 #include "meadow/meadow.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Number entry: the key rules, the echo and the result.
 #include "control/number_entry.h"
 

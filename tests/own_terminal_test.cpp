@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Telling the program's own terminal among the paths --csv may name.
 #include "control/own_terminal.h"
 

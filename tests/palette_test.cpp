@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The SGR colour text of each text-mode colour, with and without direct colour.
 #include "terminal/palette.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pause menu on the headless console: its box in both positions, the countdown on
 // the virtual clock, the delay keys and the typed delay, the flags, the redraws, the
 // readme and plot choices, and menus after plots to any depth.

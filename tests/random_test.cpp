@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The random generator: uniform bounded draws and the rejection of favouring draws.
 #include "meadow/random.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The readme viewer: the line splitter on its own, reading the file (refusals and
 // failures), and the boxed screen for small files written into a temporary directory.
 #include "pause/readme_viewer.h"

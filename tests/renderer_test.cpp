@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The renderer: frames as diffs of cells, applied to a strict terminal model.
 #include "terminal/renderer.h"
 

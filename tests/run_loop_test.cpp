@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The loop of runs: dialogs, passes, keys during a run and the closing line.
 #include "control/run_loop.h"
 

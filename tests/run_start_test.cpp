@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The start of a run: the generator seeded from the clock or from the fixed seed.
 #include "control/run_start.h"
 

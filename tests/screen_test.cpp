@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The emulated screen's rules: window, cursor, attribute, output bytes, wrap and
 // scroll, clearing and numbers.
 #include "screen/screen.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The generator seeded for the draws a test needs: they come first, in order, with
 // the generator's own draws after them, and the seed the program chose stays put.
 #include "testing/seeded_draws.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sixel adapter: when detection takes it, the size of its screen, its driver
 // file, what the port is shown, and what a real plot frame costs on the wire.
 #include "graphics/sixel_adapter.h"

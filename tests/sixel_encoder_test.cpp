@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sixel encoder: exact output for small frames, and round trips through the
 // test decoder for the frames a plot produces.
 #include "terminal/sixel_encoder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The status panel: its layout, widths and colours, and the counting of updates.
 #include "panel/status_panel.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The options of a sweep: lists and ranges of the settings, every combination in
 // the dialog's order with its own limits and defaults, the parts of a sweep, and
 // every occurrence of an option checked.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A sweep's runs in the batch mode, on worker threads: the same bytes for any number of jobs,
 // slices that join into the whole, summaries that agree with the rows, stop conditions, a file of
 // another layout refused, and the seed lines of many runs.

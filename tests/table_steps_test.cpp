@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rule table against the rules, and the loops that make actions by it (the
 // batch's and the run loop's at delay 0) against StepMeadow one action at a time:
 // the same field, counters, current cell, panel, history and screen.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal port over a pseudo-terminal: set-up and give-back, frames, keys,
 // signals, suspend, resize and crashes, all without a real terminal.
 #include "terminal/terminal_port.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Terminal answers: sixel detection, the sixel screen's geometry, the answers as
 // the key decoder reads them among the keys, and the probe's course in time.
 #include "terminal/terminal_probe.h"

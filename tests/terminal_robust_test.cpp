@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal's file descriptors under stress: writes that come back short, are
 // interrupted or find the reader gone; reads at every outcome; input that arrives
 // faster than the program takes it.

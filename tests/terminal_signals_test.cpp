@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The signal watch: which signals it takes over, which it leaves as inherited, and
 // that it gives every handler and mask back when it goes.
 #include "terminal/terminal_signals.h"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Checks that the unit tests' names are the same from run to run and say what each
 # case is: a parameter that gtest can only print as raw bytes (a table row without
 # a PrintTo) puts heap addresses into the names that ctest discovers, so they change

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tips on row 14 and the switch messages on row 10.
 #include "control/tips_switches.h"
 

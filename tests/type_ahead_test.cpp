@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The type-ahead buffer: fifteen whole keys, the newest kept, extended keys whole.
 #include "terminal/type_ahead.h"
 

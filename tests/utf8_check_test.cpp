@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The check that the terminal shows UTF-8: the cursor report read and judged, and
 // the program on a pseudo-terminal that answers as a terminal without UTF-8 would.
 #include "terminal/utf8_check.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A fixed number of passes of one loop of the benchmarks, and nothing else, for a
 // profiler to count: the instructions of a pass are the run's over the passes.
 //   grumbolt_step_profile bare80|bare60|step80|step60|rules80|rules60 PASSES

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole writes that wait for room only as long as no ending signal says otherwise.
 #include "base/bounded_write.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writing bytes whole to a descriptor that may block (a terminal, a pipe, a FIFO)
 // in a way that answers an ending signal at once: the write that waits for room
 // gives up instead of holding the program.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The CP437-to-Unicode table and its UTF-8 forms, built once.
 #include "base/cp437.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Code page 437: compile-time conversion of readable UTF-8 literals to CP437 bytes,
 // and the one table from CP437 bytes back to Unicode used at output and in tests.
 #pragma once

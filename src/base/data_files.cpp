@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Finding the installed data directory and the directory that holds a data file.
 #include "base/data_files.h"
 

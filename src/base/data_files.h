@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the program's data files (readme.txt, the graphics driver files) are looked
 // for: the current directory first, then the data directory of the installation the
 // running program belongs to, found from the program's own path at run time.

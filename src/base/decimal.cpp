@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The decimal formatter: the common short field by hand, the rest by to_chars.
 #include "base/decimal.h"
 

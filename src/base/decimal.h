@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Decimal numbers as text, the one formatter of every layer: appended to a string,
 // or right-aligned in a field of blanks as the console writes them.
 #pragma once

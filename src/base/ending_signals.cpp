@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Record-only handlers of the ending signals, their self-pipe and their hold.
 #include "base/ending_signals.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The signals that end the program (SIGINT, SIGTERM, SIGHUP, SIGQUIT): handlers that
 // only record the first one and when it came, a self-pipe that wakes every wait,
 // and the hold that keeps later ones from cutting the way out short.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The exit status of a program ended by a signal, shared by every way the program
 // ends on one.
 #pragma once

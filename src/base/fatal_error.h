@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one error that ends the program at once: a console that cannot be written,
 // or an opened file that cannot be read or closed. The entry point catches it,
 // gives the terminal back, reports it on standard error and exits non-zero.

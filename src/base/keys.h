@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The key codes the program reads, as the console hands them over: one byte a key,
 // an extended key as 0 followed by its scan code.
 #pragma once

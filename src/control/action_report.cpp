@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An action's report at any delay but 0, and the compression of a full history.
 #include "control/action_report.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An action's report: what an action does beyond the rules, in this order: the
 // status panel and the count of actions, the history's sample (with the pause menu
 // and the compression when the series are full), the highlight, the delay or the

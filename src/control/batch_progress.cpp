@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The progress line: its text, its pace of at most ten updates a second, its cut
 // to the terminal's width and the lock that lets one program alone draw it. The
 // line is rewritten after a carriage return and erased with blanks, so that it

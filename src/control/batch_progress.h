@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The batch mode's progress line on standard error: runs done of all, percent
 // done, rounds per second and time left, cut to the terminal's width, rewritten in
 // place and erased at the end; drawn by one program at a time on a terminal.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The batch mode: its files, its ending signals and its progress line around the
 // sweep of its runs.
 #include "control/batch_run.h"

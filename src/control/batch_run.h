@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The batch mode: runs of the dialog's settings given as options, without a
 // terminal and with nothing drawn, their populations written as CSV rows.
 #pragma once

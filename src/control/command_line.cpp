@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Parsing the options by their table and writing the help, version and usage texts.
 #include "control/command_line.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line: what the program is asked to do, and the texts it answers with.
 #pragma once
 

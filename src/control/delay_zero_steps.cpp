@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The run loop's actions at delay 0 by the rule table, with the effects of each
 // change (the cell drawn, the panel's update, the history sampled) kept in
 // registers and written back when the stretch ends; an action the stretch cannot

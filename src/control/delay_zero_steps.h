@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The run loop's actions at delay 0, made by the rule table in stretches: the same
 // actions, counters, panel, history and screen as StepMeadow one at a time.
 #pragma once

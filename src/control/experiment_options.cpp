@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading and checking the options of experiments, with the dialog's own limits
 // applied to every combination of a sweep.
 #include "control/experiment_options.h"

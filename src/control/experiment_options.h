@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line's options for experiments: the CSV export of a session, and the
 // batch mode with the settings dialog's values as options, each a single value or
 // the values of a sweep.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The intro screen and the settings dialog: title and rules, the per-run resets, the
 // six settings, the placed field and the start prompt.
 #include "control/intro_dialog.h"

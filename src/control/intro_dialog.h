@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The intro screen and the settings dialog at the start of every run.
 #pragma once
 

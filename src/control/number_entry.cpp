@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The key loop of number entry and the forming of its result.
 #include "control/number_entry.h"
 

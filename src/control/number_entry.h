@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Number entry: the input line behind every prompt of the settings dialog, which also
 // passes the dialog's command keys on to the flags, the switches and the tips.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Telling the program's own terminal by its device number.
 #include "control/own_terminal.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whether a path names the terminal the program runs on, which an interactive
 // session's CSV rows would write over the field.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's records together: the meadow's, the run's and the view's, as the
 // run on a terminal holds them. Each procedure takes only the records it touches,
 // which a Program passes as it is; a test starts from a fresh one.

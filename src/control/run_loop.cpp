@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The loop of runs: a dialog, then one action after another until reset or quit.
 #include "control/run_loop.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's outermost control: the loop of runs and the closing line.
 #pragma once
 

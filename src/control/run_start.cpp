@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The start of a run, with and without a screen.
 #include "control/run_start.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The start of a run: the generator seeded, the per-run counters reset and the field
 // placed, shared by the run on a terminal and the runs without a screen, so that the
 // same seed places the same field.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A run's summary gathered from its rows, and its line.
 #include "control/run_summary.h"
 

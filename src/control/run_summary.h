@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The summary of a batch run: how it ended, its last counts, each species' least,
 // most and mean count over the run's rows, and the rounds the species died out.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Seeding the random generator at the start of each run.
 #include <stdexcept>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The seed lines and the CSV export: rows formatted, buffered and written with write().
 #include "control/session_record.h"
 

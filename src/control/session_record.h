@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a session keeps for the user beyond the screen: the seed of every run, told
 // when the program ends, and the CSV file of the populations written as runs go.
 #pragma once

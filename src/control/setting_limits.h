@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The limits and defaults of the settings dialog's prompts, each computed from the
 // settings entered before it: shared by the dialog and the command line's batch
 // options, so that both allow and default exactly alike.

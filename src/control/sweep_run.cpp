@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Running a sweep's runs on worker threads and writing their rows in run order.
 #include "control/sweep_run.h"
 

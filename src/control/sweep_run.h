@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A sweep's runs computed on worker threads, their rows and summaries handed to
 // the calling thread, which alone writes them, in run order.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's run on the terminal, with the catching of every way out.
 #include "control/terminal_entry.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program on the real terminal: set up, the loop of runs, every way out.
 #pragma once
 

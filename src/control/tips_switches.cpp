@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tips and the switch messages.
 #include "control/tips_switches.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tips shown on row 14 and the switch keys reported on row 10 while the settings
 // dialog waits for input; both put the cursor back where the entry left it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading a list of values and inclusive ranges.
 #include "control/value_list.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The values of a sweep's setting as the command line gives them: one number, a
 // list ("50,150,300") or an inclusive range ("50:300:50"), or a mix of them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The whole field drawn anew on a cleared screen, row by row.
 #include "field/field_view.h"
 

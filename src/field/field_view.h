@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The meadow's field on the text screen: one cell drawn, or the whole field.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Braille adapter: detection, and the conversion of dots to Braille cells.
 #include "graphics/braille_adapter.h"
 

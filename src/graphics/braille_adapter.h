@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Braille adapter: the 80 x 25 text screen as Unicode Braille patterns, 2 x 4
 // dots a cell (160 x 100 dots), each cell in the colour of its last dot drawn.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading and checking the graphics driver files.
 //
 // A driver file describes one graphics adapter. It is data only: nothing in it is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The graphics driver files: small data files that describe an adapter, read and
 // checked when graphics mode starts (the format is described in driver_file.cpp).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The framebuffer and its line drawing.
 #include "graphics/framebuffer.h"
 

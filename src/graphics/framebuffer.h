@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The graphics screen's memory: one colour number per dot, and the order in which
 // the dots were last drawn; solid one-pixel lines are drawn into it.
 #pragma once

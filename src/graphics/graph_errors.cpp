@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The table of error texts of the graphics interface.
 #include "graphics/graph_errors.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The graphics interface's result codes and their one-line English texts.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The list of adapters, best first, and the detection that walks it.
 #include "graphics/graphics_adapter.h"
 

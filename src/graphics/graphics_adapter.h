@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The graphics adapters: what the graphics device draws for, each with a name, a
 // geometry of dots and its own way of showing the framebuffer on the terminal; and
 // the detection of the one the terminal can show.

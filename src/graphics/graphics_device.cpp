@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The graphics device: start and end of graphics mode, the drawing operations and
 // the error texts.
 #include "graphics/graphics_device.h"

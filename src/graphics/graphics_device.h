@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The graphics screen of the curve plot: the graphics interface's operations over a
 // framebuffer of colour numbers, shown through the adapter the terminal allows.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sixel adapter: detection by the port's room for images, and the screen's size.
 #include "graphics/sixel_adapter.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sixel adapter: real pixels on a terminal that shows sixel images, the
 // graphics screen as one image of up to 640 x 480 pixels above the bottom row.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The curve plot: the history's three series as polylines across the graphics
 // screen, drawn column by column, and the return to the text screen.
 #include "history/curve_plot.h"

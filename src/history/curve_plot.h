@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The curve plot of the three populations on the graphics screen.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The population history's record: three series of samples, filled and compressed
 // by the recorder (history_recorder.h), read by the curve plot.
 #pragma once

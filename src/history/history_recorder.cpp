@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The history recorder: one sample of the three counters per due status update, and
 // the compression of the full series to every second sample.
 #include "history/history_recorder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The history recorder: samples of the three counters, compressed when full.
 #pragma once
 

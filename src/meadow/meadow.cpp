@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The grid's clearing, the random choice of a cell and the cells' colours.
 #include "meadow/meadow.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The meadow's procedures: clearing and filling the grid, the random choice of a
 // cell and one action by the four rules, each telling what it changed rather than
 // showing it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The meadow's records: the grid of cells, the population counters and the cell
 // being worked on.
 #pragma once

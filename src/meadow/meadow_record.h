@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The meadow's record: the grid, its counters, the cell being worked on, the field's
 // size, the random generator and the rounds, everything the model changes.
 #pragma once

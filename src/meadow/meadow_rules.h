@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The four rules of one action, in line for every loop that makes actions one after
 // another, whatever the cells' neighbours are read from.
 #pragma once

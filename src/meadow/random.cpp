@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Seeding of the random generator.
 #include "meadow/random.h"
 

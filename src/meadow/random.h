@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The random generator behind RandomBelow and SeedFromClock: a small, fast
 // generator (xoshiro128**) with unbiased bounded draws.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The four rules as one table, built at compile time from the rules of
 // meadow_rules.h: one-hot cell codes, the neighbours or-ed into a mask, and for each
 // (cell, mask) the new cell, its glyph and colours and the change of the counters.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Actions one after another by the rule table: a bordered one-hot copy of the
 // field, the generator and the counters held in registers, and the effects of each
 // action (drawing, the panel) left to a callable of the caller's.

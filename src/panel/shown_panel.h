@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the last status update left in the panel: the figures its lines show and the
 // colours they were written in, so that the next update writes only what changed.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The status panel beside the field: each update rewrites every line in place, the
 // fixed widths making each new line cover the old one. As long as nothing else has
 // written into the panel's area since the last update, cells that would only be

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The status panel beside the field: the event, the current cell and the counters.
 #pragma once
 

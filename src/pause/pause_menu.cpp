@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pause menu: its box, the countdown, the delay keys and the carrying out of the
 // choice, with the plots it chooses run in a loop rather than by nested calls.
 #include "pause/pause_menu.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pause menu: the boxed menu that interrupts a run.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The readme viewer: splitting the file into lines, reading it, and the boxed screen.
 #include "pause/readme_viewer.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The readme viewer: the first lines of readme.txt in a box that fills the screen.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The run's record: the delay, the flags the keys set, the last key, the count of
 // actions, the population history and the schedule of the CSV rows.
 #pragma once

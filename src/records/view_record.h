@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The view's record: the console and the graphics device the program shows itself
 // on, what the status panel shows, and where its data files are looked for.
 #pragma once

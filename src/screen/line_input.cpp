@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Line input of the console: a typed line with echo, Backspace and Esc, shared by
 // ReadLine and ReadInteger so that what one leaves the other reads first.
 #include <charconv>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console's window on the outside world: keys in, time, frames out.
 // Two implementations: the real terminal (terminal_port.h) and the headless one
 // that tests script (headless_port.h).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The emulated screen's output rules: window, colours, wrap, scroll.
 #include "screen/screen.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The emulated 80 x 25 text screen: cells, attribute, window, cursor, wrap and scroll.
 // It knows nothing of terminals; a port shows it (see port.h).
 #pragma once

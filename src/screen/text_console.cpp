@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text console's own set-up: the screen it draws on, attached to its port.
 #include "screen/text_console.h"
 

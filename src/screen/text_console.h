@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text console the simulator draws on and reads keys from: the emulated screen,
 // the keyboard and the wait, over a port; and line input with its shared buffer.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where a wait ends: waits that follow one another closely keep their sum of time,
 // however late each wake-up is.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The key decoder's state machine: UTF-8 letters, escape sequences and their timeout.
 #include "terminal/key_decoder.h"
 

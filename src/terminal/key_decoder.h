@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Turns the bytes a terminal sends into PC key bytes, and sets its answers aside.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SGR colour parameters for the text-mode colours.
 #include "terminal/palette.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The 16 text-mode colours as terminals are told them: exact RGB where the terminal
 // takes direct colour, the nearest of the 16 ANSI colours elsewhere.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The frame diff: cells that differ from the front buffer, as UTF-8 glyphs and SGR colours.
 #include "terminal/renderer.h"
 

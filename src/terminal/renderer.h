@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Turns the emulated screen into the bytes of one terminal frame: a diff of cells.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sixel encoding of a framebuffer, band by band, with run-length compression.
 #include "terminal/sixel_encoder.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Turns a framebuffer of text-mode colour numbers into one sixel image, ready to be
 // written to a terminal that shows sixel graphics.
 #pragma once

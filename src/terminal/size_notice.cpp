@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The wording of the small-terminal notice.
 #include "terminal/size_notice.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The notice shown in place of the screen while the terminal is too small for it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The request to end the program with a given status, raised by the terminal port
 // when a signal or the terminal's going away ends the program.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole writes and single reads on the terminal.
 #include "terminal/terminal_io.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading and writing the terminal's file descriptors, with the retries a
 // terminal needs (interrupted calls, partial writes).
 #pragma once

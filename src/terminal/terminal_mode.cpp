@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Raw mode and the alternate screen, with their undo in the right order.
 #include "terminal/terminal_mode.h"
 

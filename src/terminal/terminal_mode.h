@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Taking the terminal over (raw input, the alternate screen) and giving it back
 // exactly as it was found.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real terminal's port: polling, waits to deadlines, frames, suspend and resize.
 #include "terminal/terminal_port.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The port on the real terminal: raw keys decoded, frames diffed and written,
 // waits to monotonic deadlines, and the signals acted on.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The meaning of terminal answers, the probe's course, and the choice of the sixel
 // screen.
 #include "terminal/terminal_probe.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a terminal says about itself: the answers to the start-up queries (the key
 // decoder takes them out of the input) and the sixel screen they allow. Pure: no
 // file descriptors, no clock; the terminal port writes the queries.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Record-only signal handlers, the self-pipe that wakes the port's waits, and the
 // emergency restore that a crash runs before it dies by its signal.
 #include "terminal/terminal_signals.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Signal handling for the terminal: handlers that only record, the port acting on
 // what they recorded, and the one emergency restore of the terminal on a crash.
 #pragma once

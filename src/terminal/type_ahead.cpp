@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The type-ahead buffer: fifteen whole keys, the oldest pushed out by a new one.
 #include "terminal/type_ahead.h"
 

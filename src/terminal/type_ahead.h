@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The keys typed ahead of the program, held as a classic PC keyboard buffer holds
 // them: fifteen at most, the newest kept.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading a cursor position report and judging it for the UTF-8 check.
 #include "terminal/utf8_check.h"
 

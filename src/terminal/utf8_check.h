@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whether the terminal shows UTF-8: a two-byte character is written at a known place
 // and the terminal reports where the cursor went. Pure: the terminal port writes the
 // query with its start-up queries and hands the cursor report over when it comes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What tests ask of and set on the graphics device beyond what the program needs.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scripted port of the tests: keys due on a virtual clock.
 #include "testing/headless_port.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The port that tests drive: a script of keys that fall due at given times on a
 // virtual clock, which only Delay and the wait for a key advance (polling does not);
 // frames are only counted.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What tests ask of the meadow beyond what the program itself needs.
 #pragma once
 

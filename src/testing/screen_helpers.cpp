@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Readers of the emulated screen for tests.
 #include "testing/screen_helpers.h"
 

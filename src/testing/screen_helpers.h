@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // For tests, benchmarks and fuzzers: a fresh program on the headless port, and
 // readers of the screen.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The search for a seed whose first draws are the ones a test asks for.
 #include "testing/seeded_draws.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // For tests: the random generator seeded so that its next bounded draws give the
 // values a test needs.
 #pragma once

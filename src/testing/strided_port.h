@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A headless port that looks at the keyboard only once in a stride of polls, as the
 // terminal's port does by its own stride, so that the run loop makes its passes at
 // delay 0 in stretches.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The command line and the check for a terminal, each with its exit status.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The compression notice reaches the terminal: a run at delay 0 fills the history
 # within moments, and the terminal is sent "Komprimieren" with its five dots on red,
 # in one frame, before the notice is erased again.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The program on a terminal that stops taking output, and on a named pipe nobody
 # reads: an ending signal still ends it within the bound, with the terminal given back
 # as far as it takes it. Two signals in a row finish the way out with the status of

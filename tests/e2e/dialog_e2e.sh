@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The settings dialog as a user meets it: the intro screen row by row, the tips cycling
 # on row 14, the switch messages on row 10, the entry with its echo and defaults, the
 # placed field with its status panel and the blinking "Go!", the running simulation,

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Esc followed at once by a key, both bytes in one write (as tmux sends them when the
 # key follows within its escape-time, and as terminals send Alt with a key): Esc, then
 # the key. In the typed delay the Esc clears the line and the key counts; in the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Experiments: an interactive session with --csv, ended by Esc, SIGTERM and (after "r")
 # SIGHUP, leaves in its file exactly the rows a batch with the same seed writes for the
 # rounds it ran; the seed lines give a run back; the batch mode's progress line, its

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The failures the program reports in one line on standard error (then the run's seed
 # line), ending non-zero with the terminal given back: a readme.txt that opens but
 # cannot be read; and a terminal that goes away (a hang-up, 129), learnt from a write,

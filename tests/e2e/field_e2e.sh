@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The field in its glyphs and colours, and Ctrl-C: status 130, the terminal as before.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"

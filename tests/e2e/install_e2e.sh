@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The installation as a user meets it: cmake --install into a fresh prefix puts every
 # file in its place, DESTDIR stages it below another root, and the installed program,
 # started from an empty directory, shows the readme box and the curve plot from the

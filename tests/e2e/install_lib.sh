@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Shared by the installation tests: the program installed from its build directory
 # into a prefix, and a user's first run of the installed program.
 #

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Shared helpers for the end-to-end tests: the program in a private, detached tmux.
 #
 # A script starts with

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # `make clean` removes the folders the build made and nothing else: with the build
 # root in the checkout itself (BUILD_ROOT=.) the sources stay, a source folder that
 # shares a build folder's name (fuzz/) included; a build root of the user's keeps the
@@ -23,8 +24,11 @@ configured() {
     touch "$dir/CMakeCache.txt" "$dir/CMakeFiles/object.o"
   done
 }
+# Without what the make that runs the tests hands down (its command line's BUILD_ROOT
+# among it, in MAKEFLAGS), which would point the clean at the real build.
 clean() {
-  make -s -C "$checkout" clean "$@" >"$E2E_TMP/out" 2>&1 ||
+  env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL -u BUILD_ROOT -u BUILD_DIR \
+    make -s -C "$checkout" clean "$@" >"$E2E_TMP/out" 2>&1 ||
     e2e_fail "make clean $*: $(cat "$E2E_TMP/out")"
 }
 gone() { [ ! -e "$checkout/$1" ] || e2e_fail "$2: $1 is still there"; }

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # A moved installation keeps working: the program finds its data relative to where it
 # runs from, not where it was installed. Installed, then the whole prefix moved (to a
 # name with a blank in it), started from an empty directory: the readme box and the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The normal end, from each place the user can ask for it: status 0, the terminal as
 # before, and the closing line left on the normal screen above the shell's prompt,
 # followed only by the seed line of each run.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The pause menu and the readme viewer as a user meets them: the centred box with the
 # round count and its countdown, "+" and "-", the field redrawn after the menu, "l" with
 # the shipped readme, a typed delay of 88 opening the box at the right edge after every

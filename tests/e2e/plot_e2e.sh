@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The curve plot in a real terminal: "g" draws Braille dots in green, blue and red; a
 # key returns to the field and a centred menu; without the driver file, the error
 # text, Enter and a key, and then the menu.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a program on a pseudo-terminal of its own between it and the terminal this
 // relay runs in, so that an end-to-end test can type keys into a terminal window
 // it has no keyboard for. Everything passes through unchanged both ways (the

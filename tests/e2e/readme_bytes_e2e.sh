@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # A readme.txt of every byte value and of hostile control sequences reaches the terminal
 # as glyphs only: the pane's title, clipboard, screen mode and cursor stay as they were,
 # the box shows each byte's code page 437 glyph, the console's own rules act on bell,

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # A huge readme.txt without line ends (sparse files cost no disk): the viewer reads its
 # one line to the end, as is its rule, in memory that does not grow; an ending signal
 # (SIGTERM, Ctrl-C) or the window closing while it reads ends the program at once.

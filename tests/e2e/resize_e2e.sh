@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # A terminal smaller than 80 x 25 shows the notice with both sizes and the program
 # waits; large enough again, the screen is repainted; Ctrl-C ends it at the notice too.
 source "$(dirname "$0")/lib.sh"

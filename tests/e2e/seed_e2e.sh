@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # --seed N: the same seed and the same keys give the same runs, and run k of the
 # program is seeded with N + k - 1. The screen at "Go!" shows the placed field, the
 # tip drawn at random and the status panel, so it tells the runs apart.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Each signal that ends the program, with its exit status and a clean terminal after;
 # crashes die by their signal after the emergency restore; a killed pane ends it.
 source "$(dirname "$0")/lib.sh"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The curve plot in pixels: a terminal emulator in its sixel mode, on a virtual X
 # display, runs the program from a copy of data/; the settings dialog on its
 # defaults, a key for the pause menu and "g" plot; a screenshot then shows the

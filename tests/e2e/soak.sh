@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # A soak as a user would stress the program: a run at delay 0 in the shipped run
 # directory, fed random keys and resizes for SOAK_SECONDS (10 unless set; `make soak`
 # runs a minute; `make test` does not run it), then still answering (Esc ends it with status 0 and a clean terminal)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Stopped from outside (SIGSTOP, which cannot be caught) and continued: the terminal is
 # set up again and the screen repainted whole, and the time spent stopped counts into
 # neither the pause menu's countdown nor a highlight. The program runs as the pane's

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Ctrl-Z gives the terminal back and fg repaints the screen whole; a program started
 # with the suspend signal ignored does not stop.
 source "$(dirname "$0")/lib.sh"

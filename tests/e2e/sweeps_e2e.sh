@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Sweeps in a terminal: the progress line of a sweep on four jobs, cut to a narrow
 # pane and erased at the end; SIGTERM ending a sweep with its runs' rows in run
 # order and their summaries; four programs on one terminal with one progress line.

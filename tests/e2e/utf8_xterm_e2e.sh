@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # A real terminal that does not show UTF-8: a terminal emulator under LC_ALL=C on a
 # virtual X display, which shows each byte of a two-byte character as a character of
 # its own. The program says so in one sentence on standard error and exits 1, the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Files, pipes and named pipes that stay whole, and batches that end at once on an
 # ending signal: one header from many programs on one new file; a write over a file
 # size limit taken back to a whole row (exit 1, the system's reason); several batches

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Checks every #include "..." below a source tree against the allowed edges of its
 # layers file: a file in folder F may include its own folder's headers and those of
 # the folders F's line lists, nothing else; every folder must have a line.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The layer check itself: on a small tree of two layers it passes what keeps to them
 # and fails, naming the file and line, each kind of include that does not.
 set -u

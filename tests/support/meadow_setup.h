@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fields set up cell by cell for the tests of the meadow and of what its actions do:
 // the placed cells, the next pick, the cells of a kind and the colours of a drawn cell.
 #pragma once

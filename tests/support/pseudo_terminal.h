@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A pseudo-terminal for tests and benchmarks of the terminal port: the port (or a
 // child process) works on its slave side, a thread reads everything written there
 // so that no write ever blocks on a full buffer, and the test types into the master

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A headless program whose port remembers what the user saw at each key read: a copy
 // of the screen (when asked for) and how deep the stack stood, so that a test can
 // check every screen in order and that no depth of menus grows the stack.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A fresh temporary directory that is the current directory for a test's length:
 // files written there are what the program finds by a bare name. The previous
 // current directory is restored and the temporary one removed afterwards.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A strict sixel decoder for tests.
 #include "support/sixel_decoder.h"
 

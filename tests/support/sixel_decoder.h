@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test helper: a strict decoder of sixel images, so tests can read back the pixels
 // an encoder wrote. It knows the introducer, raster attributes, colour registers
 // in RGB, repeats, "$", "-" and the string terminator, and refuses anything else.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A fresh directory for a test's files, removed with everything in it at the end;
 // and the driver files shipped in data/. Header only: the test binary compiles the
 // tests and screen_helpers.cpp alone.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A strict model of a terminal for tests: it applies the frames the renderer writes
 // and records every byte or sequence that a real terminal could act on unexpectedly.
 #pragma once

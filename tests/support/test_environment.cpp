@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The environment every unit test runs in, whatever the caller's: the terminal port
 // reads TERM and COLORTERM, and a desktop (or a tmux pane) that exports
 // COLORTERM=truecolor would turn the text-mode colours the tests expect into RGB.

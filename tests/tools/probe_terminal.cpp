@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Asks the terminal on standard input/output what it is, the way the program will,
 // and writes what it learnt to the file named by the first argument: the answers,
 // whether it has sixel, the sixel screen chosen, and any keys typed meanwhile.

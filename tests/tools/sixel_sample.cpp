@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes a sixel test picture to standard output, to look at in a terminal: three
 // curves (green, blue, red) on black above a row of all sixteen colours. Without
 // arguments a small picture between two lines of text; with a width and a height,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Looks at sixel output in a real terminal: starts a virtual X display, runs a
 # terminal emulator in its sixel mode there, probes it as the program will, shows a
 # sample image from the encoder and takes a screenshot. Prints the probe's report and the
