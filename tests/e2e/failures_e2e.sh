@@ -65,6 +65,10 @@ e2e_expect_eq "exit status after the terminal went away" 129 "$status"
 e2e_start_shell
 cat >"$E2E_TMP/parent.pl" <<'PERL'
 my ($status_file, @command) = @ARGV;
+# A sanitizer's build checks for leaks at its exit by stopping itself under a tracer;
+# the continue passed on here can come just then and cancel that stop, and the check
+# then waits for ever. Leaks are checked by every other test; this one checks the exit.
+$ENV{ASAN_OPTIONS} = join(':', grep { defined && length } $ENV{ASAN_OPTIONS}, 'detect_leaks=0');
 my $pid = fork();
 if ($pid == 0) { exec @command or exit 127 }
 $SIG{TSTP} = 'IGNORE';
