@@ -30,15 +30,15 @@ touch "$E2E_TMP/files/alpha.csv" "$E2E_TMP/files/beta.txt"
 # The installed file is the one bash-completion's loader finds for the command.
 install_into "$E2E_TMP/prefix"
 if [ -f /usr/share/bash-completion/bash_completion ]; then
-  spec=$(env -i PATH="$PATH" XDG_DATA_DIRS="$E2E_TMP/prefix/share" bash --norc --noprofile -c '
+  registered=$(env -i PATH="$PATH" XDG_DATA_DIRS="$E2E_TMP/prefix/share" bash --norc --noprofile -c '
     source /usr/share/bash-completion/bash_completion
     _completion_loader grumbolt
     complete -p grumbolt' 2>&1)
-  [ "$spec" = "complete -F _grumbolt grumbolt" ] ||
-    e2e_fail "the loader does not find the installed completion: $spec"
+  [ "$registered" = "complete -F _grumbolt grumbolt" ] ||
+    e2e_fail "the loader does not find the installed completion: $registered"
 fi
-spec=$(env -i PATH="$PATH" bash --norc --noprofile -c 'source "$1"; complete -p grumbolt' _ "$completion")
-[ "$spec" = "complete -F _grumbolt grumbolt" ] || e2e_fail "complete -p grumbolt: $spec"
+registered=$(env -i PATH="$PATH" bash --norc --noprofile -c 'source "$1"; complete -p grumbolt' _ "$completion")
+[ "$registered" = "complete -F _grumbolt grumbolt" ] || e2e_fail "complete -p grumbolt: $registered"
 
 # Bash splits a word at "=": "--csv=al" arrives as "--csv" "=" "al". Where "=" does
 # not split words, the option and its value arrive as one word, and come back so.
