@@ -10,9 +10,13 @@
 #include <vector>
 
 #include "control/command_line.h"
+#include "support/refused_options.h"
 
 namespace grumbolt {
 namespace {
+
+using testing::ExpectRefused;
+using testing::RefusedCase;
 
 CommandLine Parse(const std::vector<std::string_view>& arguments) {
   return ParseCommandLine(arguments);
@@ -101,11 +105,6 @@ TEST(ExperimentOptions, InteractiveExportAndTheBatchsOwnOptions) {
   EXPECT_FALSE(command.experiment.every);
 }
 
-struct RefusedCase {
-  std::vector<std::string_view> arguments;
-  const char* error;  // the whole sentence
-};
-
 // One sentence naming the option and what it allows; the caller ends with status 2.
 TEST(ExperimentOptions, RefusedWithTheOptionAndWhatIsAllowed) {
   const RefusedCase cases[] = {
@@ -148,14 +147,7 @@ TEST(ExperimentOptions, RefusedWithTheOptionAndWhatIsAllowed) {
       {{"--batch", "--width", "7\x1b[2J"},
        "--width braucht eine Zahl von 1 bis 80, nicht \"7?[2J\""},
   };
-  for (const RefusedCase& c : cases) {
-    std::string shown;
-    for (std::string_view a : c.arguments) shown += std::string(a) + " ";
-    SCOPED_TRACE(shown);
-    const CommandLine command = Parse(c.arguments);
-    EXPECT_EQ(command.action, CommandLine::Action::kUsageError);
-    EXPECT_EQ(command.error, c.error);
-  }
+  for (const RefusedCase& c : cases) ExpectRefused(c);
 }
 
 // The batch options are still told apart from arguments that merely begin alike.

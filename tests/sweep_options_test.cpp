@@ -10,9 +10,13 @@
 
 #include "control/command_line.h"
 #include "control/experiment_options.h"
+#include "support/refused_options.h"
 
 namespace grumbolt {
 namespace {
+
+using testing::ExpectRefused;
+using testing::RefusedCase;
 
 CommandLine Parse(const std::vector<std::string_view>& arguments) {
   return ParseCommandLine(arguments);
@@ -47,20 +51,6 @@ TEST(SweepOptions, CombinationsInTheDialogsOrderWithTheirOwnDefaults) {
     EXPECT_EQ(point.field, run <= 3 ? w79 : w80) << "run " << run;
     EXPECT_EQ(point.rounds, run <= 3 ? 1975000 : 1920000) << "run " << run;
   }
-}
-
-struct RefusedCase {
-  std::vector<std::string_view> arguments;
-  const char* error;
-};
-
-void ExpectRefused(const RefusedCase& c) {
-  std::string shown;
-  for (std::string_view a : c.arguments) shown += std::string(a) + " ";
-  SCOPED_TRACE(shown);
-  const CommandLine command = Parse(c.arguments);
-  EXPECT_EQ(command.action, CommandLine::Action::kUsageError);
-  EXPECT_EQ(command.error, c.error);
 }
 
 // A combination outside its limits is refused before anything runs, named by the

@@ -12,6 +12,7 @@
 #include "screen/screen.h"
 #include "screen/text_console.h"
 #include "testing/headless_port.h"
+#include "testing/screen_helpers.h"
 
 namespace grumbolt::testing {
 
@@ -50,13 +51,6 @@ class RecordingPort : public HeadlessPort {
 };
 
 // As TestProgram, on a recording port.
-struct RecordingProgram {
-  RecordingPort port;
-  TextConsole console{port};
-  GraphicsDevice graphics{port};
-  Program program{console, graphics};
-
-  Screen& screen() { return console.GetScreen(); }
-};
+using RecordingProgram = ProgramOn<RecordingPort>;
 
 }  // namespace grumbolt::testing
