@@ -465,8 +465,7 @@ TEST(Meadow, StepRulesChangesTheFieldAsStepMeadowDoesAndDrawsNothing) {
   for (const auto [width, height] : {std::array{60, 25}, std::array{80, 24}, std::array{3, 2}}) {
     TestProgram drawn;
     TestProgram quiet;
-    TestProgram leaving;
-    for (TestProgram* t : {&drawn, &quiet, &leaving}) {
+    for (TestProgram* t : {&drawn, &quiet}) {
       SetUpField(t->program, width, height, {});
       t->program.random.Seed(4711);
       PlaceSpecies(t->program, static_cast<std::uint16_t>(width * height / 4), G,
@@ -477,24 +476,17 @@ TEST(Meadow, StepRulesChangesTheFieldAsStepMeadowDoesAndDrawsNothing) {
                    DrawingPlaced(t->program.console));
     }
     const std::uint64_t versionBefore = quiet.screen().Version();
-    const CurrentCell currentBefore = leaving.program.current;
     for (int action = 0; action < 20000; ++action) {
       MakeAction(drawn.program);
       StepRules(quiet.program);
-      StepRulesLeavingCurrentCell(leaving.program);
     }
-    for (const TestProgram* t : {&quiet, &leaving}) {
-      EXPECT_EQ(t->program.grid.cells, drawn.program.grid.cells) << width << "x" << height;
-      EXPECT_EQ(t->program.population.grassCount, drawn.program.population.grassCount);
-      EXPECT_EQ(t->program.population.rabbitCount, drawn.program.population.rabbitCount);
-      EXPECT_EQ(t->program.population.foxCount, drawn.program.population.foxCount);
-    }
+    EXPECT_EQ(quiet.program.grid.cells, drawn.program.grid.cells) << width << "x" << height;
+    EXPECT_EQ(quiet.program.population.grassCount, drawn.program.population.grassCount);
+    EXPECT_EQ(quiet.program.population.rabbitCount, drawn.program.population.rabbitCount);
+    EXPECT_EQ(quiet.program.population.foxCount, drawn.program.population.foxCount);
     EXPECT_EQ(quiet.program.current.curX, drawn.program.current.curX);
     EXPECT_EQ(quiet.program.current.curY, drawn.program.current.curY);
-    EXPECT_EQ(leaving.program.current.curX, currentBefore.curX);
-    EXPECT_EQ(leaving.program.current.curY, currentBefore.curY);
     EXPECT_EQ(quiet.screen().Version(), versionBefore) << "nothing drawn";
-    EXPECT_EQ(leaving.screen().Version(), versionBefore) << "nothing drawn";
   }
 }
 

@@ -79,18 +79,17 @@ template <typename Report>
   report(ActionReport{{x, y}, before, action->change});
 }
 
-// The action of StepRules, with or without the current cell kept (see below).
-template <bool kKeepCurrent>
-[[gnu::always_inline]] inline void StepRulesWith(MeadowRecord& m) {
+// The same action as StepMeadow with nothing reported: the cell picked, changed by
+// the rules and counted, for runs without a screen. In line, for the loops that
+// make nothing else.
+[[gnu::always_inline]] inline void StepRules(MeadowRecord& m) {
   const std::uint32_t width = m.fieldWidth;
   const std::uint32_t height = m.fieldHeight;
   // Both draws before the cell is stored, so that the generator's state need not be
   // read back in between.
   const std::uint32_t x = m.random.Below(width) + 1;
   const std::uint32_t y = m.random.Below(height) + 1;
-  if constexpr (kKeepCurrent) {
-    m.current = {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y)};
-  }
+  m.current = {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y)};
   CellCode& cell = m.grid.cells[kGridRows * x + (y - 1)];
   rules::ApplyRule(
       cell,
@@ -102,19 +101,6 @@ template <bool kKeepCurrent>
         rules::Count(m.population, action);
         cell = action.change.becomes;
       });
-}
-
-// The same action as StepMeadow with nothing reported: the cell picked, changed by
-// the rules and counted, for runs without a screen. In line, for the loops that
-// make nothing else.
-inline void StepRules(MeadowRecord& m) {
-  StepRulesWith<true>(m);
-}
-// StepRules leaving the current cell as it was, for a loop of nothing but actions in
-// which nothing reads it: its two bytes may alias any other record, so storing them
-// makes every action read the generator and the settings anew.
-inline void StepRulesLeavingCurrentCell(MeadowRecord& m) {
-  StepRulesWith<false>(m);
 }
 
 }  // namespace grumbolt
