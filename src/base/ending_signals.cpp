@@ -114,10 +114,4 @@ void WakeSignalWaits() noexcept {
   [[maybe_unused]] const ssize_t n = ::write(fd, &wake, 1);
 }
 
-std::int64_t MonotonicNanos() noexcept {
-  timespec now{};
-  ::clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
-
 }  // namespace grumbolt

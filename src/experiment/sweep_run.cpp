@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Running a sweep's runs on worker threads and writing their rows in run order.
-#include "control/sweep_run.h"
+#include "experiment/sweep_run.h"
 
 #include <pthread.h>
 #include <sched.h>
@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "base/fatal_error.h"
-#include "control/batch_run.h"
-#include "control/run_summary.h"
+#include "experiment/batch_run.h"
+#include "experiment/run_summary.h"
 
 namespace grumbolt {
 
