@@ -311,17 +311,21 @@ void WriteLastRow(const MeadowRecord& m, RowSchedule& rows) {
   AddRow(*rows.session, RowOf(m, rows.session));
 }
 
-void NoteRunSeed(SessionRecord& session, std::uint64_t run, std::uint64_t seed,
-                 std::uint64_t count) {
+void NoteRunSeed(SessionRecord& session, std::uint64_t run, std::uint64_t seed, std::uint64_t count,
+                 std::uint64_t step) {
   if (count == 0) return;
   if (!session.seeds.empty()) {
     SeedRange& last = session.seeds.back();
-    if (last.firstRun + last.count == run && last.firstSeed + last.count == seed) {
+    // A range of one run takes the step of the runs after it.
+    const std::uint64_t lastStep = last.count == 1 ? step : last.step;
+    if (lastStep == step && last.firstRun + last.count * step == run &&
+        last.firstSeed + last.count * step == seed) {
+      last.step = step;
       last.count += count;
       return;
     }
   }
-  session.seeds.push_back({run, seed, count});
+  session.seeds.push_back({run, seed, count, step});
 }
 
 std::string SeedLines(const SessionRecord& session) {
@@ -333,19 +337,24 @@ std::string SeedLines(const SessionRecord& session) {
       lines += "Läufe ";
       AppendDecimal(lines, range.firstRun);
       lines += " bis ";
-      AppendDecimal(lines, range.firstRun + range.count - 1);
+      AppendDecimal(lines, range.firstRun + (range.count - 1) * range.step);
+      if (range.step > 1) {
+        lines += ", jeder ";
+        AppendDecimal(lines, range.step);
+        lines += '.';
+      }
       lines += ": --seed ";
       AppendDecimal(lines, range.firstSeed);
       lines += " bis ";
-      AppendDecimal(lines, range.firstSeed + range.count - 1);
+      AppendDecimal(lines, range.firstSeed + (range.count - 1) * range.step);
       lines += '\n';
       continue;
     }
     for (std::uint64_t k = 0; k < range.count; ++k) {
       lines += "Lauf ";
-      AppendDecimal(lines, range.firstRun + k);
+      AppendDecimal(lines, range.firstRun + k * range.step);
       lines += ": --seed ";
-      AppendDecimal(lines, range.firstSeed + k);
+      AppendDecimal(lines, range.firstSeed + k * range.step);
       lines += '\n';
     }
   }
