@@ -47,8 +47,14 @@ constexpr std::array<ExperimentOption, ExperimentArguments::kOptionCount> kOptio
      "wenn --csv fehlt"},
     {"--jobs", "J", true, "so viele Läufe zugleich, 1 bis 4096 (ein je Prozessor)"},
     {"--part", "I/N", true,
-     "nur das I-te von N gleich großen Stücken der Läufe,\n"
-     "Nummern und Startwerte wie in der ganzen Reihe"},
+     "nur jeden N-ten Lauf, vom I-ten an (Lauf k im Teil\n"
+     "(k − 1) mod N + 1), Nummern und Startwerte wie in der\n"
+     "ganzen Reihe; braucht --seed"},
+    {"--resume", "", true,
+     "setzt eine abgebrochene Reihe in ihren Dateien fort:\n"
+     "prüft, dass sie den Anfang dieser Reihe halten, kürzt\n"
+     "einen halben Lauf und rechnet nur, was fehlt; eine\n"
+     "Datei einer anderen Reihe bleibt, wie sie ist"},
 }};
 
 constexpr Option kSwept[kSweptSettings] = {
@@ -212,6 +218,10 @@ bool Checker::Paths(ExperimentOptions& o) {
   } else if (o.batch && o.summaryPath != "-") {
     o.csvPath.emplace(1, '-');
   }
+  if (Of(ExperimentArguments::kResume) != nullptr && (o.csvPath == "-" || o.summaryPath == "-")) {
+    error_ = "--resume braucht Dateien (--csv DATEI, --summary DATEI), nicht die Standardausgabe";
+    return false;
+  }
   if (o.csvPath && o.csvPath == o.summaryPath) {
     error_ = *o.csvPath == "-"
                  ? "--csv - und --summary - können nicht beide auf die Standardausgabe"
@@ -334,6 +344,7 @@ std::string Checker::Check(ExperimentOptions& o) {
     return error_;
   }
   if (Of(ExperimentArguments::kJobs) != nullptr) o.jobs = jobs;
+  o.resume = Of(ExperimentArguments::kResume) != nullptr;
   return "";
 }
 
@@ -356,13 +367,17 @@ SweepPoint PointOfCombination(const ExperimentOptions& o, std::uint64_t combinat
   return point;
 }
 
-RunRange PartRuns(const ExperimentOptions& o) {
-  // Slice i of n holds runs floor((i - 1) T / n) + 1 to floor(i T / n): contiguous,
-  // their sizes apart by at most one. 128 bits, since T n may pass 64.
-  const auto total = static_cast<unsigned __int128>(TotalRuns(o));
-  const auto before = total * (o.partIndex - 1) / o.partCount;
-  const auto through = total * o.partIndex / o.partCount;
-  return {static_cast<std::uint64_t>(before) + 1, static_cast<std::uint64_t>(through)};
+RunList PartRuns(const ExperimentOptions& o) {
+  const std::uint64_t total = TotalRuns(o);
+  if (o.partIndex > total) return {o.partIndex, o.partCount, 0};
+  return {o.partIndex, o.partCount, (total - o.partIndex) / o.partCount + 1};
+}
+
+std::uint64_t RunList::CountWithin(std::uint64_t from, std::uint64_t to) const {
+  if (count == 0 || to < first || from > Last() || from > to) return 0;
+  const std::uint64_t low = from <= first ? 0 : (from - first + step - 1) / step;
+  const std::uint64_t high = std::min(count - 1, (to - first) / step);
+  return high >= low ? high - low + 1 : 0;
 }
 
 bool ExperimentArguments::Take(std::span<const std::string_view> arguments, std::size_t& i) {
