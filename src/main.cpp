@@ -15,6 +15,7 @@
 #include "app/terminal_entry.h"
 #include "base/data_files.h"
 #include "experiment/batch_mode.h"
+#include "experiment/sweep_join.h"
 
 namespace {
 
@@ -45,6 +46,8 @@ int main(int argc, char** argv) {
     case CommandLine::Action::kUsageError:
       std::fputs(grumbolt::UsageText(command.error).c_str(), stderr);
       return 2;
+    case CommandLine::Action::kJoin:
+      return grumbolt::RunJoin(command.joinFiles);
     case CommandLine::Action::kRun:
       break;
   }

@@ -14,6 +14,7 @@
 #include "base/fatal_error.h"
 #include "experiment/batch_progress.h"
 #include "experiment/run_summary.h"
+#include "experiment/sweep_resume.h"
 #include "experiment/sweep_run.h"
 #include "session/session_record.h"
 
@@ -42,6 +43,23 @@ int RunBatch(std::optional<std::uint64_t> seed, const ExperimentOptions& options
   // to the last seed line: a signal ends the batch at once, and a second one cannot
   // cut the way out short.
   EndingSignals signals(EndingSignals::Afterwards::kHoldToTheEnd);
+  // A sweep resumed goes on with the runs its files lack, from their seed; a new
+  // file gets its record before its first row.
+  std::optional<std::uint64_t> givenSeed = seed;
+  std::uint64_t skip = 0;
+  if (options.resume) {
+    if (const std::string error = ResumeSweepFiles(options, givenSeed, skip); !error.empty()) {
+      std::fprintf(stderr, "grumbolt: %s\n", error.c_str());
+      return 1;
+    }
+  }
+  // Without a seed the clock gives the first, and run k has that one plus k - 1, so
+  // that the batch can be repeated as a whole.
+  const std::uint64_t firstSeed = givenSeed ? *givenSeed : TimeOfDayNanos();
+  if (const std::string error = RecordSweepFiles(options, firstSeed); !error.empty()) {
+    std::fprintf(stderr, "grumbolt: %s\n", error.c_str());
+    return 1;
+  }
   std::optional<CsvFile> summary;
   if (options.summaryPath) {
     try {
@@ -54,9 +72,6 @@ int RunBatch(std::optional<std::uint64_t> seed, const ExperimentOptions& options
   SessionRecord session;
   // The options name standard output when no file is given.
   if (!OpenSession(session, options.csvPath, options.every)) return StatusOfFailedOpen();
-  // Without a seed the clock gives the first, and run k has that one plus k - 1, so
-  // that the batch can be repeated as a whole.
-  const std::uint64_t firstSeed = seed ? *seed : TimeOfDayNanos();
   // Rows on the same terminal would run through the line: it is shown only when
   // nothing else goes there.
   const bool rowsOnTerminal =
@@ -66,7 +81,7 @@ int RunBatch(std::optional<std::uint64_t> seed, const ExperimentOptions& options
   try {
     const int received =
         RunSweep({options, firstSeed, options.jobs.value_or(AvailableProcessors()), session,
-                  summary ? &*summary : nullptr, progress, [] { return EndingSignal(); }});
+                  summary ? &*summary : nullptr, progress, [] { return EndingSignal(); }, skip});
     if (received != 0) status = ExitStatusForSignal(received);
   } catch (const CsvReaderGone&) {
     // Told by the end alone, after the seed lines.
