@@ -115,12 +115,12 @@ void RunHandOver::HandOverRows(std::uint64_t index, std::string& rows, SpillSpac
 }
 
 void RunHandOver::Finish(std::uint64_t index, std::string& rows, std::string& summaryLine,
-                         SpillSpace& space) {
+                         SpillSpace& space, bool wake) {
   Slot& slot = SlotOf(index);
   if (!rows.empty()) slot.rows = Keep(rows, false, true, space);
   if (!summaryLine.empty()) slot.summary = Keep(summaryLine, true, true, space);
   slot.finished.store(index + 1);
-  WakeWriterFor(index);
+  if (wake) WakeWriterFor(index);
 }
 
 void RunHandOver::TakeStreamed(Slot& slot, std::vector<OutputPiece>& pieces) {

@@ -51,8 +51,10 @@ class RunHandOver {
   // those that go to the file go into the run's space there.
   void HandOverRows(std::uint64_t index, std::string& rows, SpillSpace& space);
   // The run's last rows and its summary line (either may be empty): the run is done.
+  // wake: the writing thread is woken if it waits for this run; short runs of one
+  // batch wake it once, at the batch's end, rather than once a run.
   void Finish(std::uint64_t index, std::string& rows, std::string& summaryLine,
-              SpillSpace& space);
+              SpillSpace& space, bool wake);
   // Whether the run is the one being written.
   bool IsHead(std::uint64_t index) const { return head_.load() == index; }
 

@@ -3,6 +3,7 @@
 #include "experiment/spill_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -31,6 +32,8 @@ int NamelessFile(const std::string& directory) {
 // A block of the file's space is given back only for pieces this large: the many
 // small ones of short runs cost a call each and little room.
 constexpr std::size_t kLeastReleased = 1 << 16;
+// A file of this much or more is closed aside on the way out.
+constexpr long long kLeastClosedAside = 1LL << 26;
 
 }  // namespace
 
@@ -98,6 +101,20 @@ void SpillFile::Read(std::uint64_t offset, std::size_t length, std::string& out)
                        std::strerror(n == 0 ? EIO : errno));
     }
   }
+}
+
+void SpillFile::CloseAside() {
+  if (fd_ < 0) return;
+  struct stat status {};
+  if (::fstat(fd_, &status) == 0 && status.st_blocks * 512 >= kLeastClosedAside) {
+    // The child's close is the last one, and so the one that gives the room back.
+    if (::fork() == 0) {
+      ::close(fd_);
+      ::_exit(0);
+    }
+  }
+  ::close(fd_);
+  fd_ = -1;
 }
 
 void SpillFile::Release(std::uint64_t offset, std::size_t length) const {

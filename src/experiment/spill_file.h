@@ -30,6 +30,10 @@ class SpillFile {
   void Read(std::uint64_t offset, std::size_t length, std::string& out) const;
   // Gives the space of bytes read back to the file system, where it can.
   void Release(std::uint64_t offset, std::size_t length) const;
+  // On the way out after an ending signal: the file closed by a child process of its
+  // own, since giving back the room of gigabytes not written takes the system a
+  // good part of a second, which the program need not wait for.
+  void CloseAside();
 
  private:
   void Open();

@@ -193,7 +193,9 @@ int RunSweep(const SweepRequest& request) {
   std::string scratch;
   std::uint64_t index = 0;
   while (handOver.TakeRest(pieces, index)) WritePieces(request, handOver, pieces, scratch);
-  return signalNumber != 0 ? signalNumber : request.endingSignal();
+  if (signalNumber == 0) signalNumber = request.endingSignal();
+  if (signalNumber != 0) spill.CloseAside();
+  return signalNumber;
 }
 
 }  // namespace grumbolt

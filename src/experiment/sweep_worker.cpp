@@ -159,6 +159,8 @@ void SweepWorker::Start(RunInProgress& r) {
 bool SweepWorker::Step(RunInProgress& r) {
   MeadowRecord& p = r.meadow.meadow();
   if (r.end != RunEnd::kRounds || p.roundCount >= r.point.rounds) return true;
+  // An ending signal stops every run at once, not only once the writing sees it.
+  if (request_.endingSignal() != 0) handOver_.Stop();
   if (handOver_.Stopped()) {
     r.end = RunEnd::kSignal;
     return true;
@@ -181,7 +183,10 @@ void SweepWorker::Finish(RunInProgress& r) {
   summary.end = r.end;
   std::string line;
   if (request_.summary != nullptr) AppendSummaryLine(line, summary);
-  handOver_.Finish(r.index, r.rows.bytes, line, r.space);
+  // The writing thread, when it waits for this run, wakes once the batch is done or
+  // when the run was long; else it finds the run done when it looks next.
+  const bool wake = batch_.count == 0 || p.roundCount >= kSlice;
+  handOver_.Finish(r.index, r.rows.bytes, line, r.space, wake);
   r.underWay = false;
 }
 
