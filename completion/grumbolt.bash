@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
 # Bash completion of grumbolt's options: both spellings of every option (--seed N
-# and --seed=N), file names after --csv and --summary, the kinds after --stop, and
-# nothing after the options that take a number or after --.
+# and --seed=N), file names after --csv and --summary and for every word after
+# --join, the kinds after --stop, and nothing after the options that take a number
+# or after --.
 
 _grumbolt() {
   local cur=${COMP_WORDS[COMP_CWORD]}
@@ -9,8 +10,16 @@ _grumbolt() {
   ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}
   local valued="--seed --csv --every --width --height --grass --rabbits --foxes --rounds --runs
     --summary --jobs --part --stop"
-  local plain="-h --help --version --batch --"
+  local plain="-h --help --version --batch --resume --join --"
   COMPREPLY=()
+
+  # "--join FILE...": the parts' files, every word after it.
+  if ((COMP_CWORD > 1)) && [[ ${COMP_WORDS[1]} == --join ]]; then
+    compopt -o filenames 2>/dev/null
+    local IFS=$'\n'
+    COMPREPLY=($(compgen -f -- "$cur"))
+    return 0
+  fi
 
   # Bash splits "--csv=fi" at the "=" into "--csv", "=", "fi" (or "--csv", "=" with
   # nothing typed after it); where "=" does not split words, it arrives whole.

@@ -60,7 +60,7 @@ std::vector<std::string> With(std::vector<std::string> arguments,
 
 // Three field sizes and two fox counts, three runs each, with the foxes dying out
 // in some runs and --stop ending them.
-const std::vector<std::string> kSweep = {"--width",  "6,12,20", "--height", "5",      "--foxes",
+const std::vector<std::string> kSweep = {"--width",  "6,12,20", "--height", "5",       "--foxes",
                                          "1,6",      "--runs",  "3",        "--every", "37",
                                          "--rounds", "3000",    "--stop",   "foxes"};
 
@@ -130,8 +130,8 @@ TEST(SweepJoin, RefusesWhatIsNotEveryRunOnceAndWhole) {
   const std::string cut = dir.Write("cut.csv", rowsOf3.substr(0, cutAt + 1));
   std::filesystem::copy_file(rows[2] + ".sweep", cut + ".sweep");
   const std::string summariesOf3 = Contents(summaries[2]);
-  const std::string cutSummary =
-      dir.Write("cut.summary", summariesOf3.substr(0, summariesOf3.rfind('\n', summariesOf3.size() - 2) + 1));
+  const std::string cutSummary = dir.Write(
+      "cut.summary", summariesOf3.substr(0, summariesOf3.rfind('\n', summariesOf3.size() - 2) + 1));
   std::filesystem::copy_file(summaries[2] + ".sweep", cutSummary + ".sweep");
   const std::string bare = dir.Write("bare.csv", rowsOf3);
   struct Case {

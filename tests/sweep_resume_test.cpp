@@ -42,9 +42,9 @@ std::vector<std::string> With(std::vector<std::string> arguments,
   return arguments;
 }
 
-const std::vector<std::string> kSweep = {"--seed",  "3",  "--width",  "6,14", "--height",
-                                         "5",       "--runs", "4",     "--every", "53",
-                                         "--rounds", "20000", "--stop", "foxes"};
+const std::vector<std::string> kSweep = {"--seed",   "3",      "--width", "6,14",    "--height",
+                                         "5",        "--runs", "4",       "--every", "53",
+                                         "--rounds", "20000",  "--stop",  "foxes"};
 
 // Each file cut at a share of its length (0: empty; a share past 1: a few bytes
 // into the header), the rows and the summary apart, then resumed with and without
@@ -62,9 +62,9 @@ TEST(SweepResume, FilesCutAnywhereEndAsTheSweepInOneGo) {
     bool seedGiven;
   };
   const Case cases[] = {
-      {0, 0, "1", true},        {2, 0, "3", true},         {0.13, 0.6, "1", true},
-      {0.5, 0.1, "4", false},   {0.77, 0.77, "2", true},   {0.999, 0.3, "1", false},
-      {1, 0.5, "3", true},      {0.6, 1, "1", true},       {1, 1, "4", true},
+      {0, 0, "1", true},         {2, 0, "3", true},       {0.13, 0.6, "1", true},
+      {0.5, 0.1, "4", false},    {0.77, 0.77, "2", true}, {0.999, 0.3, "1", false},
+      {1, 0.5, "3", true},       {0.6, 1, "1", true},     {1, 1, "4", true},
       {0.3333, 0.95, "1", true}, {0.05, 2, "2", true},
   };
   for (const Case& c : cases) {
@@ -81,8 +81,8 @@ TEST(SweepResume, FilesCutAnywhereEndAsTheSweepInOneGo) {
     };
     cutTo(csv, rows.size(), c.rowsShare);
     cutTo(sums, summary.size(), c.summaryShare);
-    std::vector<std::string> again = With(kSweep, {"--jobs", c.jobs, "--csv", csv, "--summary",
-                                                    sums, "--resume"});
+    std::vector<std::string> again =
+        With(kSweep, {"--jobs", c.jobs, "--csv", csv, "--summary", sums, "--resume"});
     if (!c.seedGiven) again.erase(again.begin(), again.begin() + 2);
     ASSERT_EQ(Batch(again), 0);
     EXPECT_TRUE(Contents(csv) == rows) << "the rows differ";
@@ -126,8 +126,8 @@ TEST(SweepResume, FilesOfAnotherSweepOrPartAreRefusedUnchanged) {
       {"other rounds", With(otherRounds, {"--part", "1/2"})},
       {"another seed", With(otherSeed, {"--part", "1/2"})},
       {"another --every", With(kSweep, {"--part", "1/2", "--every", "54"})},
-      {"without --stop", With(std::vector<std::string>(kSweep.begin(), kSweep.end() - 2),
-                              {"--part", "1/2"})},
+      {"without --stop",
+       With(std::vector<std::string>(kSweep.begin(), kSweep.end() - 2), {"--part", "1/2"})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

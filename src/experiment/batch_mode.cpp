@@ -43,8 +43,7 @@ int RunBatch(std::optional<std::uint64_t> seed, const ExperimentOptions& options
   // to the last seed line: a signal ends the batch at once, and a second one cannot
   // cut the way out short.
   EndingSignals signals(EndingSignals::Afterwards::kHoldToTheEnd);
-  // A sweep resumed goes on with the runs its files lack, from their seed; a new
-  // file gets its record before its first row.
+  // A sweep resumed goes on with the runs its files lack, from their seed.
   std::optional<std::uint64_t> givenSeed = seed;
   std::uint64_t skip = 0;
   if (options.resume) {
@@ -56,10 +55,6 @@ int RunBatch(std::optional<std::uint64_t> seed, const ExperimentOptions& options
   // Without a seed the clock gives the first, and run k has that one plus k - 1, so
   // that the batch can be repeated as a whole.
   const std::uint64_t firstSeed = givenSeed ? *givenSeed : TimeOfDayNanos();
-  if (const std::string error = RecordSweepFiles(options, firstSeed); !error.empty()) {
-    std::fprintf(stderr, "grumbolt: %s\n", error.c_str());
-    return 1;
-  }
   std::optional<CsvFile> summary;
   if (options.summaryPath) {
     try {
@@ -72,6 +67,11 @@ int RunBatch(std::optional<std::uint64_t> seed, const ExperimentOptions& options
   SessionRecord session;
   // The options name standard output when no file is given.
   if (!OpenSession(session, options.csvPath, options.every)) return StatusOfFailedOpen();
+  // Opened, the new files are still empty: each gets its record. Without one the
+  // sweep still runs; only a later --resume or --join lacks it, and says so.
+  if (const std::string error = RecordSweepFiles(options, firstSeed); !error.empty()) {
+    std::fprintf(stderr, "grumbolt: %s\n", error.c_str());
+  }
   // Rows on the same terminal would run through the line: it is shown only when
   // nothing else goes there.
   const bool rowsOnTerminal =

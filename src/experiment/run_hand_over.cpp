@@ -24,11 +24,9 @@ constexpr std::size_t kLargestSpace = std::size_t{1} << 28;
 
 }  // namespace
 
-RunHandOver::RunHandOver(std::uint64_t count, unsigned jobs, SpillFile& spill,
-                         std::size_t heldLimit)
+RunHandOver::RunHandOver(std::uint64_t count, unsigned jobs, std::size_t heldLimit)
     : count_(count),
       batch_(std::clamp<std::uint64_t>(count / (64 * std::max(1u, jobs)), 1, kLargestBatch)),
-      spill_(spill),
       heldLimit_(static_cast<std::int64_t>(heldLimit)),
       slots_(std::max<std::size_t>(kLeastPlaces, 4 * static_cast<std::size_t>(jobs))),
       awaited_(count) {}
@@ -58,8 +56,7 @@ void RunHandOver::WaitForPlace() {
   --placeWaiters_;
 }
 
-OutputPiece RunHandOver::Keep(std::string& bytes, bool summary, bool inMemory,
-                              SpillSpace& space) {
+OutputPiece RunHandOver::Keep(std::string& bytes, bool summary, bool inMemory, SpillSpace& space) {
   OutputPiece piece;
   piece.summary = summary;
   const auto size = static_cast<std::int64_t>(bytes.size());
@@ -73,13 +70,14 @@ OutputPiece RunHandOver::Keep(std::string& bytes, bool summary, bool inMemory,
     if (space.size - space.used < bytes.size()) {
       space.size = std::clamp(2 * space.size, std::max(kFirstSpace, bytes.size()),
                               std::max(kLargestSpace, bytes.size()));
-      space.offset = spill_.Reserve(space.size);
+      space.offset = space.file->Reserve(space.size);
       space.used = 0;
     }
     piece.inFile = true;
+    piece.file = space.file;
     piece.length = bytes.size();
     piece.offset = space.offset + space.used;
-    spill_.WriteAt(piece.offset, bytes);
+    space.file->WriteAt(piece.offset, bytes);
     space.used += bytes.size();
   }
   bytes.clear();
@@ -109,8 +107,8 @@ void RunHandOver::HandOverRows(std::uint64_t index, std::string& rows, SpillSpac
     } else {
       slot.pieces.push_back(std::move(piece));
     }
+    slot.streamed.store(true);
   }
-  slot.streamed.store(true);
   WakeWriterFor(index);
 }
 
@@ -129,6 +127,7 @@ void RunHandOver::TakeStreamed(Slot& slot, std::vector<OutputPiece>& pieces) {
   {
     std::lock_guard lock(slot.mutex);
     taken.swap(slot.pieces);
+    slot.streamed.store(false);
   }
   for (OutputPiece& piece : taken) pieces.push_back(std::move(piece));
 }
@@ -210,14 +209,6 @@ void RunHandOver::Stop() {
   }
   std::lock_guard lock(placeMutex_);
   place_.notify_all();
-}
-
-void RunHandOver::Read(std::uint64_t offset, std::size_t length, std::string& out) const {
-  spill_.Read(offset, length, out);
-}
-
-void RunHandOver::Release(std::uint64_t offset, std::size_t length) const {
-  spill_.Release(offset, length);
 }
 
 }  // namespace grumbolt

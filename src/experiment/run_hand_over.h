@@ -22,6 +22,7 @@ namespace grumbolt {
 struct OutputPiece {
   bool summary = false;  // the summary's line, else rows
   bool inFile = false;
+  const SpillFile* file = nullptr;
   std::string bytes;
   std::uint64_t offset = 0;
   std::size_t length = 0;
@@ -32,7 +33,7 @@ class RunHandOver {
  public:
   // count runs for jobs workers; bytes held in memory for runs not being written stay
   // within heldLimit.
-  RunHandOver(std::uint64_t count, unsigned jobs, SpillFile& spill, std::size_t heldLimit);
+  RunHandOver(std::uint64_t count, unsigned jobs, std::size_t heldLimit);
 
   // For a worker: the next runs to do, from first, count of them (0: none left, or
   // the sweep stops). Short runs go out several at a time.
@@ -48,13 +49,13 @@ class RunHandOver {
   // Waits a little for the writing to free places.
   void WaitForPlace();
   // A run's rows so far, mid-run: bytes, whole rows, taken (rows is left empty);
-  // those that go to the file go into the run's space there.
+  // those that go to a file go into the run's space in its worker's file.
   void HandOverRows(std::uint64_t index, std::string& rows, SpillSpace& space);
   // The run's last rows and its summary line (either may be empty): the run is done.
   // wake: the writing thread is woken if it waits for this run; short runs of one
   // batch wake it once, at the batch's end, rather than once a run.
-  void Finish(std::uint64_t index, std::string& rows, std::string& summaryLine,
-              SpillSpace& space, bool wake);
+  void Finish(std::uint64_t index, std::string& rows, std::string& summaryLine, SpillSpace& space,
+              bool wake);
   // Whether the run is the one being written.
   bool IsHead(std::uint64_t index) const { return head_.load() == index; }
 
@@ -74,16 +75,11 @@ class RunHandOver {
   std::stop_token StopToken() const { return stop_.get_token(); }
   bool Stopped() const { return stop_.stop_requested(); }
 
-  // Bytes of a piece from the temporary file, appended to out, and their room
-  // given back once read.
-  void Read(std::uint64_t offset, std::size_t length, std::string& out) const;
-  void Release(std::uint64_t offset, std::size_t length) const;
-
  private:
   struct Slot {
     std::atomic<std::uint64_t> begun{0};     // index + 1 of the run begun here, 0: none
     std::atomic<std::uint64_t> finished{0};  // index + 1 once it is done
-    std::atomic<bool> streamed{false};       // pieces were handed over mid-run
+    std::atomic<bool> streamed{false};       // pieces handed over mid-run wait to be taken
     std::mutex mutex;                        // guards pieces
     std::vector<OutputPiece> pieces;
     OutputPiece rows;  // the last rows and the summary line, set before finished
@@ -98,7 +94,6 @@ class RunHandOver {
 
   std::uint64_t count_;
   std::uint64_t batch_;
-  SpillFile& spill_;
   std::int64_t heldLimit_;
   std::vector<Slot> slots_;
   std::atomic<std::uint64_t> next_{0};

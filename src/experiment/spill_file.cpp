@@ -75,8 +75,8 @@ void SpillFile::WriteAt(std::uint64_t offset, std::string_view bytes) {
   }
   std::size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done,
-                               static_cast<off_t>(offset + done));
+    const ssize_t n =
+        ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
     if (n > 0) {
       done += static_cast<std::size_t>(n);
     } else if (!(n < 0 && errno == EINTR)) {
@@ -91,8 +91,8 @@ void SpillFile::Read(std::uint64_t offset, std::size_t length, std::string& out)
   out.resize(start + length);
   std::size_t done = 0;
   while (done < length) {
-    const ssize_t n = ::pread(fd_, out.data() + start + done, length - done,
-                              static_cast<off_t>(offset + done));
+    const ssize_t n =
+        ::pread(fd_, out.data() + start + done, length - done, static_cast<off_t>(offset + done));
     if (n > 0) {
       done += static_cast<std::size_t>(n);
     } else if (!(n < 0 && errno == EINTR)) {

@@ -12,6 +12,7 @@
 
 namespace grumbolt {
 
+// Each worker has one of its own, so that their writes never wait for each other.
 class SpillFile {
  public:
   // Made on the first Append: in $TMPDIR, else /tmp, else in besideDirectory.
@@ -45,9 +46,10 @@ class SpillFile {
   std::atomic<std::uint64_t> end_{0};
 };
 
-// A writer's stretch of the file and how much of it is used: a run's rows go one
+// A writer's stretch of a file and how much of it is used: a run's rows go one
 // after another, so that its pieces in the file join up.
 struct SpillSpace {
+  SpillFile* file = nullptr;
   std::uint64_t offset = 0;
   std::size_t size = 0;
   std::size_t used = 0;

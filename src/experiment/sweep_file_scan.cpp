@@ -139,8 +139,8 @@ bool Scan::TakeRow(std::string_view line) {
   // Round 0 first, then every K rounds, the last one at the end of the run.
   const bool last =
       good && (round == point.rounds || StopMet(record_.options.stop, counts[2], counts[3]));
-  good = good && round > lastRound_ && round <= point.rounds &&
-         (inRun_ || round == 0) && (round % every == 0 || last);
+  good = good && round > lastRound_ && round <= point.rounds && (inRun_ || round == 0) &&
+         (round % every == 0 || last);
   if (!good) return Foreign(line);
   inRun_ = !last;
   lastRound_ = last ? -1 : round;

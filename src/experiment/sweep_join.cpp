@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <optional>
 
@@ -67,7 +67,8 @@ bool CheckRecords(const std::vector<std::string>& files, std::map<std::uint64_t,
       first = &path;
       sweep = *record;
     } else if (record->kind != sweep.kind) {
-      std::fprintf(stderr, "grumbolt: %s und %s sind verschiedener Art (Zeilen und Zusammenfassung)\n",
+      std::fprintf(stderr,
+                   "grumbolt: %s und %s sind verschiedener Art (Zeilen und Zusammenfassung)\n",
                    Quoted(*first).c_str(), Quoted(path).c_str());
       good = false;
       continue;

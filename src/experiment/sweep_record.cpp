@@ -22,7 +22,7 @@ namespace {
 
 constexpr char kMark[] = "grumbolt-sweep 1";
 constexpr const char* kSettingNames[kSweptSettings] = {"width", "height", "grass", "rabbits",
-                                                      "foxes"};
+                                                       "foxes"};
 constexpr const char* kStopNames[] = {"never", "foxes", "rabbits", "any"};
 
 std::string Number(std::uint64_t value) {
@@ -161,7 +161,8 @@ bool OfOneSweep(const SweepRecord& a, const SweepRecord& b) {
 
 std::string WriteRecord(const std::string& path, const SweepRecord& record) {
   const std::string target = RecordPathOf(path);
-  const std::string fresh = target + ".new";
+  // A name of this program's own: several programs may start on one file at once.
+  const std::string fresh = target + ".new." + std::to_string(::getpid());
   const std::string line = RecordLine(record);
   const int fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   bool good = fd >= 0 && ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());

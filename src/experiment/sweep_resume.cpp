@@ -65,9 +65,9 @@ std::string CheckRecord(const NamedFile& file, const ExperimentOptions& o,
   const std::optional<SweepRecord> record = ReadRecord(file.path, problem);
   const std::string refused = Quoted(file.path) + " lässt sich nicht fortsetzen: ";
   if (!record) {
-    return refused + (problem.empty() ? "ohne ihre Beschreibung der Reihe " +
-                                            Quoted(RecordPathOf(file.path))
-                                      : problem);
+    return refused + (problem.empty()
+                          ? "ohne ihre Beschreibung der Reihe " + Quoted(RecordPathOf(file.path))
+                          : problem);
   }
   if (!seed) seed = record->seed;
   if (RecordLine(*record) != RecordLine(RecordOf(o, file.kind, *seed))) {

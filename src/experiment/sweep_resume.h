@@ -19,8 +19,8 @@ namespace grumbolt {
 std::string ResumeSweepFiles(const ExperimentOptions& options, std::optional<std::uint64_t>& seed,
                              std::uint64_t& skip);
 
-// The record beside each named file that is new or empty, for a later --resume or
-// --join. The failure's sentence, or "".
+// The record beside each named file that is still empty (just opened), for a later
+// --resume or --join. The failure's sentence, or "".
 std::string RecordSweepFiles(const ExperimentOptions& options, std::uint64_t seed);
 
 }  // namespace grumbolt

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <stop_token>
 #include <string>
@@ -35,6 +36,8 @@ constexpr std::size_t kJobsRowBytes = std::size_t{8} << 20;
 constexpr std::size_t kHeldBytes = std::size_t{12} << 20;
 // The bytes read from the temporary file at a time.
 constexpr std::size_t kReadBlock = std::size_t{1} << 20;
+// The rows handed to a file at a time.
+constexpr std::size_t kRowsAtOnce = std::size_t{1} << 16;
 // Threads per processor at most: more jobs than that run in turn on each thread,
 // as the system would share the processors among more threads, without the memory
 // and the start of a thread each.
@@ -52,27 +55,57 @@ double TotalRounds(const ExperimentOptions& o, const RunList& runs) {
   return total;
 }
 
+// Whole rows to a file a few kilobytes at a time, as they were made one by one, so
+// that each write holds at most the file's buffer and a failed one loses little.
+// A run's first row goes out at once, as in a session on the terminal: a file that
+// cannot be written is known before the rounds are.
+void AddRows(CsvFile& file, std::string_view rows, bool& runStarted) {
+  if (!runStarted && !rows.empty()) {
+    const std::size_t first = rows.find('\n') + 1;
+    file.AddLine(rows.substr(0, first));
+    file.Flush();
+    rows.remove_prefix(first);
+    runStarted = true;
+  }
+  while (rows.size() > kRowsAtOnce) {
+    const std::size_t cut = rows.rfind('\n', kRowsAtOnce - 1) + 1;
+    const std::size_t end = cut > 0 ? cut : rows.find('\n') + 1;
+    file.AddLine(rows.substr(0, end));
+    rows.remove_prefix(end);
+  }
+  file.AddLine(rows);
+}
+
 // Writes the pieces to their files. Once an output is given up (its reader took
 // nothing within the signal's grace), its pieces are passed over unread.
-void WritePieces(const SweepRequest& request, const RunHandOver& handOver,
-                 const std::vector<OutputPiece>& pieces, std::string& scratch) {
+// runStarted: some of the run's rows are written already.
+void WritePieces(const SweepRequest& request, const std::vector<OutputPiece>& pieces,
+                 std::string& scratch, bool& runStarted) {
   for (const OutputPiece& piece : pieces) {
     CsvFile* file =
         piece.summary ? request.summary : (request.session.csv ? &*request.session.csv : nullptr);
     if (file == nullptr || file->GivenUp()) continue;
+    if (piece.summary) {
+      if (piece.inFile) {
+        scratch.clear();
+        piece.file->Read(piece.offset, piece.length, scratch);
+      }
+      file->AddLine(piece.inFile ? scratch : piece.bytes);
+      continue;
+    }
     if (!piece.inFile) {
-      file->AddLine(piece.bytes);
+      AddRows(*file, piece.bytes, runStarted);
       continue;
     }
     // Read a block at a time, each written up to its last line end.
     scratch.clear();
     for (std::size_t done = 0; done < piece.length && !file->GivenUp();) {
       const std::size_t length = std::min(kReadBlock, piece.length - done);
-      handOver.Read(piece.offset + done, length, scratch);
-      handOver.Release(piece.offset + done, length);
+      piece.file->Read(piece.offset + done, length, scratch);
+      piece.file->Release(piece.offset + done, length);
       done += length;
       const std::size_t end = done == piece.length ? scratch.size() : scratch.rfind('\n') + 1;
-      file->AddLine(std::string_view(scratch).substr(0, end));
+      AddRows(*file, std::string_view(scratch).substr(0, end), runStarted);
       scratch.erase(0, end);
     }
   }
@@ -91,7 +124,9 @@ void BlockEndingSignalsHere() {
 
 // The writing thread's loop over the runs in order, until every one is written or
 // an ending signal comes (its number returned).
-int WriteInOrder(const SweepRequest& request, RunHandOver& handOver, const SweepTally& tally) {
+// runStarted: rows of the run being written went out.
+int WriteInOrder(const SweepRequest& request, RunHandOver& handOver, const SweepTally& tally,
+                 bool& runStarted) {
   std::vector<OutputPiece> pieces;
   std::string scratch;
   std::uint64_t runsWritten = 0;
@@ -99,7 +134,8 @@ int WriteInOrder(const SweepRequest& request, RunHandOver& handOver, const Sweep
   auto lastFlush = std::chrono::steady_clock::now();
   CsvFile* csv = request.session.csv ? &*request.session.csv : nullptr;
   while (handOver.TakeHead(pieces, done, kWriterWait)) {
-    WritePieces(request, handOver, pieces, scratch);
+    WritePieces(request, pieces, scratch, runStarted);
+    if (done) runStarted = false;
     const auto now = std::chrono::steady_clock::now();
     // The rows of a run under way go out as they come, as on the terminal; the
     // rest at least once a second while the writing waits.
@@ -134,18 +170,22 @@ int RunSweep(const SweepRequest& request) {
   if (runs.count == 0) return request.endingSignal();
   const auto jobs =
       static_cast<unsigned>(std::min<std::uint64_t>(std::max(1u, request.jobs), runs.count));
-  SpillFile spill(request.session.csv && request.options.csvPath
-                      ? DirectoryOf(*request.options.csvPath)
-                      : std::string("."));
-  RunHandOver handOver(runs.count, jobs, spill, kHeldBytes);
+  RunHandOver handOver(runs.count, jobs, kHeldBytes);
   SweepTally tally;
   const unsigned threadCount =
       std::min(jobs, std::max(kLeastThreads, kThreadsPerProcessor * AvailableProcessors()));
+  // A temporary file for each worker, made when it first needs it.
+  const std::string beside = request.session.csv && request.options.csvPath
+                                 ? DirectoryOf(*request.options.csvPath)
+                                 : std::string(".");
+  std::vector<std::unique_ptr<SpillFile>> spills;
+  for (unsigned t = 0; t < threadCount; ++t) spills.push_back(std::make_unique<SpillFile>(beside));
   const std::size_t rowBytes = std::clamp<std::size_t>(kJobsRowBytes / jobs, 4096, 256 << 10);
   std::exception_ptr workerFailure;
   std::mutex failureMutex;
   int signalNumber = 0;
   std::exception_ptr failure;
+  bool runStarted = false;
   {
     std::vector<std::jthread> threads;
     threads.reserve(threadCount);
@@ -153,10 +193,10 @@ int RunSweep(const SweepRequest& request) {
     // them between two: a signal while a thousand start ends the sweep at once.
     for (unsigned t = 0; t < threadCount && (signalNumber = request.endingSignal()) == 0; ++t) {
       const unsigned runsAtOnce = jobs / threadCount + (t < jobs % threadCount ? 1 : 0);
-      threads.emplace_back([&, runsAtOnce] {
+      threads.emplace_back([&, runsAtOnce, spill = spills[t].get()] {
         BlockEndingSignalsHere();
         try {
-          SweepWorker(request, runs, handOver, tally, rowBytes, runsAtOnce).Run();
+          SweepWorker(request, runs, handOver, tally, rowBytes, runsAtOnce, *spill).Run();
         } catch (const std::exception& error) {
           {
             std::lock_guard lock(failureMutex);
@@ -173,7 +213,7 @@ int RunSweep(const SweepRequest& request) {
     }
     request.progress.Start(TotalRounds(request.options, runs), runs.count);
     try {
-      if (signalNumber == 0) signalNumber = WriteInOrder(request, handOver, tally);
+      if (signalNumber == 0) signalNumber = WriteInOrder(request, handOver, tally, runStarted);
     } catch (...) {
       failure = std::current_exception();
     }
@@ -192,9 +232,14 @@ int RunSweep(const SweepRequest& request) {
   std::vector<OutputPiece> pieces;
   std::string scratch;
   std::uint64_t index = 0;
-  while (handOver.TakeRest(pieces, index)) WritePieces(request, handOver, pieces, scratch);
+  while (handOver.TakeRest(pieces, index)) {
+    WritePieces(request, pieces, scratch, runStarted);
+    runStarted = false;
+  }
   if (signalNumber == 0) signalNumber = request.endingSignal();
-  if (signalNumber != 0) spill.CloseAside();
+  if (signalNumber != 0) {
+    for (const auto& spill : spills) spill->CloseAside();
+  }
   return signalNumber;
 }
 

@@ -76,11 +76,13 @@ struct SweepWorker::RunInProgress {
 };
 
 SweepWorker::SweepWorker(const SweepRequest& request, const RunList& runs, RunHandOver& handOver,
-                         SweepTally& tally, std::size_t rowBytes, unsigned runsAtOnce)
+                         SweepTally& tally, std::size_t rowBytes, unsigned runsAtOnce,
+                         SpillFile& spill)
     : request_(request),
       runs_(runs),
       handOver_(handOver),
       tally_(tally),
+      spill_(spill),
       rowBytes_(rowBytes),
       rowsPerSlice_(std::max<std::int64_t>(16, static_cast<std::int64_t>(rowBytes / 256))),
       watchFoxes_(request.summary != nullptr || request.options.stop == StopWhen::kFoxes ||
@@ -142,7 +144,7 @@ void SweepWorker::Start(RunInProgress& r) {
   r.rows.bytes.clear();
   r.rows.summary = RunSummary{};
   r.lastHandOver = {};
-  r.space = SpillSpace{};
+  r.space = SpillSpace{&spill_};
   r.session.seeds.clear();
   r.meadow.StartRun(r.point.field);
   RunSummary& summary = r.rows.summary;

@@ -28,7 +28,7 @@ class SweepWorker {
   // runsAtOnce runs under way in turn, a stretch of rounds each; each run's rows held
   // until they reach rowBytes.
   SweepWorker(const SweepRequest& request, const RunList& runs, RunHandOver& handOver,
-              SweepTally& tally, std::size_t rowBytes, unsigned runsAtOnce);
+              SweepTally& tally, std::size_t rowBytes, unsigned runsAtOnce, SpillFile& spill);
   ~SweepWorker();
   SweepWorker(const SweepWorker&) = delete;
   SweepWorker& operator=(const SweepWorker&) = delete;
@@ -51,6 +51,7 @@ class SweepWorker {
   const RunList& runs_;
   RunHandOver& handOver_;
   SweepTally& tally_;
+  SpillFile& spill_;
   std::size_t rowBytes_;
   std::int64_t rowsPerSlice_;
   bool watchFoxes_;

@@ -54,7 +54,7 @@ check() {  # EXPECTED CWORD WORD...
 #     expected completions                                  cword  words
 check "--csv --csv= "                                       1      grumbolt --cs
 check "--seed --seed= "                                     1      grumbolt --see
-check "--rabbits --rabbits= --rounds --rounds= --runs --runs= " \
+check "--rabbits --rabbits= --resume --rounds --rounds= --runs --runs= " \
                                                             2      grumbolt --batch --r
 check "alpha.csv alps "                                     2      grumbolt --csv al
 check "alpha.csv alps "                                     3      grumbolt --csv = al
@@ -67,6 +67,8 @@ check "--stop=any "                                         1      grumbolt --st
 check ""                                                    2      grumbolt -- ""
 check ""                                                    3      grumbolt -- --batch --s
 check "alpha.csv "                                          4      grumbolt --seed 5 --csv alpha
+check "alpha.csv alps "                                     3      grumbolt --join beta.txt al
+check "--jobs --jobs= --join "                              1      grumbolt --jo
 for option in $numbers; do
   check ""                                                  2      grumbolt "$option" ""
   check ""                                                  3      grumbolt "$option" = ""

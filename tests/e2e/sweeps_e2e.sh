@@ -50,7 +50,7 @@ e2e_wait_for_text "Lauf 4: --seed 8" 5
 e2e_expect_eq "pane lines holding the progress line after the end" 0 "$(progress_lines)"
 
 # Four programs, the four parts of one sweep, on one terminal: one line, never two
-# mixed, then each part's rows; joined with one header they are the whole sweep.
+# mixed, then each part's rows; joined they are the whole sweep.
 e2e_resize 80 25
 e2e_run clear
 sweep="--seed 9 --runs 8 --rounds 40000000 --every 100000"
@@ -66,6 +66,6 @@ done
 e2e_wait_for_text "all-done" 60
 # shellcheck disable=SC2086  # the sweep's options are meant to split
 "$E2E_BIN" --batch $sweep 2>/dev/null >"$t/whole.csv"
-{ cat "$t/part1"; for i in 2 3 4; do tail -n +2 "$t/part$i"; done; } | cmp -s - "$t/whole.csv" ||
+"$E2E_BIN" --join "$t/part1" "$t/part2" "$t/part3" "$t/part4" | cmp -s - "$t/whole.csv" ||
   e2e_fail "the four parts joined are not the whole sweep"
 e2e_pass
