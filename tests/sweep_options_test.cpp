@@ -62,18 +62,19 @@ TEST(SweepOptions, ACombinationOutsideItsLimitsIsRefusedByName) {
       {{"--batch", "--width", "2,1", "--height", "1", "--grass", "1"},
        "--grass braucht eine Zahl von 0 bis 0 (bei --width 1 --height 1), nicht \"1\""},
       {{"--batch", "--grass", "0:2000:1000"},
-       "--grass braucht eine Zahl von 0 bis 1499 (bei --width 60 --height 25), nicht \"2000\""},
+       "--grass braucht eine Zahl von 0 bis 1499 (bei --width 60 --height 25), nicht 2000 (aus "
+       "\"0:2000:1000\")"},
       {{"--batch", "--width", "10,20", "--height", "10", "--foxes", "5:80:25"},
        "--foxes braucht eine Zahl von 0 bis 50 (bei --width 10 --height 10 --grass 26 "
-       "--rabbits 24), nicht \"55\""},
+       "--rabbits 24), nicht 55 (aus \"5:80:25\")"},
       {{"--batch", "--width", "1:100000:50000"},
-       "--width braucht eine Zahl von 1 bis 80, nicht \"50001\""},
-      {{"--batch", "--width", "5:1"}, "--width braucht eine Zahl von 1 bis 80, nicht \"5:1\""},
+       "--width braucht eine Zahl von 1 bis 80, nicht 50001 (aus \"1:100000:50000\")"},
+      {{"--batch", "--width", "5:1"}, "--width: der Bereich \"5:1\" fällt (A:B:S braucht A ≤ B)"},
       {{"--batch", "--height", "1,x"},
-       "--height braucht eine Zahl von 1 bis 25 (bei --width 60), nicht \"1,x\""},
+       "--height \"1,x\": \"x\" ist weder eine Zahl noch ein Bereich A:B oder A:B:S"},
       {{"--batch", "--width", "1:80", "--height", "1:24", "--grass", "0:10", "--rabbits", "0:10",
         "--foxes", "0:10"},
-       "die Reihe hat mehr als 1000000 Kombinationen der Einstellungen"},
+       "die Reihe hat 2555520 Kombinationen der Einstellungen, mehr als die erlaubten 1000000"},
   };
   for (const RefusedCase& c : cases) ExpectRefused(c);
 }
@@ -118,7 +119,9 @@ TEST(SweepOptions, StopSummaryJobsAndPart) {
       {{"--batch", "--stop=rabbits"}, StopWhen::kRabbits, "-", {}, {}, 1, 1},
       {{"--batch", "--summary", "-"}, StopWhen::kNever, {}, "-", {}, 1, 1},
       {{"--batch", "--summary", "-", "--csv", "r.csv"}, StopWhen::kNever, "r.csv", "-", {}, 1, 1},
-      {{"--batch", "--summary", "s.csv"}, StopWhen::kNever, "-", "s.csv", {}, 1, 1},
+      // A summary to a file: the rows only where --csv sends them.
+      {{"--batch", "--summary", "s.csv"}, StopWhen::kNever, {}, "s.csv", {}, 1, 1},
+      {{"--batch", "--summary", "s.csv", "--csv", "-"}, StopWhen::kNever, "-", "s.csv", {}, 1, 1},
       {{"--batch", "--jobs", "4096", "--part", "3/7"}, StopWhen::kNever, "-", {}, 4096, 3, 7},
       {{"--batch", "--part=1/1"}, StopWhen::kNever, "-", {}, {}, 1, 1},
   };
