@@ -17,8 +17,8 @@ namespace grumbolt {
 namespace {
 
 constexpr int kRunsColumn = kSweptSettings;
-constexpr std::string_view kColumnNames[] = {"width", "height", "grass", "rabbits", "foxes",
-                                             "runs"};
+constexpr std::string_view kColumnNames[] = {"width",   "height", "grass",
+                                             "rabbits", "foxes",  "runs"};
 
 // The fields of one line, split at its commas, blanks around each taken off.
 std::vector<std::string_view> Fields(std::string_view line) {
@@ -26,7 +26,8 @@ std::vector<std::string_view> Fields(std::string_view line) {
   for (std::size_t start = 0;;) {
     const std::size_t comma = line.find(',', start);
     std::string_view field = line.substr(start, comma - start);
-    while (!field.empty() && (field.front() == ' ' || field.front() == '\t')) field.remove_prefix(1);
+    while (!field.empty() && (field.front() == ' ' || field.front() == '\t'))
+      field.remove_prefix(1);
     while (!field.empty() && (field.back() == ' ' || field.back() == '\t')) field.remove_suffix(1);
     fields.push_back(field);
     if (comma == std::string_view::npos) return fields;
@@ -120,8 +121,8 @@ bool DesignReader::Point(std::string_view line) {
   FieldSettings f;
   if (const std::optional<int> refused = WalkPrompts(point.settings, f)) {
     if (!o_.skipInfeasible) {
-      error_ = Where() + LimitSentence(*refused, f) + ", nicht " +
-               ValueText(*point.settings[*refused]);
+      error_ =
+          Where() + LimitSentence(*refused, f) + ", nicht " + ValueText(*point.settings[*refused]);
       return false;
     }
     o_.skipped.push_back(o_.design.size());

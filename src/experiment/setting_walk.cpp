@@ -6,8 +6,8 @@ namespace grumbolt {
 
 namespace {
 
-constexpr std::string_view kNames[kSweptSettings] = {"--width", "--height", "--grass",
-                                                     "--rabbits", "--foxes"};
+constexpr std::string_view kNames[kSweptSettings] = {"--width", "--height", "--grass", "--rabbits",
+                                                     "--foxes"};
 
 void Store(int k, FieldSettings& f, std::uint64_t value) {
   switch (k) {
