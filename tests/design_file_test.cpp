@@ -56,9 +56,8 @@ TEST(DesignFile, EveryColumnInAnyOrder) {
       "\n"
       "3,192,479,481,24,80\n";
   ASSERT_EQ(LoadDesign(o, text), "");
-  ExpectPoints(o, {{{10, 10, 20, 10, 5}, 2, 1},
-                   {{1, 1, 0, 0, 0}, 1, 3},
-                   {{80, 24, 481, 479, 192}, 3, 4}});
+  ExpectPoints(
+      o, {{{10, 10, 20, 10, 5}, 2, 1}, {{1, 1, 0, 0, 0}, 1, 3}, {{80, 24, 481, 479, 192}, 3, 4}});
   EXPECT_EQ(o.design[2].line, 5u);
 }
 
@@ -130,10 +129,11 @@ TEST(DesignFile, InfeasiblePointsLeftOut) {
 
 // A design takes the place of the settings' options.
 TEST(DesignFile, NotWithTheSettingsOptions) {
-  const CommandLine command =
-      ParseCommandLine(std::vector<std::string_view>{"--batch", "--design", "d.csv", "--foxes", "3"});
+  const CommandLine command = ParseCommandLine(
+      std::vector<std::string_view>{"--batch", "--design", "d.csv", "--foxes", "3"});
   EXPECT_EQ(command.action, CommandLine::Action::kUsageError);
-  EXPECT_EQ(command.error, "--foxes gibt es nicht mit --design: die Einstellungen stehen in der Datei");
+  EXPECT_EQ(command.error,
+            "--foxes gibt es nicht mit --design: die Einstellungen stehen in der Datei");
 }
 
 }  // namespace

@@ -87,8 +87,8 @@ TEST(DialogPresets, EachPromptOffersTheGivenValue) {
 // the prompt's own default, as any entry outside them does; a typed value wins.
 TEST(DialogPresets, TypedValuesWinAndAPresetOutsideItsLimitsGivesWay) {
   TestProgram t;
-  t.program.presets = DialogPresets(Parse({"--width", "10", "--height", "25", "--foxes", "40"})
-                                        .experiment);
+  t.program.presets =
+      DialogPresets(Parse({"--width", "10", "--height", "25", "--foxes", "40"}).experiment);
   ASSERT_TRUE(RunDialog(t, "\r80\r\r\r\r5\x1b"));
   // Width 80 typed: the height's preset 25 lies above 24; grass and rabbits their
   // dialog defaults; the foxes' preset 40 typed over with 5.
@@ -115,12 +115,11 @@ TEST(DialogPresets, SharesAreTheCountsTheDialogTakes) {
     std::string_view grass, rabbits, foxes;
   };
   const Case cases[] = {
-      {60, 25, "50%", "10%", "5%"},    // 750, 150, 75
+      {60, 25, "50%", "10%", "5%"},     // 750, 150, 75
       {7, 3, "33.33%", "0.5%", "50%"},  // 6 of 21, 0, 10
       {1, 1, "100%", "100%", "100%"},   // 1 is above the grass's maximum 0: its default 1
       {80, 24, "60%", "30%", "20%"},    // 384 foxes above the 192 left: the default 38
-      {79, 25, "0%", "0.01%", "99.99%"},
-      {13, 11, "", "17.5%", ""},
+      {79, 25, "0%", "0.01%", "99.99%"}, {13, 11, "", "17.5%", ""},
   };
   for (const Case& c : cases) {
     const std::string width = std::to_string(c.width);

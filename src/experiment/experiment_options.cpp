@@ -313,7 +313,9 @@ bool Checker::Sweep(ExperimentOptions& o) {
   for (int k = 0; k < kSweptSettings; ++k) {
     if (!lists[k]) continue;
     const std::uint64_t count = ValueCount(*lists[k]);
-    combinations = combinations > kMostCombinations ? combinations : combinations * count;
+    // Held at 2^64, past every count the message tells exactly.
+    constexpr unsigned __int128 kPast64Bits = static_cast<unsigned __int128>(1) << 64;
+    combinations = std::min(combinations * count, kPast64Bits);
   }
   if (combinations > kMostCombinations) {
     error_ = "die Reihe hat " + CountText(combinations) +
