@@ -55,9 +55,9 @@ CommandLine Parse(std::vector<std::string> arguments) {
 
 // Two sizes, two fox counts, five runs each; the foxes die out in some, which then
 // stop early, so that later rounds are reached by fewer runs.
-const std::vector<std::string> kSweep = {"--width", "6,12",   "--height", "5",  "--foxes",
-                                         "1,6",     "--runs", "5",        "--every", "37",
-                                         "--rounds", "3000",  "--stop",   "foxes"};
+const std::vector<std::string> kSweep = {"--width",  "6,12",   "--height", "5",       "--foxes",
+                                         "1,6",      "--runs", "5",        "--every", "37",
+                                         "--rounds", "3000",   "--stop",   "foxes"};
 
 std::vector<std::string> With(std::vector<std::string> arguments,
                               const std::vector<std::string>& more) {
@@ -165,13 +165,13 @@ TEST(RepetitionStats, ExactRoundedFigures) {
     std::uint64_t mean, sd;
   };
   const Case cases[] = {
-      {{1, 2}, 1500, 707},              // sd √0.5 = 0.70710…
-      {{0, 0, 0, 1}, 250, 500},         // sd √(0.25) exactly
-      {{5, 5, 5}, 5000, 0},             // no spread
-      {{1, 2, 3, 4}, 2500, 1291},       // √(5/3) = 1.29099…
-      {{0, 1975}, 987500, 1396536},     // 1975/√2 = 1396.5359…
+      {{1, 2}, 1500, 707},                     // sd √0.5 = 0.70710…
+      {{0, 0, 0, 1}, 250, 500},                // sd √(0.25) exactly
+      {{5, 5, 5}, 5000, 0},                    // no spread
+      {{1, 2, 3, 4}, 2500, 1291},              // √(5/3) = 1.29099…
+      {{0, 1975}, 987500, 1396536},            // 1975/√2 = 1396.5359…
       {{2, 4, 4, 4, 5, 5, 7, 9}, 5000, 2138},  // √(32/7) = 2.13808…
-      {{1, 1, 2}, 1333, 577},           // 4/3 = 1.3333…, √(1/3) = 0.57735…
+      {{1, 1, 2}, 1333, 577},                  // 4/3 = 1.3333…, √(1/3) = 0.57735…
   };
   for (const Case& c : cases) {
     CountMoments forward, backward;
