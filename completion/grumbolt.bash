@@ -1,15 +1,15 @@
 # SPDX-License-Identifier: MIT
 # Bash completion of grumbolt's options: both spellings of every option (--seed N
-# and --seed=N), file names after --csv and --summary, the kinds after --stop, and
-# nothing after the options that take a number or after --.
+# and --seed=N), file names after --csv, --summary, --stats and --design, the kinds
+# after --stop, and nothing after the options that take a number or after --.
 
 _grumbolt() {
   local cur=${COMP_WORDS[COMP_CWORD]}
   local prev=""
   ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}
   local valued="--seed --csv --every --width --height --grass --rabbits --foxes --rounds --runs
-    --summary --jobs --part --stop"
-  local plain="-h --help --version --batch --"
+    --summary --jobs --part --stop --design --stats"
+  local plain="-h --help --version --batch --skip-infeasible --progress --"
   COMPREPLY=()
 
   # Bash splits "--csv=fi" at the "=" into "--csv", "=", "fi" (or "--csv", "=" with
@@ -36,8 +36,8 @@ _grumbolt() {
 
   if [[ -n $option ]]; then
     case $option in
-      --csv | --summary)
-        # "-" is standard output.
+      --csv | --summary | --stats | --design)
+        # "-" is standard output (standard input for --design).
         compopt -o filenames 2>/dev/null
         local IFS=$'\n'
         COMPREPLY=($(compgen -f -- "$cur"))

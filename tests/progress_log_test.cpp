@@ -2,9 +2,8 @@
 // The plain progress of a batch whose standard error is a log file: a whole line
 // at each pace and one at the end, never rewritten in place.
 #include <fcntl.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <regex>
