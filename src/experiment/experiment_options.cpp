@@ -31,10 +31,10 @@ constexpr std::array<ExperimentOption, ExperimentArguments::kOptionCount> kOptio
      "mit dessen Grenzen und Vorgaben, jede aus den vorigen,\n"
      "jede auch als Liste (50,150,300) oder Bereich\n"
      "(50:300:50): jede Kombination, die Breite zuerst. Ein\n"
-     "Bereich endet beim letzten Schritt vor seinem Ende\n"
-     "(10:45:10: 10,20,30,40); ein Wert zweimal läuft zweimal,\n"
-     "mit anderen Startwerten. Ohne --batch ist jede\n"
-     "Einstellung (ein Wert) die Vorgabe ihrer Frage im Dialog"},
+     "Bereich geht nie über sein Ende (10:45:10: 10,20,30,40),\n"
+     "doppelte Werte laufen zweimal, mit anderen Startwerten.\n"
+     "Ohne --batch ist jede Einstellung (ein Wert) die\n"
+     "Vorgabe ihrer Frage im Dialog"},
     {"--width", "B", false, "Breite, 1 bis 80 (60)"},
     {"--height", "H", false, "Höhe, 1 bis 25, bei Breite 80 bis 24 (25 bzw. 24)"},
     {"--grass", "G", false,
