@@ -72,7 +72,8 @@ int RunBatch(std::optional<std::uint64_t> seed, const ExperimentOptions& options
   // Rows on the same terminal would run through the line: it is shown only when
   // nothing else goes there.
   const bool rowsOnTerminal =
-      (options.csvPath == "-" || options.summaryPath == "-") && ::isatty(STDOUT_FILENO) == 1;
+      (options.csvPath == "-" || options.summaryPath == "-" || options.statsPath == "-") &&
+      ::isatty(STDOUT_FILENO) == 1;
   const bool errorsOnTerminal = ::isatty(STDERR_FILENO) == 1;
   BatchProgress progress(STDERR_FILENO, errorsOnTerminal && !rowsOnTerminal);
   ProgressLog log(STDERR_FILENO);
