@@ -25,7 +25,8 @@ run: release
 
 # The program in $(PREFIX)/bin, its data in $(PREFIX)/share/grumbolt, the manual pages
 # in $(PREFIX)/share/man/man1 and .../de/man1, the bash completion in
-# $(PREFIX)/share/bash-completion/completions, the README in $(PREFIX)/share/doc/grumbolt.
+# $(PREFIX)/share/bash-completion/completions, the user's README and the changes of each
+# version (NEWS.md, as changelog.gz) in $(PREFIX)/share/doc/grumbolt.
 install: release
 	DESTDIR='$(DESTDIR)' cmake --install $(BUILD_DIR)/release --prefix '$(PREFIX)'
 
@@ -35,7 +36,9 @@ uninstall:
 	cmake --preset release -B $(BUILD_DIR)/release
 	DESTDIR='$(DESTDIR)' cmake -DCMAKE_INSTALL_PREFIX='$(PREFIX)' -P $(BUILD_DIR)/release/cmake_uninstall.cmake
 
-# A Debian package of the optimised program, in $(BUILD_DIR)/release.
+# A Debian package of the optimised program, in $(BUILD_DIR)/release. Its time stamps
+# are the date of doc/changelog.Debian.in's top entry (cpack is given it as
+# SOURCE_DATE_EPOCH, unless that is set), so two builds of one source are the same bytes.
 package: release
 	cd $(BUILD_DIR)/release && cpack -G DEB
 	@ls $(BUILD_DIR)/release/*.deb
