@@ -10,7 +10,11 @@ set(GRUMBOLT_MAINTAINER "The Grumbolt authors <grumbolt@example.org>"
 # The package's own revision of this version: 1 for its first packaging.
 set(GRUMBOLT_DEBIAN_REVISION 1 CACHE STRING "The Debian revision of the package")
 
-set(GRUMBOLT_INSTALL_RECORD_DIR ${CMAKE_BINARY_DIR}/install-records)
+# The directories an installation created, written down beside its data files (for
+# the uninstall; not in the package, whose directories dpkg keeps track of).
+set(GRUMBOLT_DATA_DIR ${CMAKE_INSTALL_DATADIR}/grumbolt)
+set(GRUMBOLT_DOC_DIR ${CMAKE_INSTALL_DOCDIR})
+set(GRUMBOLT_INSTALL_RECORD ${GRUMBOLT_DATA_DIR}/installed-directories)
 
 # Before any file is copied: the directories this installation is about to create,
 # so that uninstalling removes those and leaves the ones that were there before.
@@ -86,10 +90,10 @@ set(GRUMBOLT_CHANGELOG_FILE ${grumbolt_output})
 configure_file(${PROJECT_SOURCE_DIR}/cmake/DebianFiles.cmake.in ${CMAKE_BINARY_DIR}/grumbolt_debian_files.cmake @ONLY)
 set(CPACK_INSTALL_SCRIPTS ${CMAKE_BINARY_DIR}/grumbolt_debian_files.cmake)
 # Once the files are staged: the compiler's notes (.comment) taken out of the program,
-# as Debian's own packages have them taken out.
+# as Debian's own packages have them taken out, and the uninstall's record left out.
 find_program(GRUMBOLT_OBJCOPY NAMES objcopy ${CMAKE_OBJCOPY})
-configure_file(${PROJECT_SOURCE_DIR}/cmake/DebianStrip.cmake.in ${CMAKE_BINARY_DIR}/grumbolt_debian_strip.cmake @ONLY)
-set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_BINARY_DIR}/grumbolt_debian_strip.cmake)
+configure_file(${PROJECT_SOURCE_DIR}/cmake/DebianStaged.cmake.in ${CMAKE_BINARY_DIR}/grumbolt_debian_staged.cmake @ONLY)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_BINARY_DIR}/grumbolt_debian_staged.cmake)
 
 # The same source gives the same package bytes: its time stamps are the date of the
 # changelog's top entry (unless SOURCE_DATE_EPOCH is set already), which cpack reads
