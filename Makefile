@@ -1,6 +1,8 @@
 # SPDX-License-Identifier: MIT
 # Wraps the CMake presets: `make run` and `make test` do all the set-up.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# No "Entering directory" lines from the makes that the CMake builds run.
+MAKEFLAGS += --no-print-directory
 # BUILD_ROOT lets several checkouts or helpers build side by side; relative to this
 # directory or absolute.
 BUILD_ROOT ?= build
