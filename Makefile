@@ -14,7 +14,7 @@ ARGS ?=
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all run release debug test bench fuzz fuzz-build soak install uninstall package format format-check clean
+.PHONY: all run release debug doc-figures test bench fuzz fuzz-build soak install uninstall package format format-check clean
 
 all: release
 
@@ -44,6 +44,14 @@ uninstall:
 package: release
 	cd $(BUILD_DIR)/release && cpack -G DEB
 	@ls $(BUILD_DIR)/release/*.deb
+
+# The documents' pictures drawn anew from the program (doc/figures.sh says how): the
+# foxes' extinction from the sweep doc/experiments.md shows, and the screenshot where
+# xterm and Xvfb are at hand. PYTHON: a Python with pandas and matplotlib.
+PYTHON ?= python3
+
+doc-figures: release
+	PYTHON='$(PYTHON)' bash doc/figures.sh $(BUILD_DIR)/release/grumbolt
 
 debug:
 	cmake --preset debug -B $(BUILD_DIR)/debug
