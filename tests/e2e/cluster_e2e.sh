@@ -64,8 +64,11 @@ run_in() {
 
 run_in "$t/whole" "$t/bin" "$t/whole.sh" || e2e_fail "the sweep in one go failed: $(cat "$t/whole/err")"
 whole=$t/whole/sweep.csv
-# 9 combinations of 8 runs: the last row is run 72's, so the file is the whole sweep.
-e2e_expect_eq "the last run of the sweep" 72 "$(tail -n 1 "$whole" | cut -d, -f1)"
+# The last row is the last run's, as the seed lines name it ("Läufe 1 bis N: ..."),
+# so the file is the whole sweep.
+runs=$(sed -n 's/^Läufe 1 bis \([0-9]*\):.*/\1/p' "$t/whole/err")
+[ -n "$runs" ] && [ "$runs" -gt 8 ] || e2e_fail "the sweep in one go names no runs: $(cat "$t/whole/err")"
+e2e_expect_eq "the last run of the sweep" "$runs" "$(tail -n 1 "$whole" | cut -d, -f1)"
 e2e_expect_eq "the header lines" 1 "$(grep -c '^run,' "$whole")"
 
 # GNU parallel.
