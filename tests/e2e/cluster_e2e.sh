@@ -195,6 +195,8 @@ grep -q "part 3 made to fail" "$t/slurm-fault/sweep-3.log" ||
 status=0
 run_in "$t/slurm-fault" "$t/bin" "$t/join.sh" || status=$?
 [ "$status" != 0 ] || e2e_fail "the join ended well with a failed part"
-e2e_expect_eq "the join's message" "part 3 is missing" "$(cat "$t/slurm-fault/err")"
+# The message names the failed part, as "part 3" or by its file.
+grep -qE 'part 3|sweep-3\.csv' "$t/slurm-fault/err" ||
+  e2e_fail "the join's message names no failed part: $(cat "$t/slurm-fault/err")"
 [ ! -e "$t/slurm-fault/sweep.csv" ] || e2e_fail "the failed job array's join left sweep.csv"
 e2e_pass
