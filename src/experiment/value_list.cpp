@@ -20,7 +20,12 @@ std::optional<std::uint64_t> ParseNumber(std::string_view text) {
 namespace {
 
 std::string Quoted(std::string_view text) {
-  return "\"" + Printable(text) + "\"";
+  // Appended piece by piece: the sum of a literal and a temporary makes GCC 12 at -O3
+  // warn of an overlapping copy (-Wrestrict) that cannot happen.
+  std::string quoted(1, '"');
+  quoted += Printable(text);
+  quoted += '"';
+  return quoted;
 }
 
 // "5%", "0.5%", "12.25%" in hundredths of a percent; what is wrong otherwise.
