@@ -90,14 +90,13 @@ void JobsAgainstOne(benchmark::State& state, const std::vector<std::string_view>
 
 // Eight runs of 2 * 10^8 rounds, a row every 1000: a few seconds with one job.
 void SweepRowsEvery1000(benchmark::State& state) {
-  JobsAgainstOne(state,
-                 {"--batch", "--runs", "8", "--rounds", "200000000", "--every", "1000"}, {4, 8},
-                 Output::kRowsToFile);
+  JobsAgainstOne(state, {"--batch", "--runs", "8", "--rounds", "200000000", "--every", "1000"},
+                 {4, 8}, Output::kRowsToFile);
 }
 
 // Sixteen runs with a row every round, some 700 MB of rows.
-const std::vector<std::string_view> kEveryRound = {"--batch",  "--runs",  "16",  "--rounds",
-                                                   "1000000",  "--every", "1"};
+const std::vector<std::string_view> kEveryRound = {"--batch", "--runs",  "16", "--rounds",
+                                                   "1000000", "--every", "1"};
 
 void SweepRowsEvery1(benchmark::State& state) {
   JobsAgainstOne(state, kEveryRound, {8}, Output::kRowsToFile);
@@ -127,9 +126,9 @@ void SweepMemory(benchmark::State& state) {
   for (auto _ : state) {
     const pid_t child = ::fork();
     if (child == 0) {
-      const char* arguments[] = {GRUMBOLT_PROGRAM, "--batch", "--seed",  "1",       "--jobs",
-                                 "4096",           "--runs",  "4096",    "--rounds", "20000",
-                                 "--every",        "1",       "--csv",   "/dev/null", nullptr};
+      const char* arguments[] = {GRUMBOLT_PROGRAM, "--batch", "--seed", "1",         "--jobs",
+                                 "4096",           "--runs",  "4096",   "--rounds",  "20000",
+                                 "--every",        "1",       "--csv",  "/dev/null", nullptr};
       // Only calls that are safe between fork and exec.
       const int quiet = ::open("/dev/null", O_WRONLY);
       if (quiet >= 0) ::dup2(quiet, STDERR_FILENO);
@@ -148,8 +147,7 @@ void SweepMemory(benchmark::State& state) {
   state.counters["peak_rss_MiB"] = peakMiB;
 }
 
-BENCHMARK(SweepMemory)->Iterations(1)->Repetitions(1)->UseRealTime()->Unit(
-    benchmark::kMillisecond);
+BENCHMARK(SweepMemory)->Iterations(1)->Repetitions(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace grumbolt::bench

@@ -10,7 +10,11 @@ set(GRUMBOLT_MAINTAINER "The Grumbolt authors <grumbolt@example.org>"
 # The package's own revision of this version: 1 for its first packaging.
 set(GRUMBOLT_DEBIAN_REVISION 1 CACHE STRING "The Debian revision of the package")
 
-set(GRUMBOLT_INSTALL_RECORD_DIR ${CMAKE_BINARY_DIR}/install-records)
+# The directories an installation created, written down beside its data files (for
+# the uninstall; not in the package, whose directories dpkg keeps track of).
+set(GRUMBOLT_DATA_DIR ${CMAKE_INSTALL_DATADIR}/grumbolt)
+set(GRUMBOLT_DOC_DIR ${CMAKE_INSTALL_DOCDIR})
+set(GRUMBOLT_INSTALL_RECORD ${GRUMBOLT_DATA_DIR}/installed-directories)
 
 # Before any file is copied: the directories this installation is about to create,
 # so that uninstalling removes those and leaves the ones that were there before.
@@ -56,29 +60,55 @@ endfunction()
 
 # The package's changelog, its top entry for this version and revision: a new one gets
 # an entry of its own above the others.
-configure_file(${CMAKE_SOURCE_DIR}/doc/changelog.Debian.in ${GRUMBOLT_GENERATED_DIR}/changelog.Debian @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/doc/changelog.Debian.in ${GRUMBOLT_GENERATED_DIR}/changelog.Debian @ONLY)
 
-install(TARGETS grumbolt RUNTIME DESTINATION bin)
-set_property(GLOBAL APPEND PROPERTY GRUMBOLT_INSTALLED_FILES bin/grumbolt)
+install(TARGETS grumbolt RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+set_property(GLOBAL APPEND PROPERTY GRUMBOLT_INSTALLED_FILES ${CMAKE_INSTALL_BINDIR}/grumbolt)
 # The data where the program looks for them at run time (bin/../share/grumbolt, so a
-# moved prefix keeps working).
-file(GLOB GRUMBOLT_DRIVER_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*.BGI)
-grumbolt_install(FILES ${CMAKE_SOURCE_DIR}/data/readme.txt ${GRUMBOLT_DRIVER_FILES} DESTINATION share/grumbolt)
-grumbolt_compressed(${CMAKE_SOURCE_DIR}/doc/grumbolt.1 ${GRUMBOLT_GENERATED_DIR}/man/grumbolt.1.gz)
-grumbolt_install(FILES ${grumbolt_output} DESTINATION share/man/man1)
-grumbolt_compressed(${CMAKE_SOURCE_DIR}/doc/de/grumbolt.1 ${GRUMBOLT_GENERATED_DIR}/man/de/grumbolt.1.gz)
-grumbolt_install(FILES ${grumbolt_output} DESTINATION share/man/de/man1)
-grumbolt_install(FILES ${CMAKE_SOURCE_DIR}/completion/grumbolt.bash DESTINATION share/bash-completion/completions
+# moved prefix keeps working; the program is told the same directory at build time).
+file(GLOB GRUMBOLT_DRIVER_FILES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/data/*.BGI)
+grumbolt_install(FILES ${PROJECT_SOURCE_DIR}/data/readme.txt ${GRUMBOLT_DRIVER_FILES} DESTINATION ${CMAKE_INSTALL_DATADIR}/grumbolt)
+grumbolt_compressed(${PROJECT_SOURCE_DIR}/doc/grumbolt.1 ${GRUMBOLT_GENERATED_DIR}/man/grumbolt.1.gz)
+grumbolt_install(FILES ${grumbolt_output} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+grumbolt_compressed(${PROJECT_SOURCE_DIR}/doc/de/grumbolt.1 ${GRUMBOLT_GENERATED_DIR}/man/de/grumbolt.1.gz)
+grumbolt_install(FILES ${grumbolt_output} DESTINATION ${CMAKE_INSTALL_MANDIR}/de/man1)
+grumbolt_install(FILES ${PROJECT_SOURCE_DIR}/completion/grumbolt.bash DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
                  RENAME grumbolt)
-grumbolt_install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/doc/copyright DESTINATION share/doc/grumbolt)
+# The user's page (no links into the source tree, small enough for Debian to leave it
+# uncompressed), the licence, and the changes of each version as the upstream
+# changelog, compressed as Debian compresses every changelog.
+grumbolt_install(FILES ${PROJECT_SOURCE_DIR}/doc/installed-readme.md DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME README.md)
+grumbolt_install(FILES ${PROJECT_SOURCE_DIR}/doc/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+grumbolt_compressed(${PROJECT_SOURCE_DIR}/NEWS.md ${GRUMBOLT_GENERATED_DIR}/changelog.gz)
+grumbolt_install(FILES ${grumbolt_output} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # Only in the package: its changelog, and lintian told that, as the package is not
 # uploaded to Debian's archive, its first revision closes no request-for-packaging
 # bug (rather than shown a made-up number).
 grumbolt_compressed(${GRUMBOLT_GENERATED_DIR}/changelog.Debian ${GRUMBOLT_GENERATED_DIR}/changelog.Debian.gz)
 set(GRUMBOLT_CHANGELOG_FILE ${grumbolt_output})
-configure_file(${CMAKE_SOURCE_DIR}/cmake/DebianFiles.cmake.in ${CMAKE_BINARY_DIR}/grumbolt_debian_files.cmake @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/cmake/DebianFiles.cmake.in ${CMAKE_BINARY_DIR}/grumbolt_debian_files.cmake @ONLY)
 set(CPACK_INSTALL_SCRIPTS ${CMAKE_BINARY_DIR}/grumbolt_debian_files.cmake)
+# Once the files are staged: the compiler's notes (.comment) taken out of the program,
+# as Debian's own packages have them taken out, and the uninstall's record left out.
+find_program(GRUMBOLT_OBJCOPY NAMES objcopy ${CMAKE_OBJCOPY})
+configure_file(${PROJECT_SOURCE_DIR}/cmake/DebianStaged.cmake.in ${CMAKE_BINARY_DIR}/grumbolt_debian_staged.cmake @ONLY)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_BINARY_DIR}/grumbolt_debian_staged.cmake)
+
+# The same source gives the same package bytes: its time stamps are the date of the
+# changelog's top entry (unless SOURCE_DATE_EPOCH is set already), which cpack reads
+# from its environment.
+file(STRINGS ${PROJECT_SOURCE_DIR}/doc/changelog.Debian.in grumbolt_signatures REGEX "^ -- ")
+list(GET grumbolt_signatures 0 grumbolt_signature)
+string(REGEX REPLACE "^ -- .*  " "" grumbolt_changelog_date "${grumbolt_signature}")
+execute_process(COMMAND date -u -d "${grumbolt_changelog_date}" +%s
+                OUTPUT_VARIABLE GRUMBOLT_SOURCE_DATE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE
+                RESULT_VARIABLE grumbolt_date_status)
+if(NOT grumbolt_date_status EQUAL 0 OR NOT GRUMBOLT_SOURCE_DATE_EPOCH MATCHES "^[0-9]+$")
+  message(FATAL_ERROR "doc/changelog.Debian.in: no date in \"${grumbolt_signature}\"")
+endif()
+configure_file(${PROJECT_SOURCE_DIR}/cmake/CPackOptions.cmake.in ${CMAKE_BINARY_DIR}/grumbolt_cpack_options.cmake @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/grumbolt_cpack_options.cmake)
 
 get_property(grumbolt_generated GLOBAL PROPERTY GRUMBOLT_GENERATED)
 add_custom_target(grumbolt_docs ALL DEPENDS ${grumbolt_generated})
@@ -96,8 +126,8 @@ foreach(file ${grumbolt_installed})
 endforeach()
 list(REMOVE_DUPLICATES grumbolt_dirs)
 set(GRUMBOLT_INSTALL_DIRS "${grumbolt_dirs}")
-configure_file(${CMAKE_SOURCE_DIR}/cmake/RecordDirs.cmake.in ${CMAKE_BINARY_DIR}/grumbolt_record_dirs.cmake @ONLY)
-configure_file(${CMAKE_SOURCE_DIR}/cmake/Uninstall.cmake.in ${CMAKE_BINARY_DIR}/cmake_uninstall.cmake @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/cmake/RecordDirs.cmake.in ${CMAKE_BINARY_DIR}/grumbolt_record_dirs.cmake @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/cmake/Uninstall.cmake.in ${CMAKE_BINARY_DIR}/cmake_uninstall.cmake @ONLY)
 # `cmake --build dir --target uninstall`: removes the installation into the
 # configured prefix (below $DESTDIR when it is set).
 add_custom_target(uninstall COMMAND ${CMAKE_COMMAND} -DCMAKE_INSTALL_PREFIX=${CMAKE_INSTALL_PREFIX}

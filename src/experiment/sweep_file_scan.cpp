@@ -128,17 +128,16 @@ class Scan {
 bool Scan::TakeRow(std::string_view line) {
   std::array<std::string_view, 11> fields;
   const std::uint64_t run = Expected();
-  const SweepPoint point = PointOfRun(record_.options, run);
+  const SweepPoint point = record_.PointOfRun(run);
   std::array<std::uint64_t, 4> counts{};  // round, grass, rabbits, foxes
   bool good = SplitFields(line, fields) &&
               SameStart(fields.data(), run, record_.seed + run - 1, point.field);
   for (std::size_t k = 0; good && k < counts.size(); ++k) good = AsNumber(fields[7 + k], counts[k]);
   const auto round = static_cast<std::int64_t>(counts[0]);
   const std::int64_t every =
-      record_.options.every.value_or(FieldCells(point.field.width, point.field.height));
+      record_.every.value_or(FieldCells(point.field.width, point.field.height));
   // Round 0 first, then every K rounds, the last one at the end of the run.
-  const bool last =
-      good && (round == point.rounds || StopMet(record_.options.stop, counts[2], counts[3]));
+  const bool last = good && (round == point.rounds || StopMet(record_.stop, counts[2], counts[3]));
   good = good && round > lastRound_ && round <= point.rounds && (inRun_ || round == 0) &&
          (round % every == 0 || last);
   if (!good) return Foreign(line);
@@ -150,7 +149,7 @@ bool Scan::TakeRow(std::string_view line) {
 bool Scan::TakeSummary(std::string_view line) {
   std::array<std::string_view, 23> fields;
   const std::uint64_t run = Expected();
-  const SweepPoint point = PointOfRun(record_.options, run);
+  const SweepPoint point = record_.PointOfRun(run);
   std::uint64_t rounds = 0;
   bool good = SplitFields(line, fields) &&
               SameStart(fields.data(), run, record_.seed + run - 1, point.field) &&

@@ -78,12 +78,12 @@ bool CheckRecords(const std::vector<std::string>& files, std::map<std::uint64_t,
       good = false;
       continue;
     }
-    const auto [at, fresh] = parts.try_emplace(record->options.partIndex, Part{&path, *record});
+    const auto [at, fresh] = parts.try_emplace(record->partIndex, Part{&path, *record});
     if (!fresh) {
       std::fprintf(stderr, "grumbolt: %s und %s sind beide Teil %llu/%llu: jeder Lauf zweimal\n",
                    Quoted(*at->second.path).c_str(), Quoted(path).c_str(),
-                   static_cast<unsigned long long>(record->options.partIndex),
-                   static_cast<unsigned long long>(record->options.partCount));
+                   static_cast<unsigned long long>(record->partIndex),
+                   static_cast<unsigned long long>(record->partCount));
       good = false;
     }
   }
@@ -92,7 +92,7 @@ bool CheckRecords(const std::vector<std::string>& files, std::map<std::uint64_t,
 
 // A part's file against its runs: every one there, whole, once, and nothing after.
 bool CheckPart(const Part& part) {
-  const RunList runs = PartRuns(part.record.options);
+  const RunList runs = part.record.PartRuns(part.record.partIndex);
   const ScannedFile scan = ScanSweepFile(*part.path, part.record, runs, false);
   const std::string file = Quoted(*part.path);
   const std::uint64_t next = scan.wholeRuns < runs.count ? runs.At(scan.wholeRuns) : 0;
@@ -109,7 +109,7 @@ bool CheckPart(const Part& part) {
         fault = RunText(scan.run) + " steht zweimal in " + file;
       } else if (next == 0) {
         fault = RunText(scan.run) + " in " + file + " gehört nicht zu Teil " +
-                std::to_string(part.record.options.partIndex);
+                std::to_string(part.record.partIndex);
       } else {
         fault = RunText(next) + " fehlt in " + file;
       }
@@ -145,7 +145,7 @@ std::optional<int> Emit(std::string& out) {
 
 // The runs from the parts in turn: run k from part (k - 1) mod N + 1.
 int Merge(const std::map<std::uint64_t, Part>& parts, const SweepRecord& sweep) {
-  const std::uint64_t partCount = sweep.options.partCount;
+  const std::uint64_t partCount = sweep.partCount;
   std::map<std::uint64_t, int> fds;
   std::map<std::uint64_t, FileLines> readers;
   for (const auto& [index, part] : parts) {
@@ -170,7 +170,7 @@ int Merge(const std::map<std::uint64_t, Part>& parts, const SweepRecord& sweep) 
   // A line read past its run waits for that run's turn.
   std::map<std::uint64_t, std::string> pending;
   std::optional<int> status;
-  const std::uint64_t total = TotalRuns(sweep.options);
+  const std::uint64_t total = sweep.TotalRuns();
   for (std::uint64_t run = 1; run <= total && !status; ++run) {
     const std::uint64_t index = (run - 1) % partCount + 1;
     FileLines& lines = readers.at(index);
@@ -206,18 +206,16 @@ int RunJoin(const std::vector<std::string>& files) {
   SweepRecord sweep;
   if (!CheckRecords(files, parts, sweep)) return 1;
   bool good = true;
-  const std::uint64_t withRuns = std::min(sweep.options.partCount, TotalRuns(sweep.options));
+  const std::uint64_t withRuns = std::min(sweep.partCount, sweep.TotalRuns());
   for (std::uint64_t index = 1; index <= withRuns; ++index) {
-    ExperimentOptions o = sweep.options;
-    o.partIndex = index;
-    const RunList runs = PartRuns(o);
+    const RunList runs = sweep.PartRuns(index);
     if (runs.count == 0) continue;
     if (const auto part = parts.find(index); part != parts.end()) {
       good = CheckPart(part->second) && good;
     } else {
       std::fprintf(stderr, "grumbolt: %s fehlt: Teil %llu/%llu ist nicht unter den Dateien\n",
                    RunText(runs.first).c_str(), static_cast<unsigned long long>(index),
-                   static_cast<unsigned long long>(sweep.options.partCount));
+                   static_cast<unsigned long long>(sweep.partCount));
       good = false;
     }
     if (EndingSignal() != 0) return ExitStatusForSignal(EndingSignal());

@@ -1,28 +1,24 @@
 // SPDX-License-Identifier: MIT
-// The record beside a sweep's file: written, read and compared.
+// The record beside a sweep's file: made from the options, written, read and compared.
 #include "experiment/sweep_record.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
-#include <vector>
 
 #include "base/argument_text.h"
 #include "base/decimal.h"
-#include "experiment/value_list.h"
 
 namespace grumbolt {
 
 namespace {
 
-constexpr char kMark[] = "grumbolt-sweep 1";
-constexpr const char* kSettingNames[kSweptSettings] = {"width", "height", "grass", "rabbits",
-                                                       "foxes"};
+constexpr char kMark[] = "grumbolt-sweep 2";
 constexpr const char* kStopNames[] = {"never", "foxes", "rabbits", "any"};
 
 std::string Number(std::uint64_t value) {
@@ -31,142 +27,180 @@ std::string Number(std::uint64_t value) {
   return text;
 }
 
-std::string Optional(const std::optional<std::int64_t>& value) {
-  return value ? Number(static_cast<std::uint64_t>(*value)) : "-";
-}
-
 std::optional<std::uint64_t> NumberOf(const std::string& text) {
-  return ParseNumber(text);
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) {
+    return std::nullopt;
+  }
+  errno = 0;
+  const unsigned long long value = std::strtoull(text.c_str(), nullptr, 10);
+  if (errno != 0) return std::nullopt;
+  return value;
 }
 
-bool ParseOptional(const std::string& text, std::optional<std::int64_t>& out) {
-  if (text == "-") {
-    out.reset();
+void NoteFirstRuns(SweepRecord& r) {
+  r.firstRuns.assign(1, 1);
+  for (const SweepRecord::Combination& c : r.combinations) {
+    r.firstRuns.push_back(r.firstRuns.back() + c.runs);
+  }
+}
+
+// One field of the first line: "name=value".
+bool TakeField(SweepRecord& r, const std::string& word) {
+  const std::size_t equals = word.find('=');
+  if (equals == std::string::npos) return false;
+  const std::string name = word.substr(0, equals);
+  const std::string value = word.substr(equals + 1);
+  if (name == "stop") {
+    for (int s = 0; s < 4; ++s) {
+      if (value == kStopNames[s]) {
+        r.stop = static_cast<StopWhen>(s);
+        return true;
+      }
+    }
+    return false;
+  }
+  if (name == "part") {
+    const std::size_t slash = value.find('/');
+    const auto index = NumberOf(value.substr(0, slash));
+    const auto count =
+        slash == std::string::npos ? std::nullopt : NumberOf(value.substr(slash + 1));
+    if (!index || !count || *index < 1 || *index > *count) return false;
+    r.partIndex = *index;
+    r.partCount = *count;
     return true;
   }
-  const auto value = NumberOf(text);
-  if (!value || *value > static_cast<std::uint64_t>(INT64_MAX)) return false;
-  out = static_cast<std::int64_t>(*value);
+  if (name == "every" && value == "-") {
+    r.every.reset();
+    return true;
+  }
+  const auto number = NumberOf(value);
+  if (!number) return false;
+  if (name == "seed") {
+    r.seed = *number;
+  } else if (name == "every" && *number > 0 && *number <= kMostEvery) {
+    r.every = static_cast<std::int64_t>(*number);
+  } else {
+    return false;
+  }
   return true;
 }
 
-bool ParseValues(const std::string& text, std::vector<std::uint16_t>& out) {
-  out.clear();
-  if (text == "-") return true;
-  std::istringstream in(text);
-  for (std::string item; std::getline(in, item, ',');) {
-    const auto value = NumberOf(item);
-    if (!value || *value > UINT16_MAX) return false;
-    out.push_back(static_cast<std::uint16_t>(*value));
-  }
-  return !out.empty();
+}  // namespace
+
+SweepPoint SweepRecord::PointOfRun(std::uint64_t run) const {
+  const auto after = std::upper_bound(firstRuns.begin(), firstRuns.end(), run);
+  return combinations[static_cast<std::size_t>(after - firstRuns.begin()) - 1].point;
 }
 
-}  // namespace
+RunList SweepRecord::PartRuns(std::uint64_t index) const {
+  const std::uint64_t total = TotalRuns();
+  if (index > total) return {index, partCount, 0};
+  return {index, partCount, (total - index) / partCount + 1};
+}
+
+SweepRecord RecordOf(const ExperimentOptions& o, SweepFileKind kind, std::uint64_t seed) {
+  SweepRecord r;
+  r.kind = kind;
+  r.seed = seed;
+  r.partIndex = o.partIndex;
+  r.partCount = o.partCount;
+  r.every = o.every;
+  r.stop = o.stop;
+  for (std::uint64_t c = 0; c < o.combinations; ++c) {
+    r.combinations.push_back({PointOfCombination(o, c), RunsOfCombination(o, c)});
+  }
+  NoteFirstRuns(r);
+  return r;
+}
 
 std::string RecordPathOf(const std::string& path) {
   return path + ".sweep";
 }
 
-std::string RecordLine(const SweepRecord& r) {
-  const ExperimentOptions& o = r.options;
-  std::string line = kMark;
-  line += r.kind == SweepFileKind::kRows ? " rows" : " summary";
-  line += " seed=" + Number(r.seed);
-  for (int k = 0; k < kSweptSettings; ++k) {
-    line += std::string(" ") + kSettingNames[k] + "=";
-    if (o.values[k].empty()) line += '-';
-    for (std::size_t i = 0; i < o.values[k].size(); ++i) {
-      if (i > 0) line += ',';
-      line += Number(o.values[k][i]);
+std::string RecordText(const SweepRecord& r) {
+  std::string text = kMark;
+  text += r.kind == SweepFileKind::kRows ? " rows" : " summary";
+  text += " seed=" + Number(r.seed);
+  text += " part=" + Number(r.partIndex) + "/" + Number(r.partCount);
+  text += " every=" + (r.every ? Number(static_cast<std::uint64_t>(*r.every)) : "-");
+  text += std::string(" stop=") + kStopNames[static_cast<int>(r.stop)];
+  text += '\n';
+  // Each combination: width, height, grass, rabbits, foxes, rounds, runs.
+  for (const SweepRecord::Combination& c : r.combinations) {
+    const FieldSettings& f = c.point.field;
+    for (const std::uint64_t value :
+         {std::uint64_t{f.width}, std::uint64_t{f.height}, std::uint64_t{f.grass},
+          std::uint64_t{f.rabbits}, std::uint64_t{f.foxes}}) {
+      AppendDecimal(text, value);
+      text += ' ';
     }
+    AppendDecimal(text, static_cast<std::uint64_t>(c.point.rounds));
+    text += ' ';
+    AppendDecimal(text, c.runs);
+    text += '\n';
   }
-  line += " rounds=" + Optional(o.rounds);
-  line += " every=" + Optional(o.every);
-  line += " runs=" + Number(o.runs);
-  line += std::string(" stop=") + kStopNames[static_cast<int>(o.stop)];
-  line += " part=" + Number(o.partIndex) + "/" + Number(o.partCount);
-  line += '\n';
-  return line;
+  return text;
 }
 
-std::optional<SweepRecord> ParseRecordLine(const std::string& line) {
-  if (line.rfind(std::string(kMark) + " ", 0) != 0) return std::nullopt;
-  std::istringstream in(line.substr(std::strlen(kMark) + 1));
+std::optional<SweepRecord> ParseRecordText(const std::string& text) {
+  std::istringstream in(text);
+  std::string line;
+  if (!std::getline(in, line) || line.rfind(std::string(kMark) + " ", 0) != 0) return std::nullopt;
+  std::istringstream first(line.substr(std::strlen(kMark) + 1));
   SweepRecord r;
   std::string word;
-  if (!(in >> word) || (word != "rows" && word != "summary")) return std::nullopt;
+  if (!(first >> word) || (word != "rows" && word != "summary")) return std::nullopt;
   r.kind = word == "rows" ? SweepFileKind::kRows : SweepFileKind::kSummary;
-  ExperimentOptions& o = r.options;
-  o.batch = true;
   int fields = 0;
-  while (in >> word) {
-    const std::size_t equals = word.find('=');
-    if (equals == std::string::npos) return std::nullopt;
-    const std::string name = word.substr(0, equals);
-    const std::string value = word.substr(equals + 1);
-    bool good = true;
+  while (first >> word) {
+    if (!TakeField(r, word)) return std::nullopt;
     ++fields;
-    if (name == "seed") {
-      const auto seed = NumberOf(value);
-      good = seed.has_value();
-      r.seed = seed.value_or(0);
-    } else if (name == "rounds") {
-      good = ParseOptional(value, o.rounds);
-    } else if (name == "every") {
-      good = ParseOptional(value, o.every) && (!o.every || *o.every > 0);
-    } else if (name == "runs") {
-      const auto runs = NumberOf(value);
-      good = runs && *runs > 0;
-      o.runs = runs.value_or(1);
-    } else if (name == "stop") {
-      good = false;
-      for (int s = 0; s < 4; ++s) {
-        if (value == kStopNames[s]) {
-          o.stop = static_cast<StopWhen>(s);
-          good = true;
-        }
-      }
-    } else if (name == "part") {
-      const std::size_t slash = value.find('/');
-      const auto index = NumberOf(value.substr(0, slash));
-      const auto count =
-          slash == std::string::npos ? std::nullopt : NumberOf(value.substr(slash + 1));
-      good = index && count && *index >= 1 && *index <= *count;
-      o.partIndex = index.value_or(1);
-      o.partCount = count.value_or(1);
-    } else {
-      good = false;
-      for (int k = 0; k < kSweptSettings; ++k) {
-        if (name == kSettingNames[k]) good = ParseValues(value, o.values[k]);
-      }
+  }
+  if (fields != 4) return std::nullopt;
+  while (std::getline(in, line)) {
+    std::istringstream numbers(line);
+    std::uint64_t v[7];
+    for (std::uint64_t& value : v) {
+      if (!(numbers >> value)) return std::nullopt;
     }
-    if (!good) return std::nullopt;
+    SweepRecord::Combination c;
+    c.point.field = {static_cast<std::uint8_t>(v[0]), static_cast<std::uint8_t>(v[1]),
+                     static_cast<std::uint16_t>(v[2]), static_cast<std::uint16_t>(v[3]),
+                     static_cast<std::uint16_t>(v[4])};
+    c.point.rounds = static_cast<std::int64_t>(v[5]);
+    c.runs = v[6];
+    if (c.runs == 0 || v[5] > static_cast<std::uint64_t>(kMostRounds)) return std::nullopt;
+    r.combinations.push_back(c);
   }
-  if (fields != 6 + kSweptSettings) return std::nullopt;
-  o.combinations = 1;
-  for (const auto& values : o.values) {
-    if (!values.empty()) o.combinations *= values.size();
-  }
+  if (r.combinations.empty()) return std::nullopt;
+  NoteFirstRuns(r);
   return r;
 }
 
 bool OfOneSweep(const SweepRecord& a, const SweepRecord& b) {
   SweepRecord x = a;
-  SweepRecord y = b;
-  x.kind = y.kind;
-  x.options.partIndex = y.options.partIndex;
-  return RecordLine(x) == RecordLine(y);
+  x.kind = b.kind;
+  x.partIndex = b.partIndex;
+  return RecordText(x) == RecordText(b);
 }
 
 std::string WriteRecord(const std::string& path, const SweepRecord& record) {
   const std::string target = RecordPathOf(path);
   // A name of this program's own: several programs may start on one file at once.
   const std::string fresh = target + ".new." + std::to_string(::getpid());
-  const std::string line = RecordLine(record);
+  const std::string text = RecordText(record);
   const int fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  bool good = fd >= 0 && ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+  bool good = fd >= 0;
   int error = errno;
+  for (std::size_t done = 0; good && done < text.size();) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+    } else if (!(n < 0 && errno == EINTR)) {
+      good = false;
+      error = n == 0 ? EIO : errno;
+    }
+  }
   if (fd >= 0 && ::close(fd) != 0 && good) {
     good = false;
     error = errno;
@@ -177,18 +211,21 @@ std::string WriteRecord(const std::string& path, const SweepRecord& record) {
   }
   if (good) return "";
   ::unlink(fresh.c_str());
-  return "die Beschreibung der Reihe \"" + ShownPath(target) +
-         "\" lässt sich nicht schreiben: " + std::strerror(error);
+  std::string sentence = "die Beschreibung der Reihe \"";
+  sentence += ShownPath(target);
+  sentence += "\" lässt sich nicht schreiben: ";
+  sentence += std::strerror(error);
+  return sentence;
 }
 
 std::optional<SweepRecord> ReadRecord(const std::string& path, std::string& problem) {
   const std::string recordPath = RecordPathOf(path);
-  std::ifstream in(recordPath);
+  std::ifstream in(recordPath, std::ios::binary);
   problem.clear();
   if (!in) return std::nullopt;
-  std::string line;
-  std::getline(in, line);
-  std::optional<SweepRecord> record = ParseRecordLine(line + "\n");
+  std::ostringstream text;
+  text << in.rdbuf();
+  std::optional<SweepRecord> record = ParseRecordText(text.str());
   if (!record) {
     problem.assign(1, '"');
     problem += ShownPath(recordPath);

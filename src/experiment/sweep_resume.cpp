@@ -48,15 +48,6 @@ std::string Quoted(const std::string& path) {
   return text;
 }
 
-// The record this sweep gives a file of the kind.
-SweepRecord RecordOf(const ExperimentOptions& o, SweepFileKind kind, std::uint64_t seed) {
-  SweepRecord record;
-  record.kind = kind;
-  record.seed = seed;
-  record.options = o;
-  return record;
-}
-
 // A file's record against this sweep's: "" when it is this sweep's and part's, the
 // seed taken from it when none is given.
 std::string CheckRecord(const NamedFile& file, const ExperimentOptions& o,
@@ -70,7 +61,7 @@ std::string CheckRecord(const NamedFile& file, const ExperimentOptions& o,
                           : problem);
   }
   if (!seed) seed = record->seed;
-  if (RecordLine(*record) != RecordLine(RecordOf(o, file.kind, *seed))) {
+  if (RecordText(*record) != RecordText(RecordOf(o, file.kind, *seed))) {
     return refused + "sie gehört zu einer anderen Reihe oder einem anderen Teil (" +
            Quoted(RecordPathOf(file.path)) + ")";
   }

@@ -17,7 +17,9 @@
 #include <thread>
 #include <vector>
 
+#include "base/ending_signals.h"
 #include "base/fatal_error.h"
+#include "experiment/repetition_stats.h"
 #include "experiment/run_hand_over.h"
 #include "experiment/run_summary.h"
 #include "experiment/spill_file.h"
@@ -48,8 +50,10 @@ constexpr unsigned kLeastThreads = 16;
 double TotalRounds(const ExperimentOptions& o, const RunList& runs) {
   double total = 0;
   if (runs.count == 0) return 0;
-  for (std::uint64_t c = (runs.first - 1) / o.runs; c <= (runs.Last() - 1) / o.runs; ++c) {
-    total += RoundsInRuns(runs.CountWithin(c * o.runs + 1, (c + 1) * o.runs),
+  for (std::uint64_t c = CombinationOfRun(o, runs.first); c <= CombinationOfRun(o, runs.Last());
+       ++c) {
+    const std::uint64_t start = FirstRunOfCombination(o, c);
+    total += RoundsInRuns(runs.CountWithin(start, start + RunsOfCombination(o, c) - 1),
                           PointOfCombination(o, c).rounds);
   }
   return total;
@@ -59,21 +63,34 @@ double TotalRounds(const ExperimentOptions& o, const RunList& runs) {
 // that each write holds at most the file's buffer and a failed one loses little.
 // A run's first row goes out at once, as in a session on the terminal: a file that
 // cannot be written is known before the rounds are.
-void AddRows(CsvFile& file, std::string_view rows, bool& runStarted) {
+void AddRows(CsvFile* file, std::string_view rows, bool& runStarted) {
+  if (file == nullptr) return;
   if (!runStarted && !rows.empty()) {
     const std::size_t first = rows.find('\n') + 1;
-    file.AddLine(rows.substr(0, first));
-    file.Flush();
+    file->AddLine(rows.substr(0, first));
+    file->Flush();
     rows.remove_prefix(first);
     runStarted = true;
   }
   while (rows.size() > kRowsAtOnce) {
     const std::size_t cut = rows.rfind('\n', kRowsAtOnce - 1) + 1;
     const std::size_t end = cut > 0 ? cut : rows.find('\n') + 1;
-    file.AddLine(rows.substr(0, end));
+    file->AddLine(rows.substr(0, end));
     rows.remove_prefix(end);
   }
-  file.AddLine(rows);
+  file->AddLine(rows);
+}
+
+// The statistics across repetitions take a run's rows as they are written.
+void AddToStats(const SweepRequest& request, std::string_view rows) {
+  CsvRow row;
+  while (!rows.empty()) {
+    const std::size_t end = rows.find('\n');
+    if (ParseCsvRow(rows.substr(0, end), row)) {
+      request.stats->AddRow(CombinationOfRun(request.options, row.run), row);
+    }
+    rows.remove_prefix(end == std::string_view::npos ? rows.size() : end + 1);
+  }
 }
 
 // Writes the pieces to their files. Once an output is given up (its reader took
@@ -84,7 +101,9 @@ void WritePieces(const SweepRequest& request, const std::vector<OutputPiece>& pi
   for (const OutputPiece& piece : pieces) {
     CsvFile* file =
         piece.summary ? request.summary : (request.session.csv ? &*request.session.csv : nullptr);
-    if (file == nullptr || file->GivenUp()) continue;
+    const bool toStats = !piece.summary && request.stats != nullptr;
+    if (file != nullptr && file->GivenUp()) file = nullptr;
+    if (file == nullptr && !toStats) continue;
     if (piece.summary) {
       if (piece.inFile) {
         scratch.clear();
@@ -94,18 +113,21 @@ void WritePieces(const SweepRequest& request, const std::vector<OutputPiece>& pi
       continue;
     }
     if (!piece.inFile) {
-      AddRows(*file, piece.bytes, runStarted);
+      if (toStats) AddToStats(request, piece.bytes);
+      AddRows(file, piece.bytes, runStarted);
       continue;
     }
     // Read a block at a time, each written up to its last line end.
     scratch.clear();
-    for (std::size_t done = 0; done < piece.length && !file->GivenUp();) {
+    for (std::size_t done = 0; done < piece.length && (toStats || !file->GivenUp());) {
       const std::size_t length = std::min(kReadBlock, piece.length - done);
       piece.file->Read(piece.offset + done, length, scratch);
       piece.file->Release(piece.offset + done, length);
       done += length;
       const std::size_t end = done == piece.length ? scratch.size() : scratch.rfind('\n') + 1;
-      AddRows(*file, std::string_view(scratch).substr(0, end), runStarted);
+      const std::string_view rows = std::string_view(scratch).substr(0, end);
+      if (toStats) AddToStats(request, rows);
+      AddRows(file != nullptr && !file->GivenUp() ? file : nullptr, rows, runStarted);
       scratch.erase(0, end);
     }
   }
@@ -116,9 +138,7 @@ void WritePieces(const SweepRequest& request, const std::vector<OutputPiece>& pi
 void BlockEndingSignalsHere() {
   sigset_t ending;
   sigemptyset(&ending);
-  for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
-    sigaddset(&ending, signalNumber);
-  }
+  for (const int signalNumber : kEndingSignals) sigaddset(&ending, signalNumber);
   pthread_sigmask(SIG_BLOCK, &ending, nullptr);
 }
 

@@ -90,10 +90,12 @@ SweepWorker::SweepWorker(const SweepRequest& request, const RunList& runs, RunHa
       watchRabbits_(request.summary != nullptr || request.options.stop == StopWhen::kRabbits ||
                     request.options.stop == StopWhen::kAny) {
   for (unsigned k = 0; k < std::max(1u, runsAtOnce); ++k) {
-    auto r = std::make_unique<RunInProgress>(request.session.csv.has_value());
+    // The statistics across repetitions read the rows too.
+    auto r = std::make_unique<RunInProgress>(request.session.csv.has_value() ||
+                                             request.stats != nullptr);
     r->session.every = request.options.every;
     r->session.sink = &r->rows;
-    if (request.session.csv) r->rows.bytes.reserve(rowBytes);
+    if (request.session.csv || request.stats != nullptr) r->rows.bytes.reserve(rowBytes);
     underWay_.push_back(std::move(r));
   }
 }

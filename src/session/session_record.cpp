@@ -328,34 +328,56 @@ void NoteRunSeed(SessionRecord& session, std::uint64_t run, std::uint64_t seed, 
   session.seeds.push_back({run, seed, count, step});
 }
 
+namespace {
+
+// The lines of one range whose seeds do not wrap.
+void AppendSeedLines(std::string& lines, const SeedRange& range, bool asOneLine) {
+  if (asOneLine && range.count > 1) {
+    lines += "Läufe ";
+    AppendDecimal(lines, range.firstRun);
+    lines += " bis ";
+    AppendDecimal(lines, range.firstRun + (range.count - 1) * range.step);
+    if (range.step > 1) {
+      lines += ", jeder ";
+      AppendDecimal(lines, range.step);
+      lines += '.';
+    }
+    lines += ": --seed ";
+    AppendDecimal(lines, range.firstSeed);
+    lines += " bis ";
+    AppendDecimal(lines, range.firstSeed + (range.count - 1) * range.step);
+    lines += '\n';
+    return;
+  }
+  for (std::uint64_t k = 0; k < range.count; ++k) {
+    lines += "Lauf ";
+    AppendDecimal(lines, range.firstRun + k * range.step);
+    lines += ": --seed ";
+    AppendDecimal(lines, range.firstSeed + k * range.step);
+    lines += '\n';
+  }
+}
+
+}  // namespace
+
 std::string SeedLines(const SessionRecord& session) {
   std::uint64_t runs = 0;
   for (const SeedRange& range : session.seeds) runs += range.count;
   std::string lines;
   for (const SeedRange& range : session.seeds) {
-    if (runs > 10 && range.count > 1) {
-      lines += "Läufe ";
-      AppendDecimal(lines, range.firstRun);
-      lines += " bis ";
-      AppendDecimal(lines, range.firstRun + (range.count - 1) * range.step);
-      if (range.step > 1) {
-        lines += ", jeder ";
-        AppendDecimal(lines, range.step);
-        lines += '.';
-      }
-      lines += ": --seed ";
-      AppendDecimal(lines, range.firstSeed);
-      lines += " bis ";
-      AppendDecimal(lines, range.firstSeed + (range.count - 1) * range.step);
-      lines += '\n';
-      continue;
-    }
-    for (std::uint64_t k = 0; k < range.count; ++k) {
-      lines += "Lauf ";
-      AppendDecimal(lines, range.firstRun + k * range.step);
-      lines += ": --seed ";
-      AppendDecimal(lines, range.firstSeed + k * range.step);
-      lines += '\n';
+    // Seeds count modulo 2^64: a range that passes the largest is told as two, the
+    // second from the seed after the wrap, so that each line's seeds rise.
+    const std::uint64_t lastBeforeWrap = (UINT64_MAX - range.firstSeed) / range.step;
+    if (range.count - 1 > lastBeforeWrap) {
+      const std::uint64_t beforeWrap = lastBeforeWrap + 1;
+      AppendSeedLines(lines, {range.firstRun, range.firstSeed, beforeWrap, range.step}, runs > 10);
+      AppendSeedLines(
+          lines,
+          {range.firstRun + beforeWrap * range.step, range.firstSeed + beforeWrap * range.step,
+           range.count - beforeWrap, range.step},
+          runs > 10);
+    } else {
+      AppendSeedLines(lines, range, runs > 10);
     }
   }
   return lines;
