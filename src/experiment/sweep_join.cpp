@@ -54,6 +54,11 @@ bool CheckRecords(const std::vector<std::string>& files, std::map<std::uint64_t,
   const std::string* first = nullptr;
   for (const std::string& path : files) {
     std::string problem;
+    if (::access(path.c_str(), F_OK) != 0) {
+      std::fprintf(stderr, "grumbolt: %s fehlt: %s\n", Quoted(path).c_str(), std::strerror(errno));
+      good = false;
+      continue;
+    }
     const std::optional<SweepRecord> record = ReadRecord(path, problem);
     if (!record) {
       std::fprintf(stderr, "grumbolt: %s: %s\n", Quoted(path).c_str(),
