@@ -12,6 +12,7 @@
 #include "base/ending_signals.h"
 #include "base/exit_status.h"
 #include "base/fatal_error.h"
+#include "experiment/batch_files.h"
 #include "experiment/batch_progress.h"
 #include "experiment/run_summary.h"
 #include "experiment/sweep_run.h"
@@ -43,17 +44,8 @@ int RunBatch(std::optional<std::uint64_t> seed, const ExperimentOptions& options
   // cut the way out short.
   EndingSignals signals(EndingSignals::Afterwards::kHoldToTheEnd);
   std::optional<CsvFile> summary;
-  if (options.summaryPath) {
-    try {
-      summary.emplace(*options.summaryPath, kSummaryHeader);
-    } catch (const FatalError& error) {
-      if (EndingSignal() == 0) std::fprintf(stderr, "grumbolt: %s\n", error.what());
-      return StatusOfFailedOpen();
-    }
-  }
   SessionRecord session;
-  // The options name standard output when no file is given.
-  if (!OpenSession(session, options.csvPath, options.every)) return StatusOfFailedOpen();
+  if (const int refused = OpenBatchFiles(options, summary, session); refused != 0) return refused;
   // Without a seed the clock gives the first, and run k has that one plus k - 1, so
   // that the batch can be repeated as a whole.
   const std::uint64_t firstSeed = seed ? *seed : TimeOfDayNanos();

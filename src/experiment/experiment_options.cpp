@@ -212,7 +212,8 @@ bool Checker::Paths(ExperimentOptions& o) {
   } else if (o.batch && o.summaryPath != "-") {
     o.csvPath.emplace(1, '-');
   }
-  if (o.csvPath && o.csvPath == o.summaryPath) {
+  // Other names of one file are found once both are open; the null device takes both.
+  if (o.csvPath && o.csvPath == o.summaryPath && *o.csvPath != "/dev/null") {
     error_ = *o.csvPath == "-"
                  ? "--csv - und --summary - können nicht beide auf die Standardausgabe"
                  : "--csv und --summary nennen dieselbe Datei \"" + Printable(*o.csvPath) + "\"";
