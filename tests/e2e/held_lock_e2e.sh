@@ -42,6 +42,19 @@ release() {
 }
 e2e_on_exit() { [ -n "$holder" ] && kill "$holder" 2>/dev/null; }
 
+# Waits for the end of the background job PID (gone, or a zombie not reaped yet) and
+# sets got to its status and took to the milliseconds since SENT. One that waits on
+# the lock still after ten seconds fails the script, killed, the lock let go.
+end_of() {
+  if ! e2e_poll "! ps -o stat= -p $1 | grep -qv '^Z'" 10; then
+    kill -KILL "$1"
+    e2e_fail "the program still waits ten seconds after the signal"
+  fi
+  took=$(($(now_ms) - $2))
+  wait "$1"
+  got=$?
+}
+
 # The file is what a batch with the same seed writes up to the round of its last row.
 same_as_batch() {
   local last
@@ -63,9 +76,7 @@ while read -r signal status delay; do
   sleep "$delay"
   sent=$(now_ms)
   kill -s "$signal" "$pid"
-  wait "$pid"
-  got=$?
-  took=$(($(now_ms) - sent))
+  end_of "$pid" "$sent"
   release "$csv"
   e2e_expect_eq "exit status after SIG$signal with the lock held ($delay s)" "$status" "$got"
   [ "$took" -le "$limit_ms" ] || e2e_fail "SIG$signal with the lock held took $took ms"
@@ -87,9 +98,7 @@ hold "$csv"
 sleep 0.5
 sent=$(now_ms)
 kill -TERM "$pid"
-wait "$pid"
-got=$?
-took=$(($(now_ms) - sent))
+end_of "$pid" "$sent"
 release "$csv"
 e2e_expect_eq "exit status after SIGTERM with the lock taken midway" 143 "$got"
 [ "$took" -le "$limit_ms" ] || e2e_fail "SIGTERM with the lock taken midway took $took ms"
@@ -125,7 +134,7 @@ e2e_wait_for_eq "the pause menu's bottom line with the lock held" '╚═══�
 pid=$(e2e_pid)
 sent=$(now_ms)
 e2e_keys C-c
-e2e_wait_until "! ps -o stat= -p $pid | grep -qv '^Z'" 10
+e2e_poll "! ps -o stat= -p $pid | grep -qv '^Z'" 10 || e2e_fail "Ctrl-C with the lock held did not end the program"
 took=$(($(now_ms) - sent))
 e2e_expect_exit 130
 [ "$took" -le "$limit_ms" ] || e2e_fail "Ctrl-C with the lock held took $took ms"
