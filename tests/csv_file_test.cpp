@@ -6,13 +6,12 @@
 #include "session/csv_file.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
@@ -73,7 +72,9 @@ class HeldLock {
 
 // One byte from fd within the seconds; 0 when none came.
 char Receive(int fd, int seconds) {
-  struct pollfd watched {fd, POLLIN, 0};
+  struct pollfd watched {
+    fd, POLLIN, 0
+  };
   char byte = 0;
   if (::poll(&watched, 1, seconds * 1000) != 1 || ::read(fd, &byte, 1) != 1) return 0;
   return byte;
@@ -203,7 +204,7 @@ TEST(CsvFile, AFailedWriteKeepsEveryWholeRowThatFit) {
       }
     }
     ChildProcess writer([&] {
-      const struct rlimit limit {c.limit, c.limit};
+      const struct rlimit limit { c.limit, c.limit };
       if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 10;
       CsvFile file(path, c.header);
       try {

@@ -4,9 +4,8 @@
 #include "base/standard_descriptors.h"
 
 #include <fcntl.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -59,7 +58,8 @@ TEST(StandardDescriptors, ClosedOnesAreTakenAndFailAsClosed) {
       if (file <= STDERR_FILENO) result |= 16;
       return result;
     });
-    EXPECT_EQ(child.Wait(30), 0) << "bits: 1, 2, 4 a descriptor wrong; 8 the pipe, 16 a file on 0-2";
+    EXPECT_EQ(child.Wait(30), 0)
+        << "bits: 1, 2, 4 a descriptor wrong; 8 the pipe, 16 a file on 0-2";
   }
 }
 

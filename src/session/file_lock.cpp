@@ -33,7 +33,9 @@ struct flock Whole(short type) {
 void Pause(std::chrono::milliseconds pause) {
   const int wake = SignalWakeFd();
   if (wake >= 0) {
-    struct pollfd watched {wake, POLLIN, 0};
+    struct pollfd watched {
+      wake, POLLIN, 0
+    };
     if (::poll(&watched, 1, static_cast<int>(pause.count())) == 0) return;
     if (EndingSignal() != 0) return;
   }

@@ -16,7 +16,7 @@ class FileLock {
  public:
   enum class State : std::uint8_t {
     kHeld,
-    kBusy,    // another program holds it still: after the patience, or a signal
+    kBusy,     // another program holds it still: after the patience, or a signal
     kLockless  // the file system has no locks: go on without
   };
 

@@ -59,7 +59,7 @@ class ChildProcess {
         pid_ = -1;
         return std::nullopt;
       }
-      const struct timespec pause {0, 5'000'000};
+      const struct timespec pause { 0, 5'000'000 };
       ::nanosleep(&pause, nullptr);
     }
   }
