@@ -50,11 +50,12 @@ CsvRow RowOfRound(std::int64_t round) {
 }
 
 // The file's record lock, taken by this process: another process's lock of the file
-// is refused while it lives (a record lock belongs to its process).
+// is refused while it lives (a record lock belongs to its process). The process lets
+// it go when it closes any opening of the file, so the file is read through this one.
 class HeldLock {
  public:
   explicit HeldLock(const std::string& path)
-      : fd_(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666)) {
+      : fd_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666)) {
     struct flock whole {};
     whole.l_type = F_WRLCK;
     whole.l_whence = SEEK_SET;
@@ -65,6 +66,16 @@ class HeldLock {
   ~HeldLock() { ::close(fd_); }
   HeldLock(const HeldLock&) = delete;
   HeldLock& operator=(const HeldLock&) = delete;
+
+  std::string Contents() const {
+    std::string bytes;
+    char buffer[65536];
+    for (ssize_t n;
+         (n = ::pread(fd_, buffer, sizeof buffer, static_cast<off_t>(bytes.size()))) > 0;) {
+      bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    return bytes;
+  }
 
  private:
   int fd_;
@@ -110,10 +121,48 @@ TEST(CsvFile, RowsWaitWhileAnotherProcessHoldsTheLock) {
     const HeldLock lock(path);
     Send(toChild[1], 'l');
     ASSERT_EQ(Receive(toParent[0], 30), 'f') << "Flush waited for the lock another process holds";
-    EXPECT_EQ(Contents(path), "") << "written under another process's lock";
+    EXPECT_EQ(lock.Contents(), "") << "written under another process's lock";
   }
   Send(toChild[1], 'r');
   EXPECT_EQ(child.Wait(30), 0);
+  EXPECT_EQ(Contents(path), expected);
+  for (const int fd : {toChild[0], toChild[1], toParent[0], toParent[1]}) ::close(fd);
+}
+
+// Rows held for a lock that is never let go would grow without bound: past a few
+// megabytes they go out without it, still whole rows, and the rest follows at the end.
+TEST(CsvFile, RowsHeldPastTheirBoundGoOutWithoutTheLock) {
+  TempDirectory dir;
+  const std::string path = dir.File("rows.csv");
+  int toChild[2];
+  int toParent[2];
+  ASSERT_EQ(::pipe(toChild), 0);
+  ASSERT_EQ(::pipe(toParent), 0);
+  constexpr int kRows = 200000;  // about 7 MiB
+  std::string expected = kCsvHeader;
+  for (int round = 0; round < kRows; ++round) AppendCsvLine(expected, RowOfRound(round));
+  ChildProcess child([&] {
+    CsvFile file(path);
+    char go = 0;
+    if (::write(toParent[1], "o", 1) != 1 || ::read(toChild[0], &go, 1) != 1) return 10;
+    for (int round = 0; round < kRows; ++round) file.Add(RowOfRound(round));
+    if (::write(toParent[1], "a", 1) != 1 || ::read(toChild[0], &go, 1) != 1) return 11;
+    return file.Finish().empty() ? 0 : 12;
+  });
+  ASSERT_EQ(Receive(toParent[0], 30), 'o') << "the file did not open";
+  {
+    const HeldLock lock(path);
+    Send(toChild[1], 'l');
+    ASSERT_EQ(Receive(toParent[0], 60), 'a') << "the rows waited for the lock without bound";
+    const std::string written = lock.Contents();
+    EXPECT_GE(written.size(), std::size_t{4} << 20) << "more rows held than the bound";
+    EXPECT_LT(written.size(), expected.size());
+    EXPECT_EQ(written, expected.substr(0, written.size())) << "not the rows' start";
+    EXPECT_EQ(written.back(), '\n') << "a cut row";
+    Send(toChild[1], 'r');
+    // The last write waits a while for the lock, then goes without it too.
+    EXPECT_EQ(child.Wait(60), 0);
+  }
   EXPECT_EQ(Contents(path), expected);
   for (const int fd : {toChild[0], toChild[1], toParent[0], toParent[1]}) ::close(fd);
 }
