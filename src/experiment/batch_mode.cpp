@@ -8,12 +8,14 @@
 
 #include <cstdio>
 
+#include "base/bounded_write.h"
 #include "base/clock.h"
 #include "base/ending_signals.h"
 #include "base/exit_status.h"
 #include "base/fatal_error.h"
 #include "experiment/batch_files.h"
 #include "experiment/batch_progress.h"
+#include "experiment/repetition_stats.h"
 #include "experiment/run_summary.h"
 #include "experiment/sweep_run.h"
 #include "session/session_record.h"
@@ -44,22 +46,35 @@ int RunBatch(std::optional<std::uint64_t> seed, const ExperimentOptions& options
   // cut the way out short.
   EndingSignals signals(EndingSignals::Afterwards::kHoldToTheEnd);
   std::optional<CsvFile> summary;
+  std::optional<CsvFile> statsFile;
+  RepetitionStats stats([&](std::string_view lines) { statsFile->AddLine(lines); });
   SessionRecord session;
-  if (const int refused = OpenBatchFiles(options, summary, session); refused != 0) return refused;
+  if (const int refused = OpenBatchFiles(options, summary, statsFile, session); refused != 0) {
+    return refused;
+  }
   // Without a seed the clock gives the first, and run k has that one plus k - 1, so
   // that the batch can be repeated as a whole.
   const std::uint64_t firstSeed = seed ? *seed : TimeOfDayNanos();
   // Rows on the same terminal would run through the line: it is shown only when
   // nothing else goes there.
   const bool rowsOnTerminal =
-      (options.csvPath == "-" || options.summaryPath == "-") && ::isatty(STDOUT_FILENO) == 1;
-  BatchProgress progress(STDERR_FILENO, ::isatty(STDERR_FILENO) == 1 && !rowsOnTerminal);
+      (options.csvPath == "-" || options.summaryPath == "-" || options.statsPath == "-") &&
+      ::isatty(STDOUT_FILENO) == 1;
+  const bool errorsOnTerminal = ::isatty(STDERR_FILENO) == 1;
+  BatchProgress progress(STDERR_FILENO, errorsOnTerminal && !rowsOnTerminal);
+  ProgressLog log(STDERR_FILENO);
+  if (options.progress && !errorsOnTerminal) progress.LogTo(log);
+  // The combinations left out, named before the runs.
+  if (const std::string skipped = SkippedLines(options); !skipped.empty()) {
+    WriteWhole(STDERR_FILENO, skipped, AfterEndingSignal::kGrace);
+  }
   int status = 0;
   try {
-    const int received =
-        RunSweep({options, firstSeed, options.jobs.value_or(AvailableProcessors()), session,
-                  summary ? &*summary : nullptr, progress, [] { return EndingSignal(); }});
+    const int received = RunSweep({options, firstSeed, options.jobs.value_or(AvailableProcessors()),
+                                   session, summary ? &*summary : nullptr, progress,
+                                   [] { return EndingSignal(); }, statsFile ? &stats : nullptr});
     if (received != 0) status = ExitStatusForSignal(received);
+    if (statsFile) stats.Finish();
   } catch (const CsvReaderGone&) {
     // Told by the end alone, after the seed lines.
   } catch (const FatalError& error) {
@@ -68,11 +83,13 @@ int RunBatch(std::optional<std::uint64_t> seed, const ExperimentOptions& options
     status = 1;
   }
   progress.Erase();
+  if (options.progress && !errorsOnTerminal && status == 0) log.Finish();
   bool readerGone = false;
-  if (summary) {
-    const std::string error = summary->Finish();
-    readerGone = summary->ReaderGone();
-    if (!error.empty() && !readerGone) {
+  for (std::optional<CsvFile>* file : {&summary, &statsFile}) {
+    if (!*file) continue;
+    const std::string error = (*file)->Finish();
+    readerGone = readerGone || (*file)->ReaderGone();
+    if (!error.empty() && !(*file)->ReaderGone()) {
       std::fprintf(stderr, "grumbolt: %s\n", error.c_str());
       if (status == 0) status = 1;
     }

@@ -40,7 +40,10 @@ mkdir d|--csv d/../g.csv --summary g.csv|/dev/null|--csv "d/../g.csv" und --summ
 : >h.csv; ln h.csv hard.csv|--csv h.csv --summary hard.csv|/dev/null|--csv "h.csv" und --summary "hard.csv"
 : >out.csv|--csv /dev/stdout --summary -|out.csv|--csv "/dev/stdout" und die Standardausgabe
 : >out.csv|--csv - --summary /dev/stdout|out.csv|die Standardausgabe und --summary "/dev/stdout"
-: >s.csv|--summary s.csv|s.csv|die Standardausgabe und --summary "s.csv"
+: >s.csv|--csv - --summary s.csv|s.csv|die Standardausgabe und --summary "s.csv"
+|--csv f.csv --stats ./f.csv|/dev/null|--csv "f.csv" und --stats "./f.csv"
+: >t.csv; ln -s t.csv st.csv|--summary t.csv --stats st.csv|/dev/null|--summary "t.csv" und --stats "st.csv"
+: >out.csv|--stats /dev/stdout --summary -|out.csv|die Standardausgabe und --stats "/dev/stdout"
 : >r.csv|--csv r.csv --summary -|r.csv|--csv "r.csv" und die Standardausgabe
 EOF_CASES
 
@@ -57,7 +60,7 @@ while read -r options; do
   e2e_expect_eq "stderr of $options" "Lauf 1: --seed 1" "$(cat "$t/err")"
 done <<'EOF_CASES'
 --csv /dev/null --summary /dev/null
---csv /dev/null --summary /dev/../dev/null
+--csv /dev/null --summary /dev/../dev/null --stats /dev/null
 --csv /dev/null --summary -
 --csv a.csv --summary b.csv
 EOF_CASES
