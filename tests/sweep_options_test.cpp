@@ -130,6 +130,14 @@ TEST(SweepOptions, StopSummaryJobsAndPart) {
        3,
        7},
       {{"--batch", "--part=1/1"}, StopWhen::kNever, "-", {}, {}, 1, 1},
+      // The null device takes both.
+      {{"--batch", "--summary", "/dev/null", "--csv", "/dev/null"},
+       StopWhen::kNever,
+       "/dev/null",
+       "/dev/null",
+       {},
+       1,
+       1},
   };
   for (const Case& c : cases) {
     const CommandLine command = Parse(c.arguments);

@@ -13,6 +13,7 @@
 #include "base/ending_signals.h"
 #include "base/exit_status.h"
 #include "base/fatal_error.h"
+#include "experiment/batch_files.h"
 #include "experiment/batch_progress.h"
 #include "experiment/repetition_stats.h"
 #include "experiment/run_summary.h"
@@ -38,6 +39,22 @@ void EndAsAClosedPipeDoes() {
   ::raise(SIGPIPE);
 }
 
+// The seed of run 1 and the part's runs already done: a sweep resumed goes on with
+// the runs its files lack, from their seed; without a seed the clock gives the
+// first, and run k has that one plus k - 1, so that the batch can be repeated as a
+// whole. False, said on standard error, when the files cannot be resumed.
+bool FirstSeedAndSkip(std::optional<std::uint64_t> seed, const ExperimentOptions& options,
+                      std::uint64_t& firstSeed, std::uint64_t& skip) {
+  if (options.resume) {
+    if (const std::string error = ResumeSweepFiles(options, seed, skip); !error.empty()) {
+      std::fprintf(stderr, "grumbolt: %s\n", error.c_str());
+      return false;
+    }
+  }
+  firstSeed = seed ? *seed : TimeOfDayNanos();
+  return true;
+}
+
 }  // namespace
 
 int RunBatch(std::optional<std::uint64_t> seed, const ExperimentOptions& options) {
@@ -45,40 +62,16 @@ int RunBatch(std::optional<std::uint64_t> seed, const ExperimentOptions& options
   // to the last seed line: a signal ends the batch at once, and a second one cannot
   // cut the way out short.
   EndingSignals signals(EndingSignals::Afterwards::kHoldToTheEnd);
-  // A sweep resumed goes on with the runs its files lack, from their seed.
-  std::optional<std::uint64_t> givenSeed = seed;
+  std::uint64_t firstSeed = 0;
   std::uint64_t skip = 0;
-  if (options.resume) {
-    if (const std::string error = ResumeSweepFiles(options, givenSeed, skip); !error.empty()) {
-      std::fprintf(stderr, "grumbolt: %s\n", error.c_str());
-      return 1;
-    }
-  }
-  // Without a seed the clock gives the first, and run k has that one plus k - 1, so
-  // that the batch can be repeated as a whole.
-  const std::uint64_t firstSeed = givenSeed ? *givenSeed : TimeOfDayNanos();
+  if (!FirstSeedAndSkip(seed, options, firstSeed, skip)) return 1;
   std::optional<CsvFile> summary;
-  if (options.summaryPath) {
-    try {
-      summary.emplace(*options.summaryPath, kSummaryHeader);
-    } catch (const FatalError& error) {
-      if (EndingSignal() == 0) std::fprintf(stderr, "grumbolt: %s\n", error.what());
-      return StatusOfFailedOpen();
-    }
-  }
   std::optional<CsvFile> statsFile;
-  if (options.statsPath) {
-    try {
-      statsFile.emplace(*options.statsPath, kStatsHeader);
-    } catch (const FatalError& error) {
-      if (EndingSignal() == 0) std::fprintf(stderr, "grumbolt: %s\n", error.what());
-      return StatusOfFailedOpen();
-    }
-  }
   RepetitionStats stats([&](std::string_view lines) { statsFile->AddLine(lines); });
   SessionRecord session;
-  // The options name standard output when no file is given.
-  if (!OpenSession(session, options.csvPath, options.every)) return StatusOfFailedOpen();
+  if (const int refused = OpenBatchFiles(options, summary, statsFile, session); refused != 0) {
+    return refused;
+  }
   // Opened, the new files are still empty: each gets its record. Without one the
   // sweep still runs; only a later --resume or --join lacks it, and says so.
   if (const std::string error = RecordSweepFiles(options, firstSeed); !error.empty()) {
