@@ -206,11 +206,6 @@ std::string HelpText(std::string_view dataDirectory) {
   for (const ExperimentOption& option : ExperimentOptionList()) {
     AppendOptionHelp(out, Spellings("", option.name, option.valueName), option.help);
   }
-  out +=
-      "Am Ende steht auf der Standardfehlerausgabe der Startwert jedes Laufs\n"
-      "(\"Lauf 1: --seed 1234567\"), bei mehr als zehn Läufen eine Zeile für\n"
-      "die ganze Reihe (\"Läufe 1 bis 1000: --seed 5 bis 1004\"). Die Startwerte\n"
-      "zählen modulo 2^64: auf 18446744073709551615 folgt 0.\n";
   AppendOptionHelp(out, "--join DATEI...",
                    "fügt die Dateien der Teile einer Reihe (alle mit Zeilen\n"
                    "oder alle mit Zusammenfassungen) in der Reihenfolge der\n"
@@ -218,6 +213,11 @@ std::string HelpText(std::string_view dataDirectory) {
                    "zusammen, wie die ganze Reihe in einem Zug; weist\n"
                    "Dateien verschiedener Reihen oder Arten, fehlende,\n"
                    "doppelte und abgebrochene Läufe ab");
+  out +=
+      "Am Ende steht auf der Standardfehlerausgabe der Startwert jedes Laufs\n"
+      "(\"Lauf 1: --seed 1234567\"), bei mehr als zehn Läufen eine Zeile für\n"
+      "die ganze Reihe (\"Läufe 1 bis 1000: --seed 5 bis 1004\"). Die Startwerte\n"
+      "zählen modulo 2^64: auf 18446744073709551615 folgt 0.\n";
   out +=
       "\n"
       "Dateien: readme.txt (Taste l im Pausenmenü) und die Grafiktreiber *.BGI\n"
