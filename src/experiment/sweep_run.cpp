@@ -210,8 +210,11 @@ int RunSweep(const SweepRequest& request) {
     std::vector<std::jthread> threads;
     threads.reserve(threadCount);
     // Started one by one, each blocking the ending signals itself, with a look at
-    // them between two: a signal while a thousand start ends the sweep at once.
-    for (unsigned t = 0; t < threadCount && (signalNumber = request.endingSignal()) == 0; ++t) {
+    // them between two: a signal while many start ends the sweep at once. The first
+    // always starts, so that a signal that came while the files were opened still
+    // finds the first run begun, with its seed line and its row of round 0.
+    for (unsigned t = 0;
+         t < threadCount && (t == 0 || (signalNumber = request.endingSignal()) == 0); ++t) {
       const unsigned runsAtOnce = jobs / threadCount + (t < jobs % threadCount ? 1 : 0);
       threads.emplace_back([&, runsAtOnce, spill = spills[t].get()] {
         BlockEndingSignalsHere();
@@ -233,7 +236,8 @@ int RunSweep(const SweepRequest& request) {
     }
     request.progress.Start(TotalRounds(request.options, runs), runs.count);
     try {
-      if (signalNumber == 0) signalNumber = WriteInOrder(request, handOver, tally, runStarted);
+      signalNumber =
+          signalNumber != 0 ? signalNumber : WriteInOrder(request, handOver, tally, runStarted);
     } catch (...) {
       failure = std::current_exception();
     }
