@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "experiment/batch_progress.h"
+#include "experiment/batch_run.h"
 #include "experiment/experiment_options.h"
 #include "session/session_record.h"
 
@@ -27,6 +28,8 @@ struct SweepRequest {
   BatchProgress& progress;
   // The ending signal received so far, 0 for none; asked between the writes.
   std::function<int()> endingSignal;
+  // The loop that makes the runs' actions.
+  BatchLoop loop = BestBatchLoop();
 };
 
 // Runs the part's runs on request.jobs threads, which block the ending signals so

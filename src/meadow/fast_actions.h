@@ -1,0 +1,198 @@
+// SPDX-License-Identifier: MIT
+// The fast loop of actions: the same cells picked and changed as StepMeadow picks
+// and changes them, draw for draw, on the bordered field by the neighbourhood's
+// table, with everything the loop changes held in locals. Two ways to draw:
+// - the lanes (eight generators a block apart, see lane_draws.h), where the CPU
+//   has AVX2: the next block is drawn while this block's actions are made;
+// - the generator itself, one draw after another, everywhere else.
+// A loop of the caller's own is made by LaneActions or ScalarActions with its
+// effect in line; the lanes' loop must be compiled for AVX2 (see fast_actions.cpp).
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "meadow/bordered_field.h"
+#include "meadow/lane_draws.h"
+#include "meadow/meadow_record.h"
+#include "meadow/random.h"
+#include "meadow/rule_table.h"
+
+namespace grumbolt {
+
+enum class FastLoop { kLanes, kScalar };
+
+// Whether this CPU runs the lanes' loop (and this build has it).
+bool LanesAvailable();
+// The lanes where they run, the scalar loop elsewhere.
+FastLoop BestFastLoop();
+
+// A meadow's field, generator and counters as the fast loops hold them.
+struct FastMeadow {
+  FastLoop loop = FastLoop::kScalar;
+  BorderedField field;
+  // The generator: the lanes' draws for the lanes' loop, the core for the other.
+  LaneDraws lanes;
+  RandomCore core;
+  std::uint32_t width = 1;
+  std::uint32_t height = 1;
+  // Each counter less the field's cells of its kind, which actions do not change:
+  // the counters of a field placed with more than fit exceed its cells.
+  Population excess;
+
+  // The meadow's field, counters and generator as they stand.
+  void Start(const MeadowRecord& m, FastLoop drawing);
+  // The generator as it stands after the actions made so far.
+  RandomCore Generator() const { return loop == FastLoop::kLanes ? lanes.Exact() : core; }
+  // The counters from the field's cells.
+  Population CountedPopulation() const;
+  // The field and the generator back into the meadow (its counters are the caller's).
+  void PutInto(MeadowRecord& m) const;
+};
+
+// Up to n actions, the counters changed with them. Made by the record's loop.
+void MakeFastActions(FastMeadow& f, Population& population, std::int64_t n);
+
+// One action on the cell at this place of the field: the cell changed by the table,
+// the change added to the packed counters when kCount. Returns the table's index.
+template <bool kCount>
+[[gnu::always_inline]] inline std::uint32_t FastAction(std::uint8_t* cells, std::uint32_t offset,
+                                                       std::uint64_t& packed) {
+  std::uint8_t* const cell = cells + offset;
+  const std::uint32_t index = NeighbourhoodIndex(cell);
+  *cell = kNeighbourhoodTables.becomes[index];
+  if constexpr (kCount) packed += kNeighbourhoodTables.countDelta[index];
+  return index;
+}
+
+// Up to n actions drawn by the generator one at a time. After each,
+// effect(offset, index, packed) is called with the cell's place, the table's index
+// and the counters so far (kept only when kCount); it returns false to end there.
+// Returns the actions made.
+template <bool kCount, typename Effect>
+[[gnu::always_inline]] inline std::int64_t ScalarActions(FastMeadow& f, std::uint64_t& counters,
+                                                         std::int64_t n, Effect&& effect) {
+  std::uint8_t* const cells = f.field.Cells();
+  // In locals, which no store of a cell's byte can be taken to change.
+  RandomCore core = f.core;
+  std::uint64_t packed = counters;
+  const std::uint32_t width = f.width;
+  const std::uint32_t height = f.height;
+  std::int64_t done = 0;
+  while (done < n) {
+    const std::uint32_t x = core.Below(width) + 1;
+    const std::uint32_t y = core.Below(height) + 1;
+    const std::uint32_t offset = BorderedField::Offset(x, y);
+    const std::uint32_t index = FastAction<kCount>(cells, offset, packed);
+    ++done;
+    if (!effect(offset, index, packed)) break;
+  }
+  f.core = core;
+  counters = packed;
+  return done;
+}
+
+namespace fast_detail {
+
+// The lanes' words and their rejections, held in locals by the loop.
+struct LaneRegisters {
+  LaneWords s0, s1, s2, s3, reject;
+
+  [[gnu::always_inline]] void Load(const LaneDraws& d) {
+    std::memcpy(&s0, d.lanes[0].data(), sizeof s0);
+    std::memcpy(&s1, d.lanes[1].data(), sizeof s1);
+    std::memcpy(&s2, d.lanes[2].data(), sizeof s2);
+    std::memcpy(&s3, d.lanes[3].data(), sizeof s3);
+    reject = LaneWords{} + (d.nextRejected ? 1u : 0u);
+  }
+  [[gnu::always_inline]] void Store(LaneDraws& d) const {
+    std::memcpy(d.lanes[0].data(), &s0, sizeof s0);
+    std::memcpy(d.lanes[1].data(), &s1, sizeof s1);
+    std::memcpy(d.lanes[2].data(), &s2, sizeof s2);
+    std::memcpy(d.lanes[3].data(), &s3, sizeof s3);
+    std::uint32_t any = 0;
+    for (int lane = 0; lane < kLanes; ++lane) any |= reject[lane];
+    d.nextRejected = any != 0;
+  }
+  // Pair `step` of the next block: each lane's column and row, the eight cells'
+  // places stored side by side.
+  [[gnu::always_inline]] void Pair(std::uint16_t* next, std::uint32_t step, std::uint32_t width,
+                                   std::uint32_t height, std::uint32_t widthThreshold,
+                                   std::uint32_t heightThreshold) {
+    using Places = std::uint16_t __attribute__((vector_size(16)));
+    LaneWords xs;
+    LaneWords ys;
+    LaneStep(s0, s1, s2, s3, width, widthThreshold, reject, xs);
+    LaneStep(s0, s1, s2, s3, height, heightThreshold, reject, ys);
+    const Places places = __builtin_convertvector((xs + 1) * BorderedField::kStride + ys + 1, Places);
+    std::memcpy(next + step * kLanes, &places, sizeof places);
+  }
+};
+
+}  // namespace fast_detail
+
+// The same as ScalarActions with the lanes' draws. Only for code compiled for AVX2
+// (a function with [[gnu::target("avx2")]]), on a CPU that has it.
+template <bool kCount, typename Effect>
+[[gnu::always_inline]] inline std::int64_t LaneActions(FastMeadow& f, std::uint64_t& counters,
+                                                       std::int64_t n, Effect&& effect) {
+  LaneDraws& d = f.lanes;
+  std::uint8_t* const cells = f.field.Cells();
+  const std::uint32_t width = d.width;
+  const std::uint32_t height = d.height;
+  const std::uint32_t widthThreshold = RejectionThreshold(width);
+  const std::uint32_t heightThreshold = RejectionThreshold(height);
+  fast_detail::LaneRegisters r;
+  r.Load(d);
+  std::uint64_t packed = counters;
+  std::int64_t done = 0;
+  bool stopped = false;
+  while (done < n && !stopped) {
+    if (d.made == kBlockActions) {
+      std::uint16_t* const next = d.cells[d.current ^ 1].data();
+      for (std::uint32_t step = d.nextSteps; step < kLaneActions; ++step) {
+        r.Pair(next, step, width, height, widthThreshold, heightThreshold);
+      }
+      d.nextSteps = kLaneActions;
+      r.Store(d);
+      d.NextBlock();
+      r.Load(d);
+    }
+    // Within one lane's part of the block, whose cells lie kLanes apart.
+    const std::uint16_t* const current = d.cells[d.current].data() + BlockPlace(d.made);
+    std::uint16_t* const next = d.cells[d.current ^ 1].data();
+    std::uint32_t step = d.nextSteps;
+    const auto chunk = static_cast<std::uint32_t>(
+        std::min<std::int64_t>(n - done, kLaneActions - d.made % kLaneActions));
+    std::uint32_t k = 0;
+    // A pair of the next block's steps to every eight actions of this one: 256 pairs
+    // to the block's 2048 actions.
+    for (; k + 8 <= chunk && !stopped; k += 8) {
+      r.Pair(next, step++, width, height, widthThreshold, heightThreshold);
+#pragma GCC unroll 1
+      for (std::uint32_t i = 0; i < 8; ++i) {
+        const std::uint32_t offset = current[(k + i) * kLanes];
+        const std::uint32_t index = FastAction<kCount>(cells, offset, packed);
+        if (!effect(offset, index, packed)) {
+          stopped = true;
+          k += i + 1 - 8;
+          break;
+        }
+      }
+    }
+    for (; k < chunk && !stopped; ++k) {
+      const std::uint32_t offset = current[k * kLanes];
+      const std::uint32_t index = FastAction<kCount>(cells, offset, packed);
+      if (!effect(offset, index, packed)) stopped = true;
+    }
+    d.made += k;
+    d.nextSteps = step;
+    done += k;
+  }
+  r.Store(d);
+  counters = packed;
+  return done;
+}
+
+}  // namespace grumbolt

@@ -1,0 +1,82 @@
+// SPDX-License-Identifier: MIT
+// The lanes set from the generator by the jump table, a block made again where a
+// draw was rejected, and the generator's state after any action of a block.
+#include "meadow/lane_draws.h"
+
+#include "meadow/jump_table.h"
+
+namespace grumbolt {
+
+namespace {
+
+constexpr JumpTable kLaneJump = BuildJumpTable(kLaneDraws);
+
+// Lane 0 at core, each further lane kLaneDraws draws after the one before.
+void SetLanes(LaneDraws& d, RandomCore core) {
+  for (int lane = 0; lane < kLanes; ++lane) {
+    if (lane > 0) Jump(kLaneJump, core);
+    for (int w = 0; w < 4; ++w) d.lanes[w][lane] = core.state[w];
+  }
+}
+
+// The block's cells drawn one at a time from start, as the generator's own loop
+// draws them; returns the generator after them.
+RandomCore MakeBlockAgain(LaneDraws& d, std::uint16_t* cells, RandomCore core) {
+  for (std::uint32_t a = 0; a < kBlockActions; ++a) {
+    const std::uint32_t x = core.Below(d.width) + 1;
+    const std::uint32_t y = core.Below(d.height) + 1;
+    cells[BlockPlace(a)] = static_cast<std::uint16_t>(BorderedField::Offset(x, y));
+  }
+  return core;
+}
+
+}  // namespace
+
+void LaneDraws::Start(const RandomCore& core, std::uint32_t fieldWidth,
+                      std::uint32_t fieldHeight) {
+  width = fieldWidth;
+  height = fieldHeight;
+  current = 0;
+  made = kBlockActions;
+  currentMadeAgain = false;
+  currentStart = core;
+  nextStart = core;
+  nextSteps = 0;
+  nextRejected = false;
+  SetLanes(*this, core);
+}
+
+void LaneDraws::NextBlock() {
+  const std::uint32_t next = current ^ 1;
+  RandomCore after;
+  if (nextRejected) {
+    after = MakeBlockAgain(*this, cells[next].data(), nextStart);
+  } else {
+    for (int w = 0; w < 4; ++w) after.state[w] = lanes[w][kLanes - 1];
+  }
+  currentStart = nextStart;
+  currentMadeAgain = nextRejected;
+  current = next;
+  made = 0;
+  nextStart = after;
+  nextSteps = 0;
+  nextRejected = false;
+  SetLanes(*this, after);
+}
+
+RandomCore LaneDraws::Exact() const {
+  if (made == kBlockActions) return nextStart;
+  RandomCore core = currentStart;
+  if (currentMadeAgain) {
+    for (std::uint32_t a = 0; a < made; ++a) {
+      core.Below(width);
+      core.Below(height);
+    }
+    return core;
+  }
+  for (std::uint32_t lane = 0; lane < made / kLaneActions; ++lane) Jump(kLaneJump, core);
+  for (std::uint32_t draw = 0; draw < 2 * (made % kLaneActions); ++draw) core.Next();
+  return core;
+}
+
+}  // namespace grumbolt

@@ -1,0 +1,159 @@
+// SPDX-License-Identifier: MIT
+// The fast loops, the lanes' and the scalar one, against StepRules one action at a
+// time from the same field and generator: the same field, counters and generator
+// after every stretch, whatever the stretches' lengths, the field's size and where
+// a draw is rejected; and the jump table against the generator's own steps.
+#include "meadow/fast_actions.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "meadow/jump_table.h"
+#include "meadow/meadow.h"
+
+namespace grumbolt {
+namespace {
+
+// The generator one draw back: its step undone.
+RandomCore StepBack(RandomCore core) {
+  auto rotr = [](std::uint32_t x, int k) { return (x >> k) | (x << (32 - k)); };
+  const std::uint32_t* s = core.state;
+  const std::uint32_t bd = rotr(s[3], 11);
+  const std::uint32_t a = s[0] ^ bd;
+  const std::uint32_t y = s[1] ^ s[2];  // b ^ (b << 9)
+  const std::uint32_t b = y ^ (y << 9) ^ (y << 18) ^ (y << 27);
+  RandomCore back;
+  back.state[0] = a;
+  back.state[1] = b;
+  back.state[2] = s[1] ^ a ^ b;
+  back.state[3] = bd ^ b;
+  return back;
+}
+
+// A meadow of width x height filled at random, the counters as the cells give
+// them plus a few (as a field placed with more than fit has), the generator at
+// state.
+MeadowRecord Meadow(int width, int height, const RandomCore& state, std::uint32_t fill) {
+  MeadowRecord m;
+  m.fieldWidth = static_cast<std::uint8_t>(width);
+  m.fieldHeight = static_cast<std::uint8_t>(height);
+  std::mt19937 random(fill);
+  constexpr CellCode kCodes[] = {kEmpty, kGrass, kRabbit, kFox};
+  m.population = {3, 0, 1};
+  for (int x = 1; x <= width; ++x) {
+    for (int y = 1; y <= height; ++y) {
+      const CellCode code = kCodes[random() % 4];
+      m.grid.At(x, y) = code;
+      if (code == kGrass) ++m.population.grassCount;
+      if (code == kRabbit) ++m.population.rabbitCount;
+      if (code == kFox) ++m.population.foxCount;
+    }
+  }
+  m.random.Core() = state;
+  return m;
+}
+
+struct Loop {
+  const char* name;
+  FastLoop loop;
+};
+
+std::vector<Loop> LoopsHere() {
+  std::vector<Loop> loops = {{"scalar", FastLoop::kScalar}};
+  if (LanesAvailable()) loops.push_back({"lanes", FastLoop::kLanes});
+  return loops;
+}
+
+// Runs the stretches by StepRules and by each loop, comparing after each.
+void ExpectSameAsStepRules(MeadowRecord start, const std::vector<std::int64_t>& stretches) {
+  for (const Loop& loop : LoopsHere()) {
+    SCOPED_TRACE(loop.name);
+    MeadowRecord reference = start;
+    FastMeadow fast;
+    fast.Start(start, loop.loop);
+    Population population = start.population;
+    std::int64_t actions = 0;
+    for (const std::int64_t n : stretches) {
+      for (std::int64_t k = 0; k < n; ++k) StepRules(reference);
+      MakeFastActions(fast, population, n);
+      actions += n;
+      SCOPED_TRACE("after " + std::to_string(actions) + " actions");
+      MeadowRecord got = start;
+      fast.PutInto(got);
+      ASSERT_EQ(got.grid.cells, reference.grid.cells);
+      ASSERT_EQ(population.grassCount, reference.population.grassCount);
+      ASSERT_EQ(population.rabbitCount, reference.population.rabbitCount);
+      ASSERT_EQ(population.foxCount, reference.population.foxCount);
+      for (int w = 0; w < 4; ++w) ASSERT_EQ(got.random.Core().state[w], reference.random.Core().state[w]);
+    }
+  }
+}
+
+// Stretches that end on either side of a lane's part of a block (256 actions), a
+// block (2048), the length from which the counters come from the cells (1024),
+// and in the middle of the eight actions made to a pair of the lanes' steps.
+const std::vector<std::int64_t> kStretches = {1,    7,   8,    9,    239,  1,    255,  256,
+                                              257,  1023, 1024, 1025, 2047, 2048, 2049, 3,
+                                              5000, 8,    20000, 1,   4095, 40000};
+
+TEST(FastActions, TheActionsOfStepRulesOnEveryFieldSize) {
+  struct Case {
+    int width, height;
+  };
+  // The largest fields, one row, one column, one cell, and bounds of every kind of
+  // rejection threshold (64 and 16 have none).
+  const Case cases[] = {{80, 24}, {60, 25}, {80, 1}, {1, 25}, {1, 1}, {7, 3}, {64, 16}, {79, 13}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    RandomGenerator seeded;
+    seeded.Seed(static_cast<std::uint64_t>(c.width * 100 + c.height));
+    ExpectSameAsStepRules(Meadow(c.width, c.height, seeded.Core(), 7), kStretches);
+  }
+}
+
+// A draw of 0 is rejected by any bound that is not a power of two; the generator
+// gives it when its second word is 0. Such a state placed so many draws after the
+// start puts the rejection there: in the first draw, a column's or a row's, the
+// last of a lane's part, another lane's, the last of a block, a later block.
+TEST(FastActions, TheActionsOfStepRulesWhereADrawIsRejected) {
+  const std::int64_t drawsBefore[] = {0, 1, 511, 512, 3 * 512 + 101, 4095, 4096 + 7, 2 * 4096 + 4000};
+  for (const std::int64_t before : drawsBefore) {
+    SCOPED_TRACE("rejected after " + std::to_string(before) + " draws");
+    RandomCore rejecting;
+    rejecting.state[0] = 0x9E3779B9;
+    rejecting.state[1] = 0;
+    rejecting.state[2] = 0x7F4A7C15;
+    rejecting.state[3] = 0x2545F491;
+    RandomCore start = rejecting;
+    for (std::int64_t k = 0; k < before; ++k) start = StepBack(start);
+    RandomCore check = start;
+    for (std::int64_t k = 0; k < before; ++k) check.Next();
+    ASSERT_EQ(check.Next(), 0u);
+    // Stretches that stop within the block made again, and after it.
+    ExpectSameAsStepRules(Meadow(80, 24, start, 11), {1, 300, 1500, 2048, 3000, 9000});
+    ExpectSameAsStepRules(Meadow(60, 25, start, 12), {5000, 20000});
+  }
+}
+
+// Draws ahead by the table: the generator's own steps.
+TEST(JumpTable, MovesTheGeneratorAsManyDrawsAhead) {
+  for (const int draws : {1, 2, 33, 512}) {
+    SCOPED_TRACE(std::to_string(draws) + " draws");
+    const JumpTable table = BuildJumpTable(draws);
+    for (const std::uint64_t seed : {1u, 2u, 12345u}) {
+      RandomGenerator random;
+      random.Seed(seed);
+      RandomCore stepped = random.Core();
+      RandomCore jumped = random.Core();
+      for (int k = 0; k < draws; ++k) stepped.Next();
+      Jump(table, jumped);
+      for (int w = 0; w < 4; ++w) EXPECT_EQ(jumped.state[w], stepped.state[w]);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace grumbolt
