@@ -87,7 +87,8 @@ void ExpectSameAsStepRules(MeadowRecord start, const std::vector<std::int64_t>& 
       ASSERT_EQ(population.grassCount, reference.population.grassCount);
       ASSERT_EQ(population.rabbitCount, reference.population.rabbitCount);
       ASSERT_EQ(population.foxCount, reference.population.foxCount);
-      for (int w = 0; w < 4; ++w) ASSERT_EQ(got.random.Core().state[w], reference.random.Core().state[w]);
+      for (int w = 0; w < 4; ++w)
+        ASSERT_EQ(got.random.Core().state[w], reference.random.Core().state[w]);
     }
   }
 }
@@ -95,9 +96,9 @@ void ExpectSameAsStepRules(MeadowRecord start, const std::vector<std::int64_t>& 
 // Stretches that end on either side of a lane's part of a block (256 actions), a
 // block (2048), the length from which the counters come from the cells (1024),
 // and in the middle of the eight actions made to a pair of the lanes' steps.
-const std::vector<std::int64_t> kStretches = {1,    7,   8,    9,    239,  1,    255,  256,
-                                              257,  1023, 1024, 1025, 2047, 2048, 2049, 3,
-                                              5000, 8,    20000, 1,   4095, 40000};
+const std::vector<std::int64_t> kStretches = {1,    7,    8,     9,    239,  1,    255,  256,
+                                              257,  1023, 1024,  1025, 2047, 2048, 2049, 3,
+                                              5000, 8,    20000, 1,    4095, 40000};
 
 TEST(FastActions, TheActionsOfStepRulesOnEveryFieldSize) {
   struct Case {
@@ -119,7 +120,8 @@ TEST(FastActions, TheActionsOfStepRulesOnEveryFieldSize) {
 // start puts the rejection there: in the first draw, a column's or a row's, the
 // last of a lane's part, another lane's, the last of a block, a later block.
 TEST(FastActions, TheActionsOfStepRulesWhereADrawIsRejected) {
-  const std::int64_t drawsBefore[] = {0, 1, 511, 512, 3 * 512 + 101, 4095, 4096 + 7, 2 * 4096 + 4000};
+  const std::int64_t drawsBefore[] = {
+      0, 1, 511, 512, 3 * 512 + 101, 4095, 4096 + 7, 2 * 4096 + 4000};
   for (const std::int64_t before : drawsBefore) {
     SCOPED_TRACE("rejected after " + std::to_string(before) + " draws");
     RandomCore rejecting;

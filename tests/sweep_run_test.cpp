@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -16,8 +17,10 @@
 #include "app/command_line.h"
 #include "app/terminal_entry.h"
 #include "experiment/batch_mode.h"
+#include "experiment/batch_progress.h"
 #include "experiment/batch_run.h"
 #include "experiment/run_summary.h"
+#include "meadow/fast_actions.h"
 #include "session/session_record.h"
 #include "support/temp_directory.h"
 
@@ -251,6 +254,72 @@ TEST(SweepRun, StopConditions) {
       const int column = sum[8] == "foxes" ? 10 : 9;
       EXPECT_EQ(last[column], "0");
       EXPECT_EQ(sum[sum[8] == "foxes" ? 21 : 22], sum[7]);
+    }
+  }
+}
+
+// The batch's loops, the lanes (where the CPU has them), the scalar loop and the
+// rule table's loop, write the same rows and summaries: rows every round, every
+// few rounds and once a field's cells, runs in which a species dies out (run again
+// round by round to find its round), runs stopped by it, fields of every shape.
+TEST(SweepRun, TheSameBytesFromEveryLoop) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+  };
+  const Case cases[] = {
+      {"the largest fields, a row once a field's cells",
+       {"--width", "80,60", "--height", "24", "--runs", "2", "--rounds", "300000"}},
+      {"a row every round", {"--width", "13", "--height", "7", "--every", "1", "--rounds", "6000"}},
+      {"species dying out, watched by the summary",
+       {"--width", "20,9", "--height", "20,1", "--runs", "3", "--every", "37", "--rounds",
+        "400000"}},
+      {"stopped when one dies out",
+       {"--width", "20", "--height", "20", "--runs", "3", "--stop", "any", "--rounds", "2000000"}},
+      {"one cell, one column, one row",
+       {"--width", "1,80", "--height", "1", "--runs", "2", "--every", "1000", "--rounds", "50000"}},
+  };
+  struct Loop {
+    const char* name;
+    BatchLoop loop;
+  };
+  std::vector<Loop> loops = {{"table", BatchLoop::kTable}, {"scalar", BatchLoop::kScalar}};
+  if (LanesAvailable()) {
+    loops.push_back({"lanes", BatchLoop::kLanes});
+  } else {
+    std::printf("this CPU has no AVX2: the lanes' loop is not compared\n");
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> arguments = c.arguments;
+    arguments.insert(arguments.begin(), "--batch");
+    const std::vector<std::string_view> views(arguments.begin(), arguments.end());
+    const CommandLine command = ParseCommandLine(views);
+    ASSERT_EQ(command.action, CommandLine::Action::kRun) << command.error;
+    TempDirectory dir;
+    std::string rows, summary;
+    for (const Loop& loop : loops) {
+      SCOPED_TRACE(loop.name);
+      SessionRecord session;
+      session.csv.emplace(dir.File(std::string("rows.") + loop.name));
+      CsvFile summaryFile(dir.File(std::string("summary.") + loop.name), kSummaryHeader);
+      BatchProgress progress(-1, false);
+      SweepRequest request{command.experiment, 5, 2, session, &summaryFile, progress,
+                           [] { return 0; }};
+      request.loop = loop.loop;
+      ASSERT_EQ(RunSweep(request), 0);
+      ASSERT_EQ(session.csv->Finish(), "");
+      ASSERT_EQ(summaryFile.Finish(), "");
+      const std::string ownRows = Contents(dir.File(std::string("rows.") + loop.name));
+      const std::string ownSummary = Contents(dir.File(std::string("summary.") + loop.name));
+      if (rows.empty()) {
+        rows = ownRows;
+        summary = ownSummary;
+        ASSERT_GT(Table(dir.File("rows.table")).size(), 2u);
+        continue;
+      }
+      EXPECT_EQ(ownRows, rows);
+      EXPECT_EQ(ownSummary, summary);
     }
   }
 }

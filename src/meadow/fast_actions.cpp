@@ -16,8 +16,8 @@ constexpr auto kNoEffect = [](std::uint32_t, std::uint32_t, std::uint64_t) { ret
 
 #if defined(__x86_64__) || defined(__i386__)
 #define GRUMBOLT_HAVE_LANES 1
-[[gnu::target("avx2")]] std::int64_t RunLanes(FastMeadow& f, std::uint64_t& packed,
-                                              std::int64_t n, bool count) {
+[[gnu::target("avx2")]] std::int64_t RunLanes(FastMeadow& f, std::uint64_t& packed, std::int64_t n,
+                                              bool count) {
   return count ? LaneActions<true>(f, packed, n, kNoEffect)
                : LaneActions<false>(f, packed, n, kNoEffect);
 }

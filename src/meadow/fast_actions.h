@@ -125,7 +125,8 @@ struct LaneRegisters {
     LaneWords ys;
     LaneStep(s0, s1, s2, s3, width, widthThreshold, reject, xs);
     LaneStep(s0, s1, s2, s3, height, heightThreshold, reject, ys);
-    const Places places = __builtin_convertvector((xs + 1) * BorderedField::kStride + ys + 1, Places);
+    const Places places =
+        __builtin_convertvector((xs + 1) * BorderedField::kStride + ys + 1, Places);
     std::memcpy(next + step * kLanes, &places, sizeof places);
   }
 };

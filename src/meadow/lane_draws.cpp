@@ -32,8 +32,7 @@ RandomCore MakeBlockAgain(LaneDraws& d, std::uint16_t* cells, RandomCore core) {
 
 }  // namespace
 
-void LaneDraws::Start(const RandomCore& core, std::uint32_t fieldWidth,
-                      std::uint32_t fieldHeight) {
+void LaneDraws::Start(const RandomCore& core, std::uint32_t fieldWidth, std::uint32_t fieldHeight) {
   width = fieldWidth;
   height = fieldHeight;
   current = 0;

@@ -31,8 +31,8 @@ struct LaneDraws {
   // lanes make them (see BlockPlace): the current one, and the next, which the
   // lanes are making.
   alignas(32) std::array<std::array<std::uint16_t, kBlockActions>, 2> cells{};
-  std::uint32_t current = 0;  // which of cells is the current block
-  std::uint32_t made = 0;     // actions of the current block made
+  std::uint32_t current = 0;    // which of cells is the current block
+  std::uint32_t made = 0;       // actions of the current block made
   std::uint32_t nextSteps = 0;  // the lanes' pairs of steps made for the next block
   // Some draw of the next block could have been rejected: it is made again.
   bool nextRejected = false;
