@@ -56,39 +56,27 @@ MeadowRecord Meadow(int width, int height, const RandomCore& state, std::uint32_
   return m;
 }
 
-struct Loop {
-  const char* name;
-  FastLoop loop;
-};
-
-std::vector<Loop> LoopsHere() {
-  std::vector<Loop> loops = {{"scalar", FastLoop::kScalar}};
-  if (LanesAvailable()) loops.push_back({"lanes", FastLoop::kLanes});
-  return loops;
-}
-
-// Runs the stretches by StepRules and by each loop, comparing after each.
-void ExpectSameAsStepRules(MeadowRecord start, const std::vector<std::int64_t>& stretches) {
-  for (const Loop& loop : LoopsHere()) {
-    SCOPED_TRACE(loop.name);
-    MeadowRecord reference = start;
-    FastMeadow fast;
-    fast.Start(start, loop.loop);
-    Population population = start.population;
-    std::int64_t actions = 0;
-    for (const std::int64_t n : stretches) {
-      for (std::int64_t k = 0; k < n; ++k) StepRules(reference);
-      MakeFastActions(fast, population, n);
-      actions += n;
-      SCOPED_TRACE("after " + std::to_string(actions) + " actions");
-      MeadowRecord got = start;
-      fast.PutInto(got);
-      ASSERT_EQ(got.grid.cells, reference.grid.cells);
-      ASSERT_EQ(population.grassCount, reference.population.grassCount);
-      ASSERT_EQ(population.rabbitCount, reference.population.rabbitCount);
-      ASSERT_EQ(population.foxCount, reference.population.foxCount);
-      for (int w = 0; w < 4; ++w)
-        ASSERT_EQ(got.random.Core().state[w], reference.random.Core().state[w]);
+// Runs the stretches by StepRules and by the loop, comparing after each.
+void ExpectSameAsStepRules(FastLoop loop, MeadowRecord start,
+                           const std::vector<std::int64_t>& stretches) {
+  MeadowRecord reference = start;
+  FastMeadow fast;
+  fast.Start(start, loop);
+  Population population = start.population;
+  std::int64_t actions = 0;
+  for (const std::int64_t n : stretches) {
+    for (std::int64_t k = 0; k < n; ++k) StepRules(reference);
+    MakeFastActions(fast, population, n);
+    actions += n;
+    SCOPED_TRACE("after " + std::to_string(actions) + " actions");
+    MeadowRecord got = start;
+    fast.PutInto(got);
+    ASSERT_EQ(got.grid.cells, reference.grid.cells);
+    ASSERT_EQ(population.grassCount, reference.population.grassCount);
+    ASSERT_EQ(population.rabbitCount, reference.population.rabbitCount);
+    ASSERT_EQ(population.foxCount, reference.population.foxCount);
+    for (int w = 0; w < 4; ++w) {
+      ASSERT_EQ(got.random.Core().state[w], reference.random.Core().state[w]);
     }
   }
 }
@@ -100,7 +88,7 @@ const std::vector<std::int64_t> kStretches = {1,    7,    8,     9,    239,  1, 
                                               257,  1023, 1024,  1025, 2047, 2048, 2049, 3,
                                               5000, 8,    20000, 1,    4095, 40000};
 
-TEST(FastActions, TheActionsOfStepRulesOnEveryFieldSize) {
+void ExpectStepRulesOnEveryFieldSize(FastLoop loop) {
   struct Case {
     int width, height;
   };
@@ -111,7 +99,7 @@ TEST(FastActions, TheActionsOfStepRulesOnEveryFieldSize) {
     SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
     RandomGenerator seeded;
     seeded.Seed(static_cast<std::uint64_t>(c.width * 100 + c.height));
-    ExpectSameAsStepRules(Meadow(c.width, c.height, seeded.Core(), 7), kStretches);
+    ExpectSameAsStepRules(loop, Meadow(c.width, c.height, seeded.Core(), 7), kStretches);
   }
 }
 
@@ -119,7 +107,7 @@ TEST(FastActions, TheActionsOfStepRulesOnEveryFieldSize) {
 // gives it when its second word is 0. Such a state placed so many draws after the
 // start puts the rejection there: in the first draw, a column's or a row's, the
 // last of a lane's part, another lane's, the last of a block, a later block.
-TEST(FastActions, TheActionsOfStepRulesWhereADrawIsRejected) {
+void ExpectStepRulesWhereADrawIsRejected(FastLoop loop) {
   const std::int64_t drawsBefore[] = {
       0, 1, 511, 512, 3 * 512 + 101, 4095, 4096 + 7, 2 * 4096 + 4000};
   for (const std::int64_t before : drawsBefore) {
@@ -135,9 +123,21 @@ TEST(FastActions, TheActionsOfStepRulesWhereADrawIsRejected) {
     for (std::int64_t k = 0; k < before; ++k) check.Next();
     ASSERT_EQ(check.Next(), 0u);
     // Stretches that stop within the block made again, and after it.
-    ExpectSameAsStepRules(Meadow(80, 24, start, 11), {1, 300, 1500, 2048, 3000, 9000});
-    ExpectSameAsStepRules(Meadow(60, 25, start, 12), {5000, 20000});
+    ExpectSameAsStepRules(loop, Meadow(80, 24, start, 11), {1, 300, 1500, 2048, 3000, 9000});
+    ExpectSameAsStepRules(loop, Meadow(60, 25, start, 12), {5000, 20000});
   }
+}
+
+// The scalar loop runs on every CPU; the lanes only where it has AVX2.
+TEST(FastActions, ScalarLoopMakesTheActionsOfStepRules) {
+  ExpectStepRulesOnEveryFieldSize(FastLoop::kScalar);
+  ExpectStepRulesWhereADrawIsRejected(FastLoop::kScalar);
+}
+
+TEST(FastActions, LanesMakeTheActionsOfStepRules) {
+  if (!LanesAvailable()) GTEST_SKIP() << "this CPU has no AVX2";
+  ExpectStepRulesOnEveryFieldSize(FastLoop::kLanes);
+  ExpectStepRulesWhereADrawIsRejected(FastLoop::kLanes);
 }
 
 // Draws ahead by the table: the generator's own steps.

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -258,70 +258,59 @@ TEST(SweepRun, StopConditions) {
   }
 }
 
-// The batch's loops, the lanes (where the CPU has them), the scalar loop and the
-// rule table's loop, write the same rows and summaries: rows every round, every
-// few rounds and once a field's cells, runs in which a species dies out (run again
-// round by round to find its round), runs stopped by it, fields of every shape.
-TEST(SweepRun, TheSameBytesFromEveryLoop) {
-  struct Case {
-    const char* name;
-    std::vector<std::string> arguments;
+// The rows and the summary of a sweep of these arguments made by the loop.
+std::pair<std::string, std::string> SweepBytes(const std::vector<std::string>& sweep,
+                                               BatchLoop loop) {
+  std::vector<std::string> arguments = sweep;
+  arguments.insert(arguments.begin(), "--batch");
+  const std::vector<std::string_view> views(arguments.begin(), arguments.end());
+  const CommandLine command = ParseCommandLine(views);
+  EXPECT_EQ(command.action, CommandLine::Action::kRun) << command.error;
+  TempDirectory dir;
+  SessionRecord session;
+  session.csv.emplace(dir.File("rows.csv"));
+  CsvFile summary(dir.File("summary.csv"), kSummaryHeader);
+  BatchProgress progress(-1, false);
+  SweepRequest request{command.experiment, 5, 2, session, &summary, progress, [] { return 0; }};
+  request.loop = loop;
+  EXPECT_EQ(RunSweep(request), 0);
+  EXPECT_EQ(session.csv->Finish(), "");
+  EXPECT_EQ(summary.Finish(), "");
+  return {Contents(dir.File("rows.csv")), Contents(dir.File("summary.csv"))};
+}
+
+// The batch's fast loop writes the same rows and summaries as the rule table's
+// loop: rows every round, every few rounds and once a field's cells, runs in
+// which a species dies out (run again round by round to find its round), runs
+// stopped by it, fields of every shape.
+void ExpectTheTableLoopsBytes(BatchLoop loop) {
+  const std::vector<std::string> sweeps[] = {
+      {"--width", "80,60", "--height", "24", "--runs", "2", "--rounds", "300000"},
+      {"--width", "13", "--height", "7", "--every", "1", "--rounds", "6000"},
+      {"--width", "20,9", "--height", "20,1", "--runs", "3", "--every", "37", "--rounds", "400000"},
+      {"--width", "20", "--height", "20", "--runs", "3", "--stop", "any", "--rounds", "2000000"},
+      {"--width", "1,80", "--height", "1", "--runs", "2", "--every", "1000", "--rounds", "50000"},
   };
-  const Case cases[] = {
-      {"the largest fields, a row once a field's cells",
-       {"--width", "80,60", "--height", "24", "--runs", "2", "--rounds", "300000"}},
-      {"a row every round", {"--width", "13", "--height", "7", "--every", "1", "--rounds", "6000"}},
-      {"species dying out, watched by the summary",
-       {"--width", "20,9", "--height", "20,1", "--runs", "3", "--every", "37", "--rounds",
-        "400000"}},
-      {"stopped when one dies out",
-       {"--width", "20", "--height", "20", "--runs", "3", "--stop", "any", "--rounds", "2000000"}},
-      {"one cell, one column, one row",
-       {"--width", "1,80", "--height", "1", "--runs", "2", "--every", "1000", "--rounds", "50000"}},
-  };
-  struct Loop {
-    const char* name;
-    BatchLoop loop;
-  };
-  std::vector<Loop> loops = {{"table", BatchLoop::kTable}, {"scalar", BatchLoop::kScalar}};
-  if (LanesAvailable()) {
-    loops.push_back({"lanes", BatchLoop::kLanes});
-  } else {
-    std::printf("this CPU has no AVX2: the lanes' loop is not compared\n");
+  for (const auto& sweep : sweeps) {
+    std::string name;
+    for (const std::string& argument : sweep) name += argument + " ";
+    SCOPED_TRACE(name);
+    const auto [rows, summary] = SweepBytes(sweep, BatchLoop::kTable);
+    ASSERT_GT(std::count(rows.begin(), rows.end(), '\n'), 2);
+    const auto [ownRows, ownSummary] = SweepBytes(sweep, loop);
+    EXPECT_EQ(ownRows, rows);
+    EXPECT_EQ(ownSummary, summary);
   }
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::vector<std::string> arguments = c.arguments;
-    arguments.insert(arguments.begin(), "--batch");
-    const std::vector<std::string_view> views(arguments.begin(), arguments.end());
-    const CommandLine command = ParseCommandLine(views);
-    ASSERT_EQ(command.action, CommandLine::Action::kRun) << command.error;
-    TempDirectory dir;
-    std::string rows, summary;
-    for (const Loop& loop : loops) {
-      SCOPED_TRACE(loop.name);
-      SessionRecord session;
-      session.csv.emplace(dir.File(std::string("rows.") + loop.name));
-      CsvFile summaryFile(dir.File(std::string("summary.") + loop.name), kSummaryHeader);
-      BatchProgress progress(-1, false);
-      SweepRequest request{command.experiment, 5, 2, session, &summaryFile, progress,
-                           [] { return 0; }};
-      request.loop = loop.loop;
-      ASSERT_EQ(RunSweep(request), 0);
-      ASSERT_EQ(session.csv->Finish(), "");
-      ASSERT_EQ(summaryFile.Finish(), "");
-      const std::string ownRows = Contents(dir.File(std::string("rows.") + loop.name));
-      const std::string ownSummary = Contents(dir.File(std::string("summary.") + loop.name));
-      if (rows.empty()) {
-        rows = ownRows;
-        summary = ownSummary;
-        ASSERT_GT(Table(dir.File("rows.table")).size(), 2u);
-        continue;
-      }
-      EXPECT_EQ(ownRows, rows);
-      EXPECT_EQ(ownSummary, summary);
-    }
-  }
+}
+
+// The scalar loop runs on every CPU; the lanes only where it has AVX2.
+TEST(SweepRun, TheScalarLoopWritesTheTableLoopsBytes) {
+  ExpectTheTableLoopsBytes(BatchLoop::kScalar);
+}
+
+TEST(SweepRun, TheLanesWriteTheTableLoopsBytes) {
+  if (!LanesAvailable()) GTEST_SKIP() << "this CPU has no AVX2";
+  ExpectTheTableLoopsBytes(BatchLoop::kLanes);
 }
 
 // A file whose first line is another header is left as it is: exit 1.
