@@ -30,8 +30,27 @@ class BorderedField {
   void Take(const MeadowGrid& grid, int width, int height);
   // Back into the grid: the cells of the field of width x height.
   void PutInto(MeadowGrid& grid, int width, int height) const;
-  // The cells of each kind (all cells outside the field are empty).
-  Population Count() const;
+  // The cells of each kind (all cells outside the field are empty). In line, so
+  // that a loop compiled for wider vectors counts with them too.
+  [[gnu::always_inline]] Population Count() const {
+    // A column at a time, each kind's bit of each row added into a byte of its
+    // sum, which 82 columns cannot overflow.
+    using Column = std::uint8_t __attribute__((vector_size(kStride)));
+    Column sums[3] = {};
+    for (int x = 0; x < kColumns; ++x) {
+      Column column;
+      std::memcpy(&column, cells_.data() + x * kStride, sizeof column);
+      sums[0] += column & 1;
+      sums[1] += (column >> 1) & 1;
+      sums[2] += column >> 2;
+    }
+    int totals[3] = {0, 0, 0};
+    for (int kind = 0; kind < 3; ++kind) {
+      for (int row = 0; row < kStride; ++row) totals[kind] += sums[kind][row];
+    }
+    return {static_cast<std::uint16_t>(totals[0]), static_cast<std::uint16_t>(totals[1]),
+            static_cast<std::uint16_t>(totals[2])};
+  }
 
   std::uint8_t* Cells() { return cells_.data(); }
   OneHot At(int x, int y) const { return cells_[Offset(x, y)]; }

@@ -16,22 +16,27 @@ constexpr auto kNoEffect = [](std::uint32_t, std::uint32_t, std::uint64_t) { ret
 
 #if defined(__x86_64__) || defined(__i386__)
 #define GRUMBOLT_HAVE_LANES 1
-[[gnu::target("avx2")]] std::int64_t RunLanes(FastMeadow& f, std::uint64_t& packed, std::int64_t n,
-                                              bool count) {
-  return count ? LaneActions<true>(f, packed, n, kNoEffect)
-               : LaneActions<false>(f, packed, n, kNoEffect);
+[[gnu::target("avx2")]] void RunLanes(FastMeadow& f, Population& population, std::int64_t n) {
+  std::uint64_t packed = PackedCounters::Pack(population);
+  if (n < kCountedFromCells) {
+    LaneActions<true>(f, packed, n, kNoEffect);
+    population = PackedCounters::Unpack(packed);
+  } else {
+    LaneActions<false>(f, packed, n, kNoEffect);
+    population = f.CountedPopulation();
+  }
 }
 #endif
 
-std::int64_t RunScalar(FastMeadow& f, std::uint64_t& packed, std::int64_t n, bool count) {
-  return count ? ScalarActions<true>(f, packed, n, kNoEffect)
-               : ScalarActions<false>(f, packed, n, kNoEffect);
-}
-
-Population Plus(const Population& a, const Population& b) {
-  return {static_cast<std::uint16_t>(a.grassCount + b.grassCount),
-          static_cast<std::uint16_t>(a.rabbitCount + b.rabbitCount),
-          static_cast<std::uint16_t>(a.foxCount + b.foxCount)};
+void RunScalar(FastMeadow& f, Population& population, std::int64_t n) {
+  std::uint64_t packed = PackedCounters::Pack(population);
+  if (n < kCountedFromCells) {
+    ScalarActions<true>(f, packed, n, kNoEffect);
+    population = PackedCounters::Unpack(packed);
+  } else {
+    ScalarActions<false>(f, packed, n, kNoEffect);
+    population = f.CountedPopulation();
+  }
 }
 
 }  // namespace
@@ -61,28 +66,19 @@ void FastMeadow::Start(const MeadowRecord& m, FastLoop drawing) {
   if (loop == FastLoop::kLanes) lanes.Start(core, width, height);
 }
 
-Population FastMeadow::CountedPopulation() const {
-  return Plus(field.Count(), excess);
-}
-
 void FastMeadow::PutInto(MeadowRecord& m) const {
   field.PutInto(m.grid, static_cast<int>(width), static_cast<int>(height));
   m.random.Core() = Generator();
 }
 
 void MakeFastActions(FastMeadow& f, Population& population, std::int64_t n) {
-  const bool count = n < kCountedFromCells;
-  std::uint64_t packed = PackedCounters::Pack(population);
 #ifdef GRUMBOLT_HAVE_LANES
   if (f.loop == FastLoop::kLanes) {
-    RunLanes(f, packed, n, count);
-  } else {
-    RunScalar(f, packed, n, count);
+    RunLanes(f, population, n);
+    return;
   }
-#else
-  RunScalar(f, packed, n, count);
 #endif
-  population = count ? PackedCounters::Unpack(packed) : f.CountedPopulation();
+  RunScalar(f, population, n);
 }
 
 }  // namespace grumbolt

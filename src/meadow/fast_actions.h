@@ -45,8 +45,13 @@ struct FastMeadow {
   void Start(const MeadowRecord& m, FastLoop drawing);
   // The generator as it stands after the actions made so far.
   RandomCore Generator() const { return loop == FastLoop::kLanes ? lanes.Exact() : core; }
-  // The counters from the field's cells.
-  Population CountedPopulation() const;
+  // The counters from the field's cells. In line, for the loops' own vectors.
+  [[gnu::always_inline]] Population CountedPopulation() const {
+    const Population cells = field.Count();
+    return {static_cast<std::uint16_t>(cells.grassCount + excess.grassCount),
+            static_cast<std::uint16_t>(cells.rabbitCount + excess.rabbitCount),
+            static_cast<std::uint16_t>(cells.foxCount + excess.foxCount)};
+  }
   // The field and the generator back into the meadow (its counters are the caller's).
   void PutInto(MeadowRecord& m) const;
 };
@@ -95,38 +100,35 @@ template <bool kCount, typename Effect>
 
 namespace fast_detail {
 
-// The lanes' words and their rejections, held in locals by the loop.
+// The lanes' words and doubts, held in locals by the loop.
 struct LaneRegisters {
-  LaneWords s0, s1, s2, s3, reject;
+  LaneWords s0, s1, s2, s3, columnDoubt, rowDoubt;
 
   [[gnu::always_inline]] void Load(const LaneDraws& d) {
     std::memcpy(&s0, d.lanes[0].data(), sizeof s0);
     std::memcpy(&s1, d.lanes[1].data(), sizeof s1);
     std::memcpy(&s2, d.lanes[2].data(), sizeof s2);
     std::memcpy(&s3, d.lanes[3].data(), sizeof s3);
-    reject = LaneWords{} + (d.nextRejected ? 1u : 0u);
+    std::memcpy(&columnDoubt, d.columnDoubt.data(), sizeof columnDoubt);
+    std::memcpy(&rowDoubt, d.rowDoubt.data(), sizeof rowDoubt);
   }
   [[gnu::always_inline]] void Store(LaneDraws& d) const {
     std::memcpy(d.lanes[0].data(), &s0, sizeof s0);
     std::memcpy(d.lanes[1].data(), &s1, sizeof s1);
     std::memcpy(d.lanes[2].data(), &s2, sizeof s2);
     std::memcpy(d.lanes[3].data(), &s3, sizeof s3);
-    std::uint32_t any = 0;
-    for (int lane = 0; lane < kLanes; ++lane) any |= reject[lane];
-    d.nextRejected = any != 0;
+    std::memcpy(d.columnDoubt.data(), &columnDoubt, sizeof columnDoubt);
+    std::memcpy(d.rowDoubt.data(), &rowDoubt, sizeof rowDoubt);
   }
   // Pair `step` of the next block: each lane's column and row, the eight cells'
   // places stored side by side.
-  [[gnu::always_inline]] void Pair(std::uint16_t* next, std::uint32_t step, std::uint32_t width,
-                                   std::uint32_t height, std::uint32_t widthThreshold,
-                                   std::uint32_t heightThreshold) {
-    using Places = std::uint16_t __attribute__((vector_size(16)));
+  [[gnu::always_inline]] void Pair(std::uint32_t* next, std::uint32_t step, std::uint32_t width,
+                                   std::uint32_t height) {
     LaneWords xs;
     LaneWords ys;
-    LaneStep(s0, s1, s2, s3, width, widthThreshold, reject, xs);
-    LaneStep(s0, s1, s2, s3, height, heightThreshold, reject, ys);
-    const Places places =
-        __builtin_convertvector((xs + 1) * BorderedField::kStride + ys + 1, Places);
+    LaneStep(s0, s1, s2, s3, width, columnDoubt, xs);
+    LaneStep(s0, s1, s2, s3, height, rowDoubt, ys);
+    const LaneWords places = (xs + 1) * BorderedField::kStride + ys + 1;
     std::memcpy(next + step * kLanes, &places, sizeof places);
   }
 };
@@ -142,8 +144,6 @@ template <bool kCount, typename Effect>
   std::uint8_t* const cells = f.field.Cells();
   const std::uint32_t width = d.width;
   const std::uint32_t height = d.height;
-  const std::uint32_t widthThreshold = RejectionThreshold(width);
-  const std::uint32_t heightThreshold = RejectionThreshold(height);
   fast_detail::LaneRegisters r;
   r.Load(d);
   std::uint64_t packed = counters;
@@ -151,9 +151,9 @@ template <bool kCount, typename Effect>
   bool stopped = false;
   while (done < n && !stopped) {
     if (d.made == kBlockActions) {
-      std::uint16_t* const next = d.cells[d.current ^ 1].data();
+      std::uint32_t* const next = d.cells[d.current ^ 1].data();
       for (std::uint32_t step = d.nextSteps; step < kLaneActions; ++step) {
-        r.Pair(next, step, width, height, widthThreshold, heightThreshold);
+        r.Pair(next, step, width, height);
       }
       d.nextSteps = kLaneActions;
       r.Store(d);
@@ -161,8 +161,8 @@ template <bool kCount, typename Effect>
       r.Load(d);
     }
     // Within one lane's part of the block, whose cells lie kLanes apart.
-    const std::uint16_t* const current = d.cells[d.current].data() + BlockPlace(d.made);
-    std::uint16_t* const next = d.cells[d.current ^ 1].data();
+    const std::uint32_t* place = d.cells[d.current].data() + BlockPlace(d.made);
+    std::uint32_t* const next = d.cells[d.current ^ 1].data();
     std::uint32_t step = d.nextSteps;
     const auto chunk = static_cast<std::uint32_t>(
         std::min<std::int64_t>(n - done, kLaneActions - d.made % kLaneActions));
@@ -170,10 +170,10 @@ template <bool kCount, typename Effect>
     // A pair of the next block's steps to every eight actions of this one: 256 pairs
     // to the block's 2048 actions.
     for (; k + 8 <= chunk && !stopped; k += 8) {
-      r.Pair(next, step++, width, height, widthThreshold, heightThreshold);
-#pragma GCC unroll 1
-      for (std::uint32_t i = 0; i < 8; ++i) {
-        const std::uint32_t offset = current[(k + i) * kLanes];
+      r.Pair(next, step++, width, height);
+#pragma GCC unroll 8
+      for (std::uint32_t i = 0; i < 8; ++i, place += kLanes) {
+        const std::uint32_t offset = *place;
         const std::uint32_t index = FastAction<kCount>(cells, offset, packed);
         if (!effect(offset, index, packed)) {
           stopped = true;
@@ -182,8 +182,8 @@ template <bool kCount, typename Effect>
         }
       }
     }
-    for (; k < chunk && !stopped; ++k) {
-      const std::uint32_t offset = current[k * kLanes];
+    for (; k < chunk && !stopped; ++k, place += kLanes) {
+      const std::uint32_t offset = *place;
       const std::uint32_t index = FastAction<kCount>(cells, offset, packed);
       if (!effect(offset, index, packed)) stopped = true;
     }

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "meadow/random.h"
 
@@ -41,14 +42,17 @@ constexpr JumpTable BuildJumpTable(int draws) {
   return table;
 }
 
-// The generator as it stands after the table's draws.
+// The generator as it stands after the table's draws: the four words xor-ed as one.
 inline void Jump(const JumpTable& table, RandomCore& core) {
-  std::uint32_t out[4] = {0, 0, 0, 0};
+  using Words = std::uint32_t __attribute__((vector_size(16)));
+  Words out = {0, 0, 0, 0};
   for (int p = 0; p < 32; ++p) {
-    const auto& piece = table.pieces[p][core.state[p / 8] >> (4 * (p % 8)) & 15];
-    for (int w = 0; w < 4; ++w) out[w] ^= piece[w];
+    Words piece;
+    std::memcpy(&piece, table.pieces[p][core.state[p / 8] >> (4 * (p % 8)) & 15].data(),
+                sizeof piece);
+    out ^= piece;
   }
-  for (int w = 0; w < 4; ++w) core.state[w] = out[w];
+  std::memcpy(core.state, &out, sizeof out);
 }
 
 }  // namespace grumbolt

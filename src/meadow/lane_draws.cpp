@@ -11,8 +11,11 @@ namespace {
 
 constexpr JumpTable kLaneJump = BuildJumpTable(kLaneDraws);
 
-// Lane 0 at core, each further lane kLaneDraws draws after the one before.
+// Lane 0 at core, each further lane kLaneDraws draws after the one before, no
+// doubt yet.
 void SetLanes(LaneDraws& d, RandomCore core) {
+  d.columnDoubt.fill(~0u);
+  d.rowDoubt.fill(~0u);
   for (int lane = 0; lane < kLanes; ++lane) {
     if (lane > 0) Jump(kLaneJump, core);
     for (int w = 0; w < 4; ++w) d.lanes[w][lane] = core.state[w];
@@ -21,11 +24,11 @@ void SetLanes(LaneDraws& d, RandomCore core) {
 
 // The block's cells drawn one at a time from start, as the generator's own loop
 // draws them; returns the generator after them.
-RandomCore MakeBlockAgain(LaneDraws& d, std::uint16_t* cells, RandomCore core) {
+RandomCore MakeBlockAgain(LaneDraws& d, std::uint32_t* cells, RandomCore core) {
   for (std::uint32_t a = 0; a < kBlockActions; ++a) {
     const std::uint32_t x = core.Below(d.width) + 1;
     const std::uint32_t y = core.Below(d.height) + 1;
-    cells[BlockPlace(a)] = static_cast<std::uint16_t>(BorderedField::Offset(x, y));
+    cells[BlockPlace(a)] = BorderedField::Offset(x, y);
   }
   return core;
 }
@@ -41,25 +44,24 @@ void LaneDraws::Start(const RandomCore& core, std::uint32_t fieldWidth, std::uin
   currentStart = core;
   nextStart = core;
   nextSteps = 0;
-  nextRejected = false;
   SetLanes(*this, core);
 }
 
 void LaneDraws::NextBlock() {
   const std::uint32_t next = current ^ 1;
+  const bool again = Doubtful(columnDoubt, width) || Doubtful(rowDoubt, height);
   RandomCore after;
-  if (nextRejected) {
+  if (again) {
     after = MakeBlockAgain(*this, cells[next].data(), nextStart);
   } else {
     for (int w = 0; w < 4; ++w) after.state[w] = lanes[w][kLanes - 1];
   }
   currentStart = nextStart;
-  currentMadeAgain = nextRejected;
+  currentMadeAgain = again;
   current = next;
   made = 0;
   nextStart = after;
   nextSteps = 0;
-  nextRejected = false;
   SetLanes(*this, after);
 }
 

@@ -3,7 +3,7 @@
 // lane i of a block starts i * kLaneDraws draws after lane 0 (by the jump table),
 // and each lane makes its draws in turn, x then y, so that one step of the eight
 // lanes gives eight actions' columns, the next their rows. A block in which a draw
-// could have been rejected is made again by the generator's own loop, and the next
+// may be wrong or rejected is made again by the generator's own loop, and the next
 // block starts where that one ended: the cells are the ones the generator, drawn
 // one at a time, would pick.
 #pragma once
@@ -30,12 +30,14 @@ struct LaneDraws {
   // The cells of two blocks, as places in the bordered field, in the order the
   // lanes make them (see BlockPlace): the current one, and the next, which the
   // lanes are making.
-  alignas(32) std::array<std::array<std::uint16_t, kBlockActions>, 2> cells{};
+  alignas(32) std::array<std::array<std::uint32_t, kBlockActions>, 2> cells{};
   std::uint32_t current = 0;    // which of cells is the current block
   std::uint32_t made = 0;       // actions of the current block made
   std::uint32_t nextSteps = 0;  // the lanes' pairs of steps made for the next block
-  // Some draw of the next block could have been rejected: it is made again.
-  bool nextRejected = false;
+  // For the next block's columns and rows: the least doubt of their draws so far
+  // (see LaneStep), which tells whether the block is made again.
+  alignas(32) std::array<std::uint32_t, kLanes> columnDoubt{};
+  alignas(32) std::array<std::uint32_t, kLanes> rowDoubt{};
   bool currentMadeAgain = false;
   // Where the current and the next block start.
   RandomCore currentStart;
@@ -49,7 +51,7 @@ struct LaneDraws {
   // The generator after the actions made so far.
   RandomCore Exact() const;
   // The next block made current, once all its steps are made: made again if some
-  // draw of it could have been rejected, and the lanes set for the block after.
+  // draw of it may be wrong or rejected, and the lanes set for the block after.
   void NextBlock();
 };
 
@@ -59,19 +61,22 @@ constexpr std::uint32_t BlockPlace(std::uint32_t action) {
   return action % kLaneActions * kLanes + action / kLaneActions;
 }
 
-// Not the generator of a block but its thresholds of rejection: a draw whose
-// product with the bound has low 32 bits below them is rejected.
-constexpr std::uint32_t RejectionThreshold(std::uint32_t n) {
-  return (0u - n) % n;
-}
-
 // One step of the eight lanes' generators, the lanes' words in s0 to s3: into
-// drawn the eight draws' bounded values below n, and reject set in each lane where
-// the draw would have been rejected. (Given back by reference: a vector returned
-// by value would be passed differently by code compiled for AVX and without.)
+// drawn the eight draws' values below n (at most 128), as the top word of the
+// draw times n, and into doubt the least so far of what tells whether they may be
+// wrong. (Given back by reference: a vector returned by value would be passed
+// differently by code compiled for AVX and without.)
+//
+// The draw r is 256 a + b with b below 256; p = a n fits in 31 bits. The product
+// r n is 256 p + b n, where b n is below 256 n: its top word is p's top 8 bits
+// unless the low 24 bits of p, L, are at least 2^24 - n (a carry); and without
+// the carry its low word is at least 256 L, no rejection (which needs a low word
+// below n) unless L is 0. So the value is right and not rejected unless L + n,
+// taken in 24 bits, is at most n: doubt keeps the least of it (shifted to the
+// top), and a block whose doubt is at most n << 8 is made again.
 [[gnu::always_inline]] inline void LaneStep(LaneWords& s0, LaneWords& s1, LaneWords& s2,
-                                            LaneWords& s3, std::uint32_t n, std::uint32_t threshold,
-                                            LaneWords& reject, LaneWords& drawn) {
+                                            LaneWords& s3, std::uint32_t n, LaneWords& doubt,
+                                            LaneWords& drawn) {
   const LaneWords times5 = s1 + (s1 << 2);
   const LaneWords rotated = (times5 << 7) | (times5 >> 25);
   const LaneWords result = rotated + (rotated << 3);
@@ -82,12 +87,17 @@ constexpr std::uint32_t RejectionThreshold(std::uint32_t n) {
   s0 ^= s3;
   s2 ^= t;
   s3 = (s3 << 11) | (s3 >> 21);
-  // The product's high word from two products that fit in 32 bits: the draw's top
-  // 24 bits times n, and its low 8 bits times n over 256, whose fraction cannot
-  // carry into the high word.
-  const LaneWords low = result * n;
-  reject |= (LaneWords)(low < threshold);
-  drawn = ((result >> 8) * n + (((result & 255) * n) >> 8)) >> 24;
+  const LaneWords p = (result >> 8) * n;
+  drawn = p >> 24;
+  const LaneWords tail = (p + n) << 8;
+  doubt = tail < doubt ? tail : doubt;
+}
+
+// Whether a doubt of draws below n says that they must be made again.
+inline bool Doubtful(const std::array<std::uint32_t, kLanes>& doubt, std::uint32_t n) {
+  bool doubtful = false;
+  for (const std::uint32_t lane : doubt) doubtful |= lane <= n << 8;
+  return doubtful;
 }
 
 }  // namespace grumbolt
