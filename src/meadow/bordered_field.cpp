@@ -5,15 +5,15 @@
 namespace grumbolt {
 
 void BorderedField::Take(const MeadowGrid& grid, int width, int height) {
-  cells_.fill(kOneHotEmpty);
+  cells_.fill(kFastEmpty);
   for (int x = 1; x <= width; ++x) {
-    for (int y = 1; y <= height; ++y) cells_[Offset(x, y)] = OneHotOf(grid.At(x, y));
+    for (int y = 1; y <= height; ++y) cells_[Offset(x, y)] = FastCellOf(grid.At(x, y));
   }
 }
 
 void BorderedField::PutInto(MeadowGrid& grid, int width, int height) const {
   for (int x = 1; x <= width; ++x) {
-    for (int y = 1; y <= height; ++y) grid.At(x, y) = CodeOfOneHot(At(x, y));
+    for (int y = 1; y <= height; ++y) grid.At(x, y) = CodeOfFastCell(At(x, y));
   }
 }
 

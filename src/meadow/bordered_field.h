@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
-// The field for the fast loops: one-hot codes column by column, 32 bytes to a
+// The field for the fast loops: a byte a cell, column by column, 32 bytes to a
 // column with empty rows above and below the field, so that a cell and the cells
 // above and below it are one 32-bit load, and its left and right neighbours lie 32
-// bytes away. From that word and those two bytes comes the index of the rules'
-// table, without a test of the field's bounds.
+// bytes away. A cell holds its kind as a power of five (empty 0, grass 1, rabbit
+// 5, fox 25), so that the sum of four neighbours, at most 100, tells how many of
+// each kind stand beside it, and the sums of a word's bytes cannot carry into one
+// another. From that word and those two bytes comes the index of the rules' table,
+// without a test of the field's bounds.
 #pragma once
 
 #include <array>
@@ -14,6 +17,27 @@
 #include "meadow/rule_table.h"
 
 namespace grumbolt {
+
+// A cell of the bordered field.
+using FastCell = std::uint8_t;
+inline constexpr FastCell kFastEmpty = 0;
+inline constexpr FastCell kFastGrass = 1;
+inline constexpr FastCell kFastRabbit = 5;
+inline constexpr FastCell kFastFox = 25;
+
+constexpr FastCell FastCellOf(CellCode code) {
+  return code == kGrass    ? kFastGrass
+         : code == kRabbit ? kFastRabbit
+         : code == kFox    ? kFastFox
+                           : kFastEmpty;
+}
+
+constexpr CellCode CodeOfFastCell(FastCell tally) {
+  return tally == kFastGrass    ? kGrass
+         : tally == kFastRabbit ? kRabbit
+         : tally == kFastFox    ? kFox
+                                : kEmpty;
+}
 
 class BorderedField {
  public:
@@ -33,60 +57,78 @@ class BorderedField {
   // The cells of each kind (all cells outside the field are empty). In line, so
   // that a loop compiled for wider vectors counts with them too.
   [[gnu::always_inline]] Population Count() const {
-    // A column at a time, each kind's bit of each row added into a byte of its
-    // sum, which 82 columns cannot overflow.
-    using Column = std::uint8_t __attribute__((vector_size(kStride)));
-    Column sums[3] = {};
-    for (int x = 0; x < kColumns; ++x) {
-      Column column;
-      std::memcpy(&column, cells_.data() + x * kStride, sizeof column);
-      sums[0] += column & 1;
-      sums[1] += (column >> 1) & 1;
-      sums[2] += column >> 2;
+    // Sixteen rows at a time (a vector every CPU of this kind has), each kind's
+    // cells added into a byte of its sum, which 164 half columns cannot overflow.
+    using Rows = std::uint8_t __attribute__((vector_size(16)));
+    Rows sums[3] = {};
+    for (std::size_t at = 0; at < cells_.size(); at += sizeof(Rows)) {
+      Rows rows;
+      std::memcpy(&rows, cells_.data() + at, sizeof rows);
+      sums[0] -= rows == kFastGrass;
+      sums[1] -= rows == kFastRabbit;
+      sums[2] -= rows == kFastFox;
     }
     int totals[3] = {0, 0, 0};
     for (int kind = 0; kind < 3; ++kind) {
-      for (int row = 0; row < kStride; ++row) totals[kind] += sums[kind][row];
+      for (std::size_t row = 0; row < sizeof(Rows); ++row) totals[kind] += sums[kind][row];
     }
     return {static_cast<std::uint16_t>(totals[0]), static_cast<std::uint16_t>(totals[1]),
             static_cast<std::uint16_t>(totals[2])};
   }
 
-  std::uint8_t* Cells() { return cells_.data(); }
-  OneHot At(int x, int y) const { return cells_[Offset(x, y)]; }
+  FastCell* Cells() { return cells_.data(); }
+  FastCell At(int x, int y) const { return cells_[Offset(x, y)]; }
 
  private:
-  std::array<std::uint8_t, kColumns * kStride> cells_{};
+  std::array<FastCell, kColumns * kStride> cells_{};
 };
 
-// The index for the cell at this place: the cell in the middle byte of the word
-// that begins two rows above it, the four neighbours or-ed into the low byte.
-// Cell codes use bits 0 to 2 alone, so the index is the cell's code times 256 plus
-// the neighbours' mask.
-[[gnu::always_inline]] inline std::uint32_t NeighbourhoodIndex(const std::uint8_t* cell) {
+// The index for the cell at this place: the cell plus 256 times its four
+// neighbours' sum. The word from the row above holds above, cell, below and the
+// row after; the sides added to its low byte and the word shifted up by two
+// bytes, then added to it, put the four neighbours' sum in its third byte.
+[[gnu::always_inline]] inline std::uint32_t NeighbourhoodIndex(const FastCell* cell) {
   std::uint32_t word;
-  std::memcpy(&word, cell - 2, sizeof word);  // the rows above-above, above, the cell, below
-  const std::uint32_t sides = cell[-BorderedField::kStride] | cell[BorderedField::kStride];
-  return ((word >> 8) | (word >> 24) | sides) & 0x707;
+  std::memcpy(&word, cell - 1, sizeof word);
+  const std::uint32_t sides = cell[-BorderedField::kStride] + cell[BorderedField::kStride];
+  return static_cast<std::uint16_t>((word + ((word + sides) << 16)) >> 8);
 }
 
-inline constexpr std::uint32_t kNeighbourhoodIndices = (std::uint32_t{kOneHotFox} << 8 | 7) + 1;
+inline constexpr std::uint32_t kNeighbourhoodIndices = kFastFox + 256 * 4 * kFastFox + 1;
 
-// What the rule table says for each index: the cell afterwards, and the change of
-// the packed counters. Built from the rule table, which the rules build.
+// A change of the counters by a cell's change, indexed by the cell before times 32
+// plus the cell after.
+constexpr std::uint32_t ChangeIndex(FastCell before, FastCell after) {
+  return std::uint32_t{before} << 5 | after;
+}
+inline constexpr std::uint32_t kChangeIndices = ChangeIndex(kFastFox, kFastFox) + 1;
+
+// What the rule table says for each index: the cell afterwards; and for each change
+// of a cell the change of the packed counters. Built from the rule table, which the
+// rules build.
 struct NeighbourhoodTables {
-  std::array<std::uint8_t, kNeighbourhoodIndices> becomes{};
-  std::array<std::uint64_t, kNeighbourhoodIndices> countDelta{};
+  std::array<FastCell, kNeighbourhoodIndices> becomes{};
+  std::array<std::uint64_t, kChangeIndices> countDelta{};
 };
 
 constexpr NeighbourhoodTables BuildNeighbourhoodTables() {
   NeighbourhoodTables tables;
-  for (const OneHot cell : {kOneHotEmpty, kOneHotGrass, kOneHotRabbit, kOneHotFox}) {
-    for (unsigned mask = 0; mask < (1u << kMaskBits); ++mask) {
-      const RuleEntry& entry = kRuleTable[static_cast<std::size_t>(RuleIndex(cell, mask))];
-      const std::uint32_t index = std::uint32_t{cell} << 8 | mask;
-      tables.becomes[index] = entry.becomes;
-      tables.countDelta[index] = entry.countDelta;
+  constexpr OneHot kKinds[] = {kOneHotEmpty, kOneHotGrass, kOneHotRabbit, kOneHotFox};
+  for (const OneHot cell : kKinds) {
+    const FastCell tally = FastCellOf(CodeOfOneHot(cell));
+    // Every number of grass, rabbit and fox neighbours, four at most in all.
+    for (unsigned grass = 0; grass <= 4; ++grass) {
+      for (unsigned rabbits = 0; grass + rabbits <= 4; ++rabbits) {
+        for (unsigned foxes = 0; grass + rabbits + foxes <= 4; ++foxes) {
+          const unsigned mask = (grass > 0 ? kOneHotGrass : 0) | (rabbits > 0 ? kOneHotRabbit : 0) |
+                                (foxes > 0 ? kOneHotFox : 0);
+          const RuleEntry& entry = kRuleTable[static_cast<std::size_t>(RuleIndex(cell, mask))];
+          const unsigned sum = grass * kFastGrass + rabbits * kFastRabbit + foxes * kFastFox;
+          const FastCell after = FastCellOf(CodeOfOneHot(entry.becomes));
+          tables.becomes[tally + 256 * sum] = after;
+          tables.countDelta[ChangeIndex(tally, after)] = entry.countDelta;
+        }
+      }
     }
   }
   return tables;

@@ -62,12 +62,13 @@ void MakeFastActions(FastMeadow& f, Population& population, std::int64_t n);
 // One action on the cell at this place of the field: the cell changed by the table,
 // the change added to the packed counters when kCount. Returns the table's index.
 template <bool kCount>
-[[gnu::always_inline]] inline std::uint32_t FastAction(std::uint8_t* cells, std::uint32_t offset,
+[[gnu::always_inline]] inline std::uint32_t FastAction(FastCell* cells, std::uint32_t offset,
                                                        std::uint64_t& packed) {
-  std::uint8_t* const cell = cells + offset;
+  FastCell* const cell = cells + offset;
   const std::uint32_t index = NeighbourhoodIndex(cell);
-  *cell = kNeighbourhoodTables.becomes[index];
-  if constexpr (kCount) packed += kNeighbourhoodTables.countDelta[index];
+  const FastCell after = kNeighbourhoodTables.becomes[index];
+  *cell = after;
+  if constexpr (kCount) packed += kNeighbourhoodTables.countDelta[ChangeIndex(index & 255, after)];
   return index;
 }
 
@@ -78,7 +79,7 @@ template <bool kCount>
 template <bool kCount, typename Effect>
 [[gnu::always_inline]] inline std::int64_t ScalarActions(FastMeadow& f, std::uint64_t& counters,
                                                          std::int64_t n, Effect&& effect) {
-  std::uint8_t* const cells = f.field.Cells();
+  FastCell* const cells = f.field.Cells();
   // In locals, which no store of a cell's byte can be taken to change.
   RandomCore core = f.core;
   std::uint64_t packed = counters;
@@ -141,7 +142,7 @@ template <bool kCount, typename Effect>
 [[gnu::always_inline]] inline std::int64_t LaneActions(FastMeadow& f, std::uint64_t& counters,
                                                        std::int64_t n, Effect&& effect) {
   LaneDraws& d = f.lanes;
-  std::uint8_t* const cells = f.field.Cells();
+  FastCell* const cells = f.field.Cells();
   const std::uint32_t width = d.width;
   const std::uint32_t height = d.height;
   fast_detail::LaneRegisters r;

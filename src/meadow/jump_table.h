@@ -46,11 +46,13 @@ constexpr JumpTable BuildJumpTable(int draws) {
 inline void Jump(const JumpTable& table, RandomCore& core) {
   using Words = std::uint32_t __attribute__((vector_size(16)));
   Words out = {0, 0, 0, 0};
-  for (int p = 0; p < 32; ++p) {
-    Words piece;
-    std::memcpy(&piece, table.pieces[p][core.state[p / 8] >> (4 * (p % 8)) & 15].data(),
-                sizeof piece);
-    out ^= piece;
+  for (int w = 0; w < 4; ++w) {
+    const std::uint32_t word = core.state[w];
+    for (int k = 0; k < 8; ++k) {
+      Words piece;
+      std::memcpy(&piece, table.pieces[8 * w + k][word >> (4 * k) & 15].data(), sizeof piece);
+      out ^= piece;
+    }
   }
   std::memcpy(core.state, &out, sizeof out);
 }
