@@ -103,28 +103,47 @@ void ExpectStepRulesOnEveryFieldSize(FastLoop loop) {
   }
 }
 
-// A draw of 0 is rejected by any bound that is not a power of two; the generator
-// gives it when its second word is 0. Such a state placed so many draws after the
-// start puts the rejection there: in the first draw, a column's or a row's, the
-// last of a lane's part, another lane's, the last of a block, a later block.
+// A generator whose next draw is r: its output depends on its second word alone,
+// r = rotl(5 s, 7) * 9, undone by the inverses of 9 and 5 modulo 2^32.
+RandomCore DrawingNext(std::uint32_t r) {
+  const std::uint32_t times5 = r * 0x38E38E39u;
+  RandomCore core;
+  core.state[0] = 0x9E3779B9;
+  core.state[1] = ((times5 >> 7) | (times5 << 25)) * 0xCCCCCCCDu;
+  core.state[2] = 0x7F4A7C15;
+  core.state[3] = 0x2545F491;
+  return core;
+}
+
+// A draw of 0 is rejected by any bound that is not a power of two. A draw whose
+// top 24 bits times 80 leave 2^24 - 16 and whose low 8 bits are 255 gives a column
+// one more than those top bits alone: a carry from below. Such a state placed so
+// many draws after the start puts the draw there: in the first draw, a column's
+// or a row's, the last of a lane's part, another lane's, the last of a block, a
+// later block.
 void ExpectStepRulesWhereADrawIsRejected(FastLoop loop) {
-  const std::int64_t drawsBefore[] = {
-      0, 1, 511, 512, 3 * 512 + 101, 4095, 4096 + 7, 2 * 4096 + 4000};
-  for (const std::int64_t before : drawsBefore) {
-    SCOPED_TRACE("rejected after " + std::to_string(before) + " draws");
-    RandomCore rejecting;
-    rejecting.state[0] = 0x9E3779B9;
-    rejecting.state[1] = 0;
-    rejecting.state[2] = 0x7F4A7C15;
-    rejecting.state[3] = 0x2545F491;
-    RandomCore start = rejecting;
-    for (std::int64_t k = 0; k < before; ++k) start = StepBack(start);
-    RandomCore check = start;
-    for (std::int64_t k = 0; k < before; ++k) check.Next();
-    ASSERT_EQ(check.Next(), 0u);
-    // Stretches that stop within the block made again, and after it.
-    ExpectSameAsStepRules(loop, Meadow(80, 24, start, 11), {1, 300, 1500, 2048, 3000, 9000});
-    ExpectSameAsStepRules(loop, Meadow(60, 25, start, 12), {5000, 20000});
+  // a * 80 = -16 modulo 2^24: a * 5 = -1 modulo 2^20.
+  const std::uint32_t carried = ((0xFFFFFu * 0xCCCCCCCDu) & 0xFFFFFu) << 8 | 255;
+  ASSERT_EQ(static_cast<std::uint64_t>(carried) * 80 >> 32, ((carried >> 8) * 80 >> 24) + 1);
+  struct Draw {
+    const char* name;
+    std::uint32_t value;
+  };
+  for (const Draw& draw : {Draw{"a rejected draw", 0}, Draw{"a draw with a carry", carried}}) {
+    SCOPED_TRACE(draw.name);
+    const std::int64_t drawsBefore[] = {
+        0, 1, 511, 512, 3 * 512 + 101, 4095, 4096 + 8, 2 * 4096 + 4000};
+    for (const std::int64_t before : drawsBefore) {
+      SCOPED_TRACE("after " + std::to_string(before) + " draws");
+      RandomCore start = DrawingNext(draw.value);
+      for (std::int64_t k = 0; k < before; ++k) start = StepBack(start);
+      RandomCore check = start;
+      for (std::int64_t k = 0; k < before; ++k) check.Next();
+      ASSERT_EQ(check.Next(), draw.value);
+      // Stretches that stop within the block made again, and after it.
+      ExpectSameAsStepRules(loop, Meadow(80, 24, start, 11), {1, 300, 1500, 2048, 3000, 9000});
+      ExpectSameAsStepRules(loop, Meadow(60, 25, start, 12), {5000, 20000});
+    }
   }
 }
 
