@@ -85,15 +85,17 @@ template <bool kCount, typename Effect>
   std::uint64_t packed = counters;
   const std::uint32_t width = f.width;
   const std::uint32_t height = f.height;
-  std::int64_t done = 0;
-  while (done < n) {
-    const std::uint32_t x = core.Below(width) + 1;
-    const std::uint32_t y = core.Below(height) + 1;
-    const std::uint32_t offset = BorderedField::Offset(x, y);
+  // Counted down, which spares a register.
+  std::int64_t left = n;
+  while (left > 0) {
+    const std::uint32_t x = core.Below(width);
+    const std::uint32_t y = core.Below(height);
+    const std::uint32_t offset = BorderedField::Offset(x + 1, y + 1);
     const std::uint32_t index = FastAction<kCount>(cells, offset, packed);
-    ++done;
+    --left;
     if (!effect(offset, index, packed)) break;
   }
+  const std::int64_t done = n - left;
   f.core = core;
   counters = packed;
   return done;

@@ -19,8 +19,8 @@ struct JumpTable {
   std::array<std::array<std::array<std::uint32_t, 4>, 16>, 32> pieces{};
 };
 
-// The table for `draws` draws ahead. At compile time: each of the 128 states of one
-// bit moved ahead by the generator's own step.
+// The table for `draws` draws ahead: each of the 128 states of one bit moved ahead
+// by the generator's own step.
 constexpr JumpTable BuildJumpTable(int draws) {
   std::array<std::array<std::uint32_t, 4>, 128> image{};
   for (int bit = 0; bit < 128; ++bit) {

@@ -9,15 +9,21 @@ namespace grumbolt {
 
 namespace {
 
-constexpr JumpTable kLaneJump = BuildJumpTable(kLaneDraws);
+// Made once, when first needed (65 536 of the generator's steps; too many for
+// every compiler's constant evaluation).
+const JumpTable& LaneJump() {
+  static const JumpTable table = BuildJumpTable(kLaneDraws);
+  return table;
+}
 
 // Lane 0 at core, each further lane kLaneDraws draws after the one before, no
 // doubt yet.
 void SetLanes(LaneDraws& d, RandomCore core) {
+  const JumpTable& jump = LaneJump();
   d.columnDoubt.fill(~0u);
   d.rowDoubt.fill(~0u);
   for (int lane = 0; lane < kLanes; ++lane) {
-    if (lane > 0) Jump(kLaneJump, core);
+    if (lane > 0) Jump(jump, core);
     for (int w = 0; w < 4; ++w) d.lanes[w][lane] = core.state[w];
   }
 }
@@ -75,7 +81,7 @@ RandomCore LaneDraws::Exact() const {
     }
     return core;
   }
-  for (std::uint32_t lane = 0; lane < made / kLaneActions; ++lane) Jump(kLaneJump, core);
+  for (std::uint32_t lane = 0; lane < made / kLaneActions; ++lane) Jump(LaneJump(), core);
   for (std::uint32_t draw = 0; draw < 2 * (made % kLaneActions); ++draw) core.Next();
   return core;
 }
