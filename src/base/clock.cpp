@@ -20,6 +20,8 @@ std::uint64_t TimeOfDayNanos() noexcept {
   return static_cast<std::uint64_t>(NanosOf(CLOCK_REALTIME));
 }
 
-std::int64_t MonotonicNanos() noexcept { return NanosOf(CLOCK_MONOTONIC); }
+std::int64_t MonotonicNanos() noexcept {
+  return NanosOf(CLOCK_MONOTONIC);
+}
 
 }  // namespace grumbolt

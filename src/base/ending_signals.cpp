@@ -14,8 +14,6 @@ namespace grumbolt {
 
 namespace {
 
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-
 // The only state the handlers touch. Lock-free atomics, which a handler may use.
 static_assert(std::atomic<int>::is_always_lock_free);
 static_assert(std::atomic<std::int64_t>::is_always_lock_free);

@@ -6,11 +6,15 @@
 
 #include <signal.h>
 
+#include <array>
 #include <cstdint>
 
 #include "base/clock.h"
 
 namespace grumbolt {
+
+// The signals that end the program, in the order their handlers are installed.
+inline constexpr std::array<int, 4> kEndingSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 // Installs the record-only handlers for as long as it lives (one at a time), without
 // SA_RESTART: a blocked read, write or wait returns at once with EINTR, so every wait

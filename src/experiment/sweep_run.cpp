@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/ending_signals.h"
 #include "base/fatal_error.h"
 #include "experiment/batch_run.h"
 #include "experiment/run_summary.h"
@@ -375,7 +376,7 @@ class BlockedEndingSignals {
   BlockedEndingSignals() {
     sigset_t ending;
     sigemptyset(&ending);
-    for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    for (const int signalNumber : kEndingSignals) {
       sigaddset(&ending, signalNumber);
     }
     pthread_sigmask(SIG_BLOCK, &ending, &previous_);
