@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // A fixed number of passes of one loop of the benchmarks, and nothing else, for a
 // profiler to count: the instructions of a pass are the run's over the passes.
-//   grumbolt_step_profile LOOP PASSES, LOOP one of bare, scalar, step, rules, batch, fallback
+//   grumbolt_step_profile LOOP PASSES, LOOP one of bare, scalar, step, rules, batch, fallback,
+//   table (the batch by the rule table's loop)
 //   followed by 80 (80 x 24) or 60 (60 x 25)
 #include <cstdio>
 #include <cstdlib>
@@ -40,11 +41,15 @@ namespace {
     ScalarRules scalar(p);
     scalar.Passes(passes);
     benchmark::DoNotOptimize(scalar);
-  } else if (loop.starts_with("batch") || loop.starts_with("fallback")) {
+  } else if (loop.starts_with("batch") || loop.starts_with("fallback") ||
+             loop.starts_with("table")) {
     // The batch's rounds on the same field, a row once the field's cells.
     SessionRecord session;
     session.csv.emplace("/dev/null");
-    BatchMeadow batch(session, loop.starts_with("batch") ? BestBatchLoop() : BatchLoop::kScalar);
+    const BatchLoop kind = loop.starts_with("batch")      ? BestBatchLoop()
+                           : loop.starts_with("fallback") ? BatchLoop::kScalar
+                                                          : BatchLoop::kTable;
+    BatchMeadow batch(session, kind);
     FieldSettings field{p.fieldWidth, p.fieldHeight, p.population.grassCount,
                         p.population.rabbitCount, p.population.foxCount};
     batch.meadow().random.fixedSeed = kMeadowSeed;
@@ -63,7 +68,8 @@ namespace {
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: %s bare|scalar|step|rules|batch|fallback, then 80|60, PASSES\n",
+    std::fprintf(stderr,
+                 "usage: %s bare|scalar|step|rules|batch|fallback|table, then 80|60, PASSES\n",
                  argv[0]);
     return 2;
   }

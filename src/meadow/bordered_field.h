@@ -54,12 +54,17 @@ class BorderedField {
   void Take(const MeadowGrid& grid, int width, int height);
   // Back into the grid: the cells of the field of width x height.
   void PutInto(MeadowGrid& grid, int width, int height) const;
-  // The cells of each kind (all cells outside the field are empty). In line, so
-  // that a loop compiled for wider vectors counts with them too.
+  // Vectors of 16 rows, which every CPU of this kind has, and of a column's 32.
+  using SixteenRows = std::uint8_t __attribute__((vector_size(16)));
+  using ColumnRows = std::uint8_t __attribute__((vector_size(kStride)));
+
+  // The cells of each kind (all cells outside the field are empty), a vector of
+  // Rows at a time: ColumnRows for code compiled for AVX2. In line, so that it is
+  // compiled for the vectors of the loop that calls it.
+  template <typename Rows = SixteenRows>
   [[gnu::always_inline]] Population Count() const {
-    // Sixteen rows at a time (a vector every CPU of this kind has), each kind's
-    // cells added into a byte of its sum, which 164 half columns cannot overflow.
-    using Rows = std::uint8_t __attribute__((vector_size(16)));
+    // Each kind's cells added into a byte of its sum, which 164 vectors of rows
+    // cannot overflow.
     Rows sums[3] = {};
     for (std::size_t at = 0; at < cells_.size(); at += sizeof(Rows)) {
       Rows rows;

@@ -23,7 +23,7 @@ constexpr auto kNoEffect = [](std::uint32_t, std::uint32_t, std::uint64_t) { ret
     population = PackedCounters::Unpack(packed);
   } else {
     LaneActions<false>(f, packed, n, kNoEffect);
-    population = f.CountedPopulation();
+    population = f.CountedPopulation<BorderedField::ColumnRows>();
   }
 }
 #endif

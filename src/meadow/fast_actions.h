@@ -45,9 +45,11 @@ struct FastMeadow {
   void Start(const MeadowRecord& m, FastLoop drawing);
   // The generator as it stands after the actions made so far.
   RandomCore Generator() const { return loop == FastLoop::kLanes ? lanes.Exact() : core; }
-  // The counters from the field's cells. In line, for the loops' own vectors.
+  // The counters from the field's cells, counted a vector of Rows at a time (see
+  // BorderedField::Count).
+  template <typename Rows = BorderedField::SixteenRows>
   [[gnu::always_inline]] Population CountedPopulation() const {
-    const Population cells = field.Count();
+    const Population cells = field.Count<Rows>();
     return {static_cast<std::uint16_t>(cells.grassCount + excess.grassCount),
             static_cast<std::uint16_t>(cells.rabbitCount + excess.rabbitCount),
             static_cast<std::uint16_t>(cells.foxCount + excess.foxCount)};

@@ -24,6 +24,7 @@ void SetLanes(LaneDraws& d, RandomCore core) {
   d.rowDoubt.fill(~0u);
   for (int lane = 0; lane < kLanes; ++lane) {
     if (lane > 0) Jump(jump, core);
+    d.nextLaneStarts[lane] = core;
     for (int w = 0; w < 4; ++w) d.lanes[w][lane] = core.state[w];
   }
 }
@@ -37,6 +38,25 @@ RandomCore MakeBlockAgain(LaneDraws& d, std::uint32_t* cells, RandomCore core) {
     cells[BlockPlace(a)] = BorderedField::Offset(x, y);
   }
   return core;
+}
+
+// The lane's cells of the block drawn again by the generator's bounded draws, in
+// place; false when one of them is rejected, which moves every draw after it.
+bool MendLane(const LaneDraws& d, std::uint32_t* cells, int lane) {
+  RandomCore core = d.nextLaneStarts[lane];
+  const std::uint32_t widthThreshold = (0u - d.width) % d.width;
+  const std::uint32_t heightThreshold = (0u - d.height) % d.height;
+  for (std::uint32_t step = 0; step < kLaneActions; ++step) {
+    const std::uint64_t column = std::uint64_t{core.Next()} * d.width;
+    const std::uint64_t row = std::uint64_t{core.Next()} * d.height;
+    if (static_cast<std::uint32_t>(column) < widthThreshold ||
+        static_cast<std::uint32_t>(row) < heightThreshold) {
+      return false;
+    }
+    cells[step * kLanes + static_cast<std::uint32_t>(lane)] = BorderedField::Offset(
+        static_cast<std::uint32_t>(column >> 32) + 1, static_cast<std::uint32_t>(row >> 32) + 1);
+  }
+  return true;
 }
 
 }  // namespace
@@ -55,7 +75,12 @@ void LaneDraws::Start(const RandomCore& core, std::uint32_t fieldWidth, std::uin
 
 void LaneDraws::NextBlock() {
   const std::uint32_t next = current ^ 1;
-  const bool again = Doubtful(columnDoubt, width) || Doubtful(rowDoubt, height);
+  bool again = false;
+  for (int lane = 0; lane < kLanes && !again; ++lane) {
+    if (Doubtful(columnDoubt[lane], width) || Doubtful(rowDoubt[lane], height)) {
+      again = !MendLane(*this, cells[next].data(), lane);
+    }
+  }
   RandomCore after;
   if (again) {
     after = MakeBlockAgain(*this, cells[next].data(), nextStart);

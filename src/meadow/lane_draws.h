@@ -2,10 +2,11 @@
 // The generator's draws made ahead in eight lanes, a block of actions at a time:
 // lane i of a block starts i * kLaneDraws draws after lane 0 (by the jump table),
 // and each lane makes its draws in turn, x then y, so that one step of the eight
-// lanes gives eight actions' columns, the next their rows. A block in which a draw
-// may be wrong or rejected is made again by the generator's own loop, and the next
-// block starts where that one ended: the cells are the ones the generator, drawn
-// one at a time, would pick.
+// lanes gives eight actions' columns, the next their rows. A lane in which a draw
+// may be wrong is made again by the generator's own bounded draws; a block in
+// which one is rejected, by the generator's own loop, and the next block starts
+// where that one ended: the cells are the ones the generator, drawn one at a time,
+// would pick.
 #pragma once
 
 #include <array>
@@ -39,9 +40,10 @@ struct LaneDraws {
   alignas(32) std::array<std::uint32_t, kLanes> columnDoubt{};
   alignas(32) std::array<std::uint32_t, kLanes> rowDoubt{};
   bool currentMadeAgain = false;
-  // Where the current and the next block start.
+  // Where the current and the next block start, and each lane of the next.
   RandomCore currentStart;
   RandomCore nextStart;
+  std::array<RandomCore, kLanes> nextLaneStarts{};
   std::uint32_t width = 1;
   std::uint32_t height = 1;
 
@@ -73,7 +75,7 @@ constexpr std::uint32_t BlockPlace(std::uint32_t action) {
 // the carry its low word is at least 256 L, no rejection (which needs a low word
 // below n) unless L is 0. So the value is right and not rejected unless L + n,
 // taken in 24 bits, is at most n: doubt keeps the least of it (shifted to the
-// top), and a block whose doubt is at most n << 8 is made again.
+// top), and a lane whose doubt is at most n << 8 is made again.
 [[gnu::always_inline]] inline void LaneStep(LaneWords& s0, LaneWords& s1, LaneWords& s2,
                                             LaneWords& s3, std::uint32_t n, LaneWords& doubt,
                                             LaneWords& drawn) {
@@ -93,11 +95,9 @@ constexpr std::uint32_t BlockPlace(std::uint32_t action) {
   doubt = tail < doubt ? tail : doubt;
 }
 
-// Whether a doubt of draws below n says that they must be made again.
-inline bool Doubtful(const std::array<std::uint32_t, kLanes>& doubt, std::uint32_t n) {
-  bool doubtful = false;
-  for (const std::uint32_t lane : doubt) doubtful |= lane <= n << 8;
-  return doubtful;
+// Whether a lane's doubt of draws below n says that they must be made again.
+constexpr bool Doubtful(std::uint32_t doubt, std::uint32_t n) {
+  return doubt <= n << 8;
 }
 
 }  // namespace grumbolt
