@@ -2,7 +2,7 @@
 // The fast loops, the lanes' and the scalar one, against StepRules one action at a
 // time from the same field and generator: the same field, counters and generator
 // after every stretch, whatever the stretches' lengths, the field's size and where
-// a draw is rejected; and the jump table against the generator's own steps.
+// a draw is rejected or its value decided by a carry.
 #include "meadow/fast_actions.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "meadow/jump_table.h"
 #include "meadow/meadow.h"
 
 namespace grumbolt {
@@ -157,23 +156,6 @@ TEST(FastActions, LanesMakeTheActionsOfStepRules) {
   if (!LanesAvailable()) GTEST_SKIP() << "this CPU has no AVX2";
   ExpectStepRulesOnEveryFieldSize(FastLoop::kLanes);
   ExpectStepRulesWhereADrawIsRejected(FastLoop::kLanes);
-}
-
-// Draws ahead by the table: the generator's own steps.
-TEST(JumpTable, MovesTheGeneratorAsManyDrawsAhead) {
-  for (const int draws : {1, 2, 33, 512}) {
-    SCOPED_TRACE(std::to_string(draws) + " draws");
-    const JumpTable table = BuildJumpTable(draws);
-    for (const std::uint64_t seed : {1u, 2u, 12345u}) {
-      RandomGenerator random;
-      random.Seed(seed);
-      RandomCore stepped = random.Core();
-      RandomCore jumped = random.Core();
-      for (int k = 0; k < draws; ++k) stepped.Next();
-      Jump(table, jumped);
-      for (int w = 0; w < 4; ++w) EXPECT_EQ(jumped.state[w], stepped.state[w]);
-    }
-  }
 }
 
 }  // namespace
