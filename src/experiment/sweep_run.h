@@ -9,6 +9,7 @@
 #include "experiment/batch_progress.h"
 #include "experiment/batch_run.h"
 #include "experiment/experiment_options.h"
+#include "experiment/repetition_stats.h"
 #include "session/session_record.h"
 
 namespace grumbolt {
@@ -28,6 +29,9 @@ struct SweepRequest {
   BatchProgress& progress;
   // The ending signal received so far, 0 for none; asked between the writes.
   std::function<int()> endingSignal;
+  // The statistics across repetitions, when asked for: every row written is
+  // taken into them too, in run order.
+  RepetitionStats* stats = nullptr;
   // The loop that makes the runs' actions.
   BatchLoop loop = BestBatchLoop();
 };
