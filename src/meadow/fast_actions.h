@@ -2,8 +2,9 @@
 // The fast loop of actions: the same cells picked and changed as StepMeadow picks
 // and changes them, draw for draw, on the bordered field by the neighbourhood's
 // table, with everything the loop changes held in locals. Two ways to draw:
-// - the lanes (eight generators a block apart, see lane_draws.h), where the CPU
-//   has AVX2: the next block is drawn while this block's actions are made;
+// - the lanes (eight generators, each an eighth of a block of actions after the
+//   one before, see lane_draws.h), where the CPU has AVX2: the next block is drawn
+//   while this block's actions are made;
 // - the generator itself, one draw after another, everywhere else.
 // A loop of the caller's own is made by LaneActions or ScalarActions with its
 // effect in line; the lanes' loop must be compiled for AVX2 (see fast_actions.cpp).
@@ -75,8 +76,9 @@ template <bool kCount>
 }
 
 // Up to n actions drawn by the generator one at a time. After each,
-// effect(offset, index, packed) is called with the cell's place, the table's index
-// and the counters so far (kept only when kCount); it returns false to end there.
+// effect(offset, index, packed) is called with the cell's place (column offset /
+// 32, row offset % 32), the table's index (the cell before in its low byte) and
+// the counters so far (kept only when kCount); it returns false to end there.
 // Returns the actions made.
 template <bool kCount, typename Effect>
 [[gnu::always_inline]] inline std::int64_t ScalarActions(FastMeadow& f, std::uint64_t& counters,
