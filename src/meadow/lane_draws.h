@@ -17,6 +17,8 @@
 
 namespace grumbolt {
 
+// A block: eight lanes of 512 draws, 256 actions each; the field's bounds at most
+// 128 (see LaneStep).
 inline constexpr int kLanes = 8;
 inline constexpr int kLaneDraws = 512;
 inline constexpr int kLaneActions = kLaneDraws / 2;
@@ -35,8 +37,8 @@ struct LaneDraws {
   std::uint32_t current = 0;    // which of cells is the current block
   std::uint32_t made = 0;       // actions of the current block made
   std::uint32_t nextSteps = 0;  // the lanes' pairs of steps made for the next block
-  // For the next block's columns and rows: the least doubt of their draws so far
-  // (see LaneStep), which tells whether the block is made again.
+  // For each lane of the next block, its columns' and its rows' least doubt so far
+  // (see LaneStep), which tells whether the lane is drawn again.
   alignas(32) std::array<std::uint32_t, kLanes> columnDoubt{};
   alignas(32) std::array<std::uint32_t, kLanes> rowDoubt{};
   bool currentMadeAgain = false;
@@ -52,8 +54,9 @@ struct LaneDraws {
   void Start(const RandomCore& core, std::uint32_t fieldWidth, std::uint32_t fieldHeight);
   // The generator after the actions made so far.
   RandomCore Exact() const;
-  // The next block made current, once all its steps are made: made again if some
-  // draw of it may be wrong or rejected, and the lanes set for the block after.
+  // The next block made current, once all its steps are made: a lane whose draws
+  // may be wrong drawn again, the block made again if one was rejected, and the
+  // lanes set for the block after.
   void NextBlock();
 };
 
