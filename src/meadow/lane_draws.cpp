@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
-// The lanes set from the generator by the jump table, a block made again where a
-// draw was rejected, and the generator's state after any action of a block.
+// The lanes set from the generator by the jump table, a lane drawn again where a
+// draw may be wrong, a block made again where one was rejected, and the
+// generator's state after any action of a block.
 #include "meadow/lane_draws.h"
+
+#include <cassert>
 
 #include "meadow/jump_table.h"
 
