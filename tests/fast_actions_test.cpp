@@ -158,5 +158,82 @@ TEST(FastActions, LanesMakeTheActionsOfStepRules) {
   ExpectStepRulesWhereADrawIsRejected(FastLoop::kLanes);
 }
 
+// An effect that sees every action's cell and ends the stretch after `stop`.
+struct StoppingEffect {
+  std::int64_t stop;
+  std::vector<std::uint32_t>* offsets;
+  bool operator()(std::uint32_t offset, std::uint32_t, std::uint64_t) const {
+    offsets->push_back(offset);
+    return static_cast<std::int64_t>(offsets->size()) < stop;
+  }
+};
+
+std::int64_t ScalarWithEffect(FastMeadow& f, std::uint64_t& packed, std::int64_t n,
+                              StoppingEffect effect) {
+  return ScalarActions<true>(f, packed, n, effect);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+[[gnu::target("avx2")]] std::int64_t LanesWithEffect(FastMeadow& f, std::uint64_t& packed,
+                                                     std::int64_t n, StoppingEffect effect) {
+  return LaneActions<true>(f, packed, n, effect);
+}
+#endif
+
+// A loop of the caller's own, with an effect: each action's cell told as StepRules
+// picks it, and the stretch ended by the effect at any action (within a pair's
+// eight, at a lane's or a block's end), the field and counters then as StepRules
+// leaves them after as many actions, and the next stretch going on from there,
+// however many stretches end so.
+void ExpectEffectsSeeEveryCellAndStopAnywhere(FastLoop loop) {
+  // Then many short stretches in a row, each ending within a pair's eight.
+  std::vector<std::int64_t> stops = {1, 7, 8, 9, 3, 255, 256, 2047, 2049, 5000};
+  stops.insert(stops.end(), 1000, 5);
+  RandomGenerator seeded;
+  seeded.Seed(99);
+  const MeadowRecord start = Meadow(80, 24, seeded.Core(), 3);
+  MeadowRecord reference = start;
+  FastMeadow fast;
+  fast.Start(start, loop);
+  std::uint64_t packed = PackedCounters::Pack(start.population);
+  std::int64_t actions = 0;
+  for (const std::int64_t stop : stops) {
+    std::vector<std::uint32_t> offsets;
+    const StoppingEffect effect{stop, &offsets};
+    std::int64_t made = 0;
+#if defined(__x86_64__) || defined(__i386__)
+    if (loop == FastLoop::kLanes) made = LanesWithEffect(fast, packed, 1000000, effect);
+#endif
+    if (loop == FastLoop::kScalar) made = ScalarWithEffect(fast, packed, 1000000, effect);
+    actions += stop;
+    SCOPED_TRACE("after " + std::to_string(actions) + " actions");
+    ASSERT_EQ(made, stop);
+    ASSERT_EQ(static_cast<std::int64_t>(offsets.size()), stop);
+    for (std::int64_t k = 0; k < stop; ++k) {
+      StepRules(reference);
+      ASSERT_EQ(offsets[static_cast<std::size_t>(k)] / BorderedField::kStride,
+                reference.current.curX);
+      ASSERT_EQ(offsets[static_cast<std::size_t>(k)] % BorderedField::kStride,
+                reference.current.curY);
+    }
+    MeadowRecord got = start;
+    fast.PutInto(got);
+    ASSERT_EQ(got.grid.cells, reference.grid.cells);
+    const Population population = PackedCounters::Unpack(packed);
+    ASSERT_EQ(population.grassCount, reference.population.grassCount);
+    ASSERT_EQ(population.rabbitCount, reference.population.rabbitCount);
+    ASSERT_EQ(population.foxCount, reference.population.foxCount);
+  }
+}
+
+TEST(FastActions, ScalarLoopTellsEffectsAndStopsWhereTheyAsk) {
+  ExpectEffectsSeeEveryCellAndStopAnywhere(FastLoop::kScalar);
+}
+
+TEST(FastActions, LanesTellEffectsAndStopWhereTheyAsk) {
+  if (!LanesAvailable()) GTEST_SKIP() << "this CPU has no AVX2";
+  ExpectEffectsSeeEveryCellAndStopAnywhere(FastLoop::kLanes);
+}
+
 }  // namespace
 }  // namespace grumbolt

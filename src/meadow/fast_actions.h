@@ -174,8 +174,15 @@ template <bool kCount, typename Effect>
     const auto chunk = static_cast<std::uint32_t>(
         std::min<std::int64_t>(n - done, kLaneActions - d.made % kLaneActions));
     std::uint32_t k = 0;
-    // A pair of the next block's steps to every eight actions of this one: 256 pairs
-    // to the block's 2048 actions.
+    // A pair of the next block's steps to every eight actions of this one that
+    // begin at a multiple of eight: 256 pairs at most to the block's 2 048 actions,
+    // however the stretches end. The actions before the first such eight, and
+    // those after the last, are made alone.
+    for (; k < chunk && (d.made + k) % 8 != 0 && !stopped; ++k, place += kLanes) {
+      const std::uint32_t offset = *place;
+      const std::uint32_t index = FastAction<kCount>(cells, offset, packed);
+      if (!effect(offset, index, packed)) stopped = true;
+    }
     for (; k + 8 <= chunk && !stopped; k += 8) {
       r.Pair(next, step++, width, height);
 #pragma GCC unroll 8
