@@ -95,7 +95,7 @@ int RunBatch(std::optional<std::uint64_t> seed, const ExperimentOptions& options
     const int received =
         RunSweep({options, firstSeed, options.jobs.value_or(AvailableProcessors()), session,
                   summary ? &*summary : nullptr, progress, [] { return EndingSignal(); },
-                  statsFile ? &stats : nullptr, skip});
+                  statsFile ? &stats : nullptr, BestBatchLoop(), skip});
     if (received != 0) status = ExitStatusForSignal(received);
     if (statsFile) stats.Finish();
   } catch (const CsvReaderGone&) {

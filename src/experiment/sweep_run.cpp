@@ -45,6 +45,9 @@ constexpr std::size_t kRowsAtOnce = std::size_t{1} << 16;
 // and the start of a thread each.
 constexpr unsigned kThreadsPerProcessor = 4;
 constexpr unsigned kLeastThreads = 16;
+// More jobs than this run this many at a time: a meadow each, and its rows, within
+// the sweep's memory, and far more than the processors can run at once.
+constexpr std::uint64_t kMostRunsUnderWay = 1024;
 
 // The rounds of the part's runs in all, a combination at a time.
 double TotalRounds(const ExperimentOptions& o, const RunList& runs) {
@@ -188,8 +191,10 @@ int RunSweep(const SweepRequest& request) {
   RunList runs = PartRuns(request.options);
   runs.Skip(request.skip);
   if (runs.count == 0) return request.endingSignal();
-  const auto jobs =
-      static_cast<unsigned>(std::min<std::uint64_t>(std::max(1u, request.jobs), runs.count));
+  // The runs under way at once: the jobs asked for, up to the bound that keeps the
+  // memory of their meadows (some 24 KiB each) and rows within the sweep's share.
+  const auto jobs = static_cast<unsigned>(
+      std::min<std::uint64_t>({std::max(1u, request.jobs), runs.count, kMostRunsUnderWay}));
   RunHandOver handOver(runs.count, jobs, kHeldBytes);
   SweepTally tally;
   const unsigned threadCount =

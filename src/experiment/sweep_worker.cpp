@@ -61,10 +61,10 @@ RunEnd EndOf(StopWhen stop, const Population& population) {
 
 // A run under way with all it keeps: its meadow, its rows' record and its rows.
 struct SweepWorker::RunInProgress {
-  explicit RunInProgress(bool keepRows) : rows(keepRows) {}
+  RunInProgress(bool keepRows, BatchLoop loop) : rows(keepRows), meadow(session, loop) {}
   SessionRecord session;
   RunRows rows;
-  BatchMeadow meadow{session};
+  BatchMeadow meadow;
   bool underWay = false;
   bool indexTaken = false;
   std::uint64_t index = 0;
@@ -91,8 +91,8 @@ SweepWorker::SweepWorker(const SweepRequest& request, const RunList& runs, RunHa
                     request.options.stop == StopWhen::kAny) {
   for (unsigned k = 0; k < std::max(1u, runsAtOnce); ++k) {
     // The statistics across repetitions read the rows too.
-    auto r = std::make_unique<RunInProgress>(request.session.csv.has_value() ||
-                                             request.stats != nullptr);
+    auto r = std::make_unique<RunInProgress>(
+        request.session.csv.has_value() || request.stats != nullptr, request.loop);
     r->session.every = request.options.every;
     r->session.sink = &r->rows;
     if (request.session.csv || request.stats != nullptr) r->rows.bytes.reserve(rowBytes);
