@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -103,18 +104,42 @@ void SpillFile::Read(std::uint64_t offset, std::size_t length, std::string& out)
   }
 }
 
-void SpillFile::CloseAside() {
-  if (fd_ < 0) return;
-  struct stat status {};
-  if (::fstat(fd_, &status) == 0 && status.st_blocks * 512 >= kLeastClosedAside) {
-    // The child's close is the last one, and so the one that gives the room back.
+void SpillFile::CloseAside(std::span<const std::unique_ptr<SpillFile>> files) {
+  std::vector<int> open;
+  long long blocks = 0;
+  for (const auto& file : files) {
+    struct stat status {};
+    if (file->fd_ < 0) continue;
+    open.push_back(file->fd_);
+    if (::fstat(file->fd_, &status) == 0) blocks += status.st_blocks;
+  }
+  int gate[2] = {-1, -1};
+  if (blocks * 512 >= kLeastClosedAside && ::pipe2(gate, O_CLOEXEC) == 0) {
+    std::vector<int> kept = open;
+    kept.push_back(gate[0]);
+    std::sort(kept.begin(), kept.end());
     if (::fork() == 0) {
-      ::close(fd_);
+      // The child keeps only the files and the gate: no output of the program stays
+      // open in it. It waits until the program has closed the files, so that its
+      // closes at its exit are the last ones, which give the room back.
+      unsigned from = 0;
+      for (const int fd : kept) {
+        if (static_cast<unsigned>(fd) > from) ::close_range(from, static_cast<unsigned>(fd) - 1, 0);
+        from = static_cast<unsigned>(fd) + 1;
+      }
+      ::close_range(from, ~0U, 0);
+      char byte = 0;
+      while (::read(gate[0], &byte, 1) < 0 && errno == EINTR) {
+      }
       ::_exit(0);
     }
+    ::close(gate[0]);
   }
-  ::close(fd_);
-  fd_ = -1;
+  for (const auto& file : files) {
+    if (file->fd_ >= 0) ::close(file->fd_);
+    file->fd_ = -1;
+  }
+  if (gate[1] >= 0) ::close(gate[1]);
 }
 
 void SpillFile::Release(std::uint64_t offset, std::size_t length) const {

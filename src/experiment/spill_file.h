@@ -6,7 +6,9 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -31,10 +33,10 @@ class SpillFile {
   void Read(std::uint64_t offset, std::size_t length, std::string& out) const;
   // Gives the space of bytes read back to the file system, where it can.
   void Release(std::uint64_t offset, std::size_t length) const;
-  // On the way out after an ending signal: the file closed by a child process of its
-  // own, since giving back the room of gigabytes not written takes the system a
-  // good part of a second, which the program need not wait for.
-  void CloseAside();
+  // On the way out after an ending signal: the files closed by a child process of
+  // their own, since giving back the room of gigabytes not written takes the system
+  // a good part of a second, which the program need not wait for.
+  static void CloseAside(std::span<const std::unique_ptr<SpillFile>> files);
 
  private:
   void Open();

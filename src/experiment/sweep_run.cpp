@@ -267,7 +267,7 @@ int RunSweep(const SweepRequest& request) {
   }
   if (signalNumber == 0) signalNumber = request.endingSignal();
   if (signalNumber != 0) {
-    for (const auto& spill : spills) spill->CloseAside();
+    SpillFile::CloseAside(spills);
   }
   return signalNumber;
 }
