@@ -182,6 +182,9 @@ struct RunCase {
   bool recording;
   std::uint16_t samples;  // already taken
   std::uint8_t interval;
+  // With "p" on: the keys typed into the menus, from the first millisecond of the
+  // countdown on (nullptr: "p" off).
+  const char* menuKeys;
 };
 
 void SetUpRun(Program& p, Size size, const RunCase& c, std::uint64_t seed) {
@@ -239,14 +242,22 @@ void ExpectSameRun(Program& a, Program& b, const Screen& before) {
 // history and screen, and the polls the stretch skipped taken from the port's quiet ones.
 TEST(TableSteps, PassesAtDelayZeroAreStepMeadowsPasses) {
   const RunCase cases[] = {
-      {"a run's start", 400, 300, 60, 0, 0, 1, true, 0, 1},
-      {"counters of hours", 400, 300, 60, 0, 10000000000, 5000000000, true, 0, 3},
-      {"a history about to fill", 400, 300, 60, 0, 5000, 4999, true, 9990, 1},
-      {"recording off", 400, 300, 60, 0, 0, 1, false, 0, 1},
-      {"a full history, recording off", 400, 300, 60, 0, 0, 1, false, kHistoryCapacity, 1},
-      {"counters far from the cells", 400, 300, 60, 9000, 0, 1, true, 0, 2},
-      {"counters wrapped below 0", 5, 5, 5, -20, 0, 1, true, 0, 1},
-      {"an empty field", 0, 0, 0, 0, 0, 1, true, 0, 1},
+      {"a run's start", 400, 300, 60, 0, 0, 1, true, 0, 1, nullptr},
+      {"counters of hours", 400, 300, 60, 0, 10000000000, 5000000000, true, 0, 3, nullptr},
+      {"a history about to fill", 400, 300, 60, 0, 5000, 4999, true, 9990, 1, nullptr},
+      // The menu before the compression leaves a delay of 0 or sets one above it,
+      // which then holds for the action that filled the history: its highlight and
+      // the menu at the right edge (whose Enter and 0 go back to delay 0).
+      {"a history about to fill, paused", 400, 300, 60, 0, 5000, 4999, true, 9990, 1, "x"},
+      {"a history about to fill, the delay set to 88", 400, 300, 60, 0, 5000, 4999, true, 9990, 1,
+       "\r88\r\r0\r"},
+      {"a history about to fill, the delay set to 3", 400, 300, 60, 0, 5000, 4999, true, 9990, 1,
+       "\r3\r"},
+      {"recording off", 400, 300, 60, 0, 0, 1, false, 0, 1, nullptr},
+      {"a full history, recording off", 400, 300, 60, 0, 0, 1, false, kHistoryCapacity, 1, nullptr},
+      {"counters far from the cells", 400, 300, 60, 9000, 0, 1, true, 0, 2, nullptr},
+      {"counters wrapped below 0", 5, 5, 5, -20, 0, 1, true, 0, 1, nullptr},
+      {"an empty field", 0, 0, 0, 0, 0, 1, true, 0, 1, nullptr},
   };
   std::mt19937 random(23);
   for (const RunCase& c : cases) {
@@ -260,6 +271,11 @@ TEST(TableSteps, PassesAtDelayZeroAreStepMeadowsPasses) {
         SetUpRun(stretched.program, size, c, seed);
         Program& a = one.program;
         Program& b = stretched.program;
+        if (c.menuKeys != nullptr) {
+          a.flags.pauseBeforeCompress = b.flags.pauseBeforeCompress = true;
+          one.port.AddKeys(c.menuKeys, 1);
+          stretched.port.AddKeys(c.menuKeys, 1);
+        }
         DelayZeroSteps steps(b);
         ASSERT_FALSE(b.console.KeyPressed());  // the port's stride of quiet polls begins
         for (int stretch = 0; stretch < 24; ++stretch) {
@@ -269,15 +285,21 @@ TEST(TableSteps, PassesAtDelayZeroAreStepMeadowsPasses) {
           const std::uint32_t quietBefore = b.console.GetPort().QuietPollsLeft();
           const std::int64_t most = std::min<std::int64_t>(want, quietBefore + 1);
           const Screen before = b.console.GetScreen();
+          const std::uint64_t keysBefore = stretched.port.KeysRead();
           const std::int64_t made = steps.Passes(most);
           ASSERT_GE(made, 1);
           ASSERT_LE(made, most);
-          ASSERT_EQ(b.console.GetPort().QuietPollsLeft(), quietBefore - (made - 1));
+          // A menu looks at the keyboard itself, which starts the port's stride anew.
+          if (stretched.port.KeysRead() == keysBefore) {
+            ASSERT_EQ(b.console.GetPort().QuietPollsLeft(), quietBefore - (made - 1));
+          }
           for (std::int64_t i = 0; i < made; ++i) {
             ++a.roundCount;
             MakeAction(a);
           }
           ExpectSameRun(a, b, before);
+          // A delay above 0 ends the passes at delay 0.
+          if (b.delayMs != 0) break;
           if (b.console.GetPort().QuietPollsLeft() == 0) {
             ASSERT_FALSE(b.console.KeyPressed());
           }

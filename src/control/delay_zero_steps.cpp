@@ -79,12 +79,11 @@ std::int64_t DelayZeroSteps::Run(std::int64_t n, std::int64_t roundStep, bool ta
   if (s.longWay != nullptr) [[unlikely]] {
     // With the generator's state back in its record: what comes now may end the
     // program (a signal seen while the history is compressed).
+    // Reported as at any delay: a menu opened by the status update may set a delay
+    // above 0, which then brings the highlight and the wait for this action already.
     const rules::Action& rule = kTableRules[s.longWay->rule];
-    if (width_ <= kWidestWithPanel) {
-      ReportStatus(meadow_, run_, view_, rule.change.message, rule.change.background);
-    }
-    view_.console.GetScreen().DrawGlyph(meadow_.current.curX, meadow_.current.curY,
-                                        s.longWay->glyph, s.longWay->background);
+    ReportAction(meadow_, run_, view_,
+                 ActionReport{meadow_.current, CodeOfOneHot(CellOfEntry(*s.longWay)), rule.change});
   }
   return made;
 }

@@ -142,4 +142,9 @@ constexpr std::array<RuleEntry, kRuleTableSize> BuildRuleTable() {
 inline constexpr std::array<RuleEntry, kRuleTableSize> kRuleTable =
     rule_table_detail::BuildRuleTable();
 
+// The cell an entry of the table is for, as its index tells it.
+constexpr OneHot CellOfEntry(const RuleEntry& entry) {
+  return static_cast<OneHot>((&entry - kRuleTable.data()) >> kMaskBits);
+}
+
 }  // namespace grumbolt
