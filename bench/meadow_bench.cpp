@@ -9,6 +9,7 @@
 #include "control/action_report.h"
 #include "control/delay_zero_steps.h"
 #include "meadow/meadow.h"
+#include "testing/meadow_probe.h"
 
 namespace grumbolt::bench {
 namespace {

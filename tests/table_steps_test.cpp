@@ -16,6 +16,7 @@
 #include "control/delay_zero_steps.h"
 #include "field/field_view.h"
 #include "meadow/meadow.h"
+#include "testing/meadow_probe.h"
 #include "testing/screen_helpers.h"
 
 namespace grumbolt {
@@ -84,11 +85,9 @@ TEST(RuleTable, GivesWhatTheRulesGiveForEveryCellAndNeighbours) {
           ASSERT_EQ(entry.countDelta, 0u);
           continue;
         }
-        ASSERT_EQ(entry.code, rule->change.becomes);
-        ASSERT_EQ(entry.becomes, OneHotOf(rule->change.becomes));
-        ASSERT_EQ(entry.glyph, rule->change.glyph);
-        ASSERT_EQ(entry.background, rule->change.background);
-        ASSERT_TRUE(SameAction(kTableRules[entry.rule], *rule));
+        ASSERT_EQ(entry.code, rule->becomes);
+        ASSERT_EQ(entry.becomes, OneHotOf(rule->becomes));
+        ASSERT_EQ(entry.rule, rule->rule);
         // The packed change wraps each counter as the rules' counting does, at both ends.
         for (const Population start :
              {Population{0, 0, 0}, Population{65535, 65535, 65535}, Population{1, 0, 65535}}) {
@@ -156,7 +155,7 @@ TEST(TableSteps, MakeTheActionsOfTheRulesInStretches) {
         std::uint32_t lastX = p.current.curX, lastY = p.current.curY;
         const std::int64_t made = WithDraws(p.random, [&](auto& draws) {
           return MakeActions(
-              draws, field, p.grid, counters, size.width, size.height, n,
+              draws, TableCells(field, p.grid), counters, size.width, size.height, n,
               [&](std::uint32_t x, std::uint32_t y, const RuleEntry&, std::uint64_t) {
                 lastX = x;
                 lastY = y;

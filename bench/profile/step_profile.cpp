@@ -10,6 +10,7 @@
 #include "control/action_report.h"
 #include "control/delay_zero_steps.h"
 #include "meadow/meadow.h"
+#include "testing/meadow_probe.h"
 
 using namespace grumbolt;
 using namespace grumbolt::bench;

@@ -66,7 +66,7 @@ class BatchMeadow {
       std::uint64_t counters = PackedCounters::Pack(m.population);
       WithDraws(m.random, [&](auto& draws) {
         return MakeActions(
-            draws, field_, m.grid, counters, width, height, stop - m.roundCount,
+            draws, TableCells(field_, m.grid), counters, width, height, stop - m.roundCount,
             [](std::uint32_t, std::uint32_t, const RuleEntry&, std::uint64_t) { return true; });
       });
       m.population = PackedCounters::Unpack(counters);

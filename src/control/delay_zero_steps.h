@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "control/program.h"
+#include "history/history_recorder.h"
 #include "meadow/meadow_record.h"
 #include "meadow/table_steps.h"
 #include "records/run_record.h"
@@ -31,9 +32,16 @@ class DelayZeroSteps {
 
  private:
   struct Stretch;
+  class LastChange;
   std::int64_t Run(std::int64_t n, std::int64_t roundStep, bool takePolls);
-  template <bool kPanel, bool kAreaMeets, typename Draws>
+  template <bool kPanel, typename Draws>
   std::int64_t RunWith(Draws& draws, Stretch& s);
+  // The changes up to the first that goes the long way: 1 when the panel's updates
+  // cannot be left to the stretch's last, else the one that fills the history.
+  std::int64_t ChangesBeforeLongWay(const StretchSamples& samples) const;
+  // The panel's update for the stretch's last change, and the actions counted.
+  void ShowLastChange(std::int64_t changes, const LastChange& last, std::uint64_t counters,
+                      std::int64_t startRound, std::int64_t roundStep, std::uint8_t foreground);
 
   MeadowRecord& meadow_;
   RunRecord& run_;

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The four rules as one table, built at compile time from the rules of
 // meadow_rules.h: one-hot cell codes, the neighbours or-ed into a mask, and for each
-// (cell, mask) the new cell, its glyph and colours and the change of the counters.
+// (cell, mask) the new cell, the rule that made it and the change of the counters.
+// How a change shows is the field's (field/portrayal.h), by the same rule.
 #pragma once
 
 #include <array>
@@ -67,21 +68,8 @@ struct RuleEntry {
   OneHot becomes;            // the cell afterwards (itself when nothing changes)
   CellCode code;             // the same as the grid's code
   std::uint8_t changed;      // 1 when a rule applied
-  std::uint8_t glyph;        // drawn on the background, when changed
-  std::uint8_t background;
-  std::uint8_t rule;  // the rule's place in kTableRules, when changed
+  Rule rule;                 // the rule that applied, when changed
 };
-
-// The rules' actions in the order the table names them.
-inline constexpr rules::Action kTableRules[] = {rules::kGrassGrows, rules::kGrassEaten,
-                                                rules::kRabbitEaten, rules::kRabbitStarves,
-                                                rules::kFoxStarves};
-
-constexpr bool SameAction(const rules::Action& a, const rules::Action& b) {
-  return a.change.becomes == b.change.becomes && a.change.message == b.change.message &&
-         a.change.background == b.change.background && a.change.glyph == b.change.glyph &&
-         a.grass == b.grass && a.rabbits == b.rabbits && a.foxes == b.foxes;
-}
 
 // The table's index: the cell's code times 8 plus the mask of its neighbours.
 inline constexpr int kMaskBits = 3;
@@ -112,17 +100,9 @@ constexpr RuleEntry EntryFor(OneHot cell, unsigned mask) {
         applies = true;
         action = chosen;
       });
-  if (!applies) return {0, cell, CodeOfOneHot(cell), 0, 0, 0, 0};
-  std::uint8_t rule = 0;
-  while (!SameAction(kTableRules[rule], action)) ++rule;
-  const CellChange& change = action.change;
+  if (!applies) return {0, cell, CodeOfOneHot(cell), 0, Rule::kGrassGrows};
   return {PackedCounters::Delta(action.grass, action.rabbits, action.foxes),
-          OneHotOf(change.becomes),
-          change.becomes,
-          1,
-          change.glyph,
-          change.background,
-          rule};
+          OneHotOf(action.becomes), action.becomes, 1, action.rule};
 }
 
 constexpr std::array<RuleEntry, kRuleTableSize> BuildRuleTable() {

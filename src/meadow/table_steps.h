@@ -40,32 +40,64 @@ class OneHotField {
   std::array<OneHot, (kGridColumns + 1) * kStride> cells_{};  // columns 0 to 81
 };
 
-// Up to n actions on the field of width x height, each exactly as StepMeadow picks
-// and changes a cell (the same draws, column first), the grid and the one-hot field
-// changed alike and the change added to the packed counters. After each,
-// effect(x, y, entry, counters) is called with the picked cell, its table entry
-// and the counters so far; it returns false to end the stretch there. Returns the
-// actions made. In line, so that the effect is compiled into the loop.
-template <typename Draws, typename Effect>
-[[gnu::always_inline]] inline std::int64_t MakeActions(Draws& draws, OneHotField& field,
-                                                       MeadowGrid& grid, std::uint64_t& counters,
-                                                       std::uint32_t width, std::uint32_t height,
-                                                       std::int64_t n, Effect&& effect) {
-  OneHot* const cells = field.Cells();
-  CellCode* const gridCells = grid.cells.data();
+// What the loop of actions reads and changes, as raw places held in its registers:
+// the one-hot field and the grid beside it, kept alike.
+struct TableCells {
+  OneHot* oneHot;
+  CellCode* grid;
+
+  TableCells(OneHotField& field, MeadowGrid& g) : oneHot(field.Cells()), grid(g.cells.data()) {}
+  unsigned IndexAt(std::uint32_t x, std::uint32_t y) const {
+    return OneHotField::IndexAt(oneHot + x * OneHotField::kStride + y);
+  }
+  // Stored whether or not a rule applied: an unchanged cell gets its own code back.
+  void Store(std::uint32_t x, std::uint32_t y, const RuleEntry& entry) const {
+    oneHot[x * OneHotField::kStride + y] = entry.becomes;
+    grid[kGridRows * x + (y - 1)] = entry.code;
+  }
+};
+
+// The grid alone, its neighbours read as GridNeighbours reads them: for one action
+// at a time, with no copy of the field to take first.
+struct GridCellsOnly {
+  MeadowGrid* grid;
+  int width, height;
+
+  unsigned IndexAt(std::uint32_t x, std::uint32_t y) const {
+    const rules::Neighbours n =
+        rules::GridNeighbours(*grid, width, height, static_cast<int>(x), static_cast<int>(y));
+    const unsigned mask =
+        OneHotOf(n.below) | OneHotOf(n.above) | OneHotOf(n.right) | OneHotOf(n.left);
+    return static_cast<unsigned>(
+        RuleIndex(OneHotOf(grid->At(static_cast<int>(x), static_cast<int>(y))), mask));
+  }
+  void Store(std::uint32_t x, std::uint32_t y, const RuleEntry& entry) const {
+    grid->At(static_cast<int>(x), static_cast<int>(y)) = entry.code;
+  }
+};
+
+// Up to n actions on the field of width x height, each a cell picked at random
+// (two draws, column first) and changed by the rule table, the change added to the
+// packed counters. After each, effect(x, y, entry, counters) is called with the
+// picked cell, its table entry and the counters so far; it returns false to end the
+// stretch there. Returns the actions made. The one loop of actions of the program;
+// in line, so that the effect is compiled into it.
+template <typename Draws, typename Cells, typename Effect>
+[[gnu::always_inline]] inline std::int64_t MakeActions(Draws& draws, const Cells& field,
+                                                       std::uint64_t& counters, std::uint32_t width,
+                                                       std::uint32_t height, std::int64_t n,
+                                                       Effect&& effect) {
+  // Copies that nothing else can reach stay in registers; the stores of cells' bytes
+  // might otherwise be taken to change them.
+  const Cells cells = field;
   std::uint64_t packed = counters;
-  // A copy of the generator that nothing else can reach stays in registers; the
-  // stores of cells' bytes might otherwise be taken to change it.
   Draws local = draws;
   std::int64_t made = 0;
   while (made < n) {
     const std::uint32_t x = local.Below(width) + 1;
     const std::uint32_t y = local.Below(height) + 1;
-    OneHot* const cell = cells + x * OneHotField::kStride + y;
-    const RuleEntry& entry = kRuleTable[OneHotField::IndexAt(cell)];
-    // Stored whether or not a rule applied: an unchanged cell gets its own code back.
-    *cell = entry.becomes;
-    gridCells[kGridRows * x + (y - 1)] = entry.code;
+    const RuleEntry& entry = kRuleTable[cells.IndexAt(x, y)];
+    cells.Store(x, y, entry);
     packed += entry.countDelta;
     ++made;
     if (!effect(x, y, entry, packed)) break;
