@@ -41,7 +41,7 @@ class ChangePainter {
     bulk_.PutIf(x, y, cellOf_[static_cast<std::size_t>(entry.rule)], changed);
   }
   // The screen as the changes painted so far leave it, before anything else looks.
-  void Finish() { bulk_.Finish(); }
+  [[gnu::always_inline]] void Finish() { bulk_.Finish(); }
 
  private:
   Screen& screen_;

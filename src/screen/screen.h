@@ -220,7 +220,7 @@ class Screen::BulkWrite {
   // The cells written so far.
   std::uint64_t Written() const { return written_; }
   // The screen told of the cells written so far, as if the bulk write ended here.
-  void Finish() {
+  [[gnu::always_inline]] void Finish() {
     if (written_ == 0) return;
     screen_.version_ += written_;
     screen_.areaWrites_ += meetsArea_;
