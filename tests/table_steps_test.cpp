@@ -283,6 +283,10 @@ TEST(TableSteps, PassesAtDelayZeroAreStepMeadowsPasses) {
               static_cast<std::int64_t>(stretch % 5 == 0 ? 1 + random() % 2 : random() % 1500 + 1);
           const std::uint32_t quietBefore = b.console.GetPort().QuietPollsLeft();
           const std::int64_t most = std::min<std::int64_t>(want, quietBefore + 1);
+          // A colour set between two stretches holds for the changes after it only.
+          if (stretch == 12) {
+            for (Program* p : {&a, &b}) p->console.TextColor(14);
+          }
           const Screen before = b.console.GetScreen();
           const std::uint64_t keysBefore = stretched.port.KeysRead();
           const std::int64_t made = steps.Passes(most);

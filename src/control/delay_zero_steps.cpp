@@ -11,6 +11,7 @@
 
 #include "control/action_report.h"
 #include "field/change_painter.h"
+#include "field/field_redraw.h"
 #include "field/portrayal.h"
 #include "history/history_recorder.h"
 #include "panel/last_update.h"
@@ -47,6 +48,7 @@ class DelayZeroSteps::LastChange {
     return {static_cast<std::uint8_t>(last_ >> 16), static_cast<std::uint8_t>(last_ >> 8)};
   }
   Rule RuleOf() const { return static_cast<Rule>(last_ & 0xFF); }
+  bool Any() const { return last_ != 0; }
 
  private:
   std::uint64_t last_ = 0;
@@ -56,6 +58,7 @@ struct DelayZeroSteps::Stretch {
   std::int64_t most;
   std::int64_t roundStep;
   bool takePolls;
+  const FieldRedraw& redraw;
   // The change of the stretch's last action when it goes the long way.
   const RuleEntry* longWay = nullptr;
 };
@@ -63,6 +66,7 @@ struct DelayZeroSteps::Stretch {
 DelayZeroSteps::DelayZeroSteps(MeadowRecord& m, RunRecord& run, ViewRecord& view)
     : meadow_(m), run_(run), view_(view), width_(m.fieldWidth), height_(m.fieldHeight) {
   field_.Take(m.grid, static_cast<int>(width_), static_cast<int>(height_));
+  FieldRedraw::TakeEmptied(view.console.GetScreen(), field_, width_, height_);
   for (int x = 1; x <= static_cast<int>(width_); ++x) {
     for (int y = 1; y <= static_cast<int>(height_); ++y) {
       const OneHot cell = field_.At(x, y);
@@ -82,9 +86,22 @@ std::int64_t DelayZeroSteps::Passes(std::int64_t n) {
 }
 
 std::int64_t DelayZeroSteps::Run(std::int64_t n, std::int64_t roundStep, bool takePolls) {
-  Stretch s{n, roundStep, takePolls};
-  const std::int64_t made = WithDraws(meadow_.random, [this, &s](auto& draws) {
-    return width_ <= kWidestWithPanel ? RunWith<true>(draws, s) : RunWith<false>(draws, s);
+  const Screen& screen = view_.console.GetScreen();
+  const FieldRedraw redraw(screen, width_, height_);
+  // The field drawn from its cells when the stretch ends, if the screen shows them
+  // as they are: nothing written since the last stretch so drawn, or every cell
+  // seen to be so. Not in the last row's last column, whose glyph scrolls the
+  // screen.
+  const bool fromCells =
+      screen.FullWindow() && !(width_ == kScreenColumns && height_ == kScreenRows) &&
+      ((screen.Version() == drawnVersion_ && screen.Attribute() == drawnAttribute_) ||
+       redraw.Shows(screen, field_));
+  Stretch s{n, roundStep, takePolls, redraw};
+  const std::int64_t made = WithDraws(meadow_.random, [this, &s, fromCells](auto& draws) {
+    if (width_ <= kWidestWithPanel) {
+      return fromCells ? RunWith<true, true>(draws, s) : RunWith<true, false>(draws, s);
+    }
+    return fromCells ? RunWith<false, true>(draws, s) : RunWith<false, false>(draws, s);
   });
   if (s.takePolls && made > 1) {
     // The passes before the last polled as quietly as the stretch assumed, taken
@@ -98,7 +115,7 @@ std::int64_t DelayZeroSteps::Run(std::int64_t n, std::int64_t roundStep, bool ta
     // delay: a menu opened by the status update may set a delay above 0, which then
     // brings the highlight and the wait for this action already.
     ReportAction(meadow_, run_, view_,
-                 ActionReport{meadow_.current, CodeOfOneHot(CellOfEntry(*s.longWay)),
+                 ActionReport{meadow_.current, CodeOfOneHot(s.longWay->was & kKindBits),
                               s.longWay->code, s.longWay->rule});
   }
   return made;
@@ -131,7 +148,21 @@ void DelayZeroSteps::ShowLastChange(std::int64_t changes, const LastChange& last
   run_.actionCount += changes;
 }
 
-template <bool kPanel, typename Draws>
+void DelayZeroSteps::DrawFromCells(const Stretch& s, const LastChange& last, CurrentCell pick) {
+  Screen& screen = view_.console.GetScreen();
+  // The cell of a change that goes the long way as it was: its report draws it.
+  const bool longWay = s.longWay != nullptr;
+  s.redraw.Draw(screen, field_, longWay ? pick.curX : 0, longWay ? pick.curY : 0,
+                longWay ? s.longWay->was : kOneHotEmpty);
+  // The cursor and the attribute as the last change's own drawing leaves them.
+  if (last.Any()) {
+    const ChangePortrayal& shown = PortrayalOf(last.RuleOf());
+    const CurrentCell at = last.Cell();
+    screen.DrawGlyph(at.curX, at.curY, shown.glyph, shown.background);
+  }
+}
+
+template <bool kPanel, bool kFromCells, typename Draws>
 std::int64_t DelayZeroSteps::RunWith(Draws& draws, Stretch& s) {
   MeadowRecord& m = meadow_;
   Screen& screen = view_.console.GetScreen();
@@ -151,7 +182,7 @@ std::int64_t DelayZeroSteps::RunWith(Draws& draws, Stretch& s) {
   std::int64_t action = 0;
 
   const std::int64_t made = MakeActions(
-      draws, TableCells(field_, m.grid), counters, width_, height_, s.most,
+      draws, KeptCells(field_, m.grid), counters, width_, height_, s.most,
       [&](std::uint32_t x, std::uint32_t y, const RuleEntry& entry, std::uint64_t packed)
           __attribute__((always_inline)) {
             ++action;
@@ -163,14 +194,18 @@ std::int64_t DelayZeroSteps::RunWith(Draws& draws, Stretch& s) {
                 return false;
               }
               changes += entry.changed;
-              last.Note(action, x, y, entry);
               samples.Count(entry.changed, packed);
             }
-            painter.Paint(x, y, entry);
+            if constexpr (kPanel || kFromCells) last.Note(action, x, y, entry);
+            if constexpr (!kFromCells) painter.Paint(x, y, entry);
             return true;
           });
 
   painter.Finish();
+  const CurrentCell pick{static_cast<std::uint8_t>(lastPick >> 8),
+                         static_cast<std::uint8_t>(lastPick)};
+  s.longWay = longWay;
+  if constexpr (kFromCells) DrawFromCells(s, last, pick);
   for (int kind = 0; kind < 3; ++kind) {
     cellsOfKind_[kind] +=
         static_cast<std::int32_t>(PackedField(counters, kind) - PackedField(startCounters, kind));
@@ -183,8 +218,11 @@ std::int64_t DelayZeroSteps::RunWith(Draws& draws, Stretch& s) {
         longWay != nullptr ? counters - longWay->countDelta : counters;
     ShowLastChange(changes, last, countersOfLast, startRound, s.roundStep, foreground);
   }
-  m.current = {static_cast<std::uint8_t>(lastPick >> 8), static_cast<std::uint8_t>(lastPick)};
-  s.longWay = longWay;
+  if constexpr (kFromCells) {
+    drawnVersion_ = screen.Version();
+    drawnAttribute_ = screen.Attribute();
+  }
+  m.current = pick;
   return made;
 }
 

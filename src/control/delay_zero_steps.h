@@ -34,8 +34,10 @@ class DelayZeroSteps {
   struct Stretch;
   class LastChange;
   std::int64_t Run(std::int64_t n, std::int64_t roundStep, bool takePolls);
-  template <bool kPanel, typename Draws>
+  template <bool kPanel, bool kFromCells, typename Draws>
   std::int64_t RunWith(Draws& draws, Stretch& s);
+  // The field drawn from its cells at the stretch's end.
+  void DrawFromCells(const Stretch& s, const LastChange& last, CurrentCell pick);
   // The changes up to the first that goes the long way: 1 when the panel's updates
   // cannot be left to the stretch's last, else the one that fills the history.
   std::int64_t ChangesBeforeLongWay(const StretchSamples& samples) const;
@@ -52,6 +54,10 @@ class DelayZeroSteps {
   // The cells of each kind in the field, kept as the actions change them: the
   // panel's figures are told from them to stay short (see Run).
   std::int32_t cellsOfKind_[3] = {};
+  // The screen's version and attribute when a stretch last drew the field from its
+  // cells: the same still, and the screen still shows them.
+  std::uint64_t drawnVersion_ = ~std::uint64_t{0};
+  std::uint8_t drawnAttribute_ = 0;
 };
 
 }  // namespace grumbolt

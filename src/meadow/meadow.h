@@ -76,7 +76,7 @@ template <typename Report>
   });
   m.population = PackedCounters::Unpack(counters);
   if (made->changed == 0) return;
-  report(ActionReport{m.current, CodeOfOneHot(CellOfEntry(*made)), made->code, made->rule});
+  report(ActionReport{m.current, CodeOfOneHot(made->was), made->code, made->rule});
 }
 
 }  // namespace grumbolt

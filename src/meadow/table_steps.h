@@ -28,7 +28,9 @@ class OneHotField {
     }
   }
   OneHot* Cells() { return cells_.data(); }
+  const OneHot* Cells() const { return cells_.data(); }
   OneHot At(int x, int y) const { return cells_[x * kStride + y]; }
+  OneHot& At(int x, int y) { return cells_[x * kStride + y]; }
 
   // The table's index for the cell at this place.
   static unsigned IndexAt(const OneHot* cell) {
@@ -47,10 +49,29 @@ struct TableCells {
   CellCode* grid;
 
   TableCells(OneHotField& field, MeadowGrid& g) : oneHot(field.Cells()), grid(g.cells.data()) {}
-  unsigned IndexAt(std::uint32_t x, std::uint32_t y) const {
-    return OneHotField::IndexAt(oneHot + x * OneHotField::kStride + y);
+  const RuleEntry& EntryAt(std::uint32_t x, std::uint32_t y) const {
+    return kRuleTable[OneHotField::IndexAt(oneHot + x * OneHotField::kStride + y)];
   }
   // Stored whether or not a rule applied: an unchanged cell gets its own code back.
+  void Store(std::uint32_t x, std::uint32_t y, const RuleEntry& entry) const {
+    oneHot[x * OneHotField::kStride + y] = entry.becomes;
+    grid[kGridRows * x + (y - 1)] = entry.code;
+  }
+};
+
+// The same with a one-hot field whose empty cells keep how they became empty
+// (kEmptiedByRabbit, kEmptiedByFox), by the table that keeps it.
+struct KeptCells {
+  OneHot* oneHot;
+  CellCode* grid;
+
+  KeptCells(OneHotField& field, MeadowGrid& g) : oneHot(field.Cells()), grid(g.cells.data()) {}
+  const RuleEntry& EntryAt(std::uint32_t x, std::uint32_t y) const {
+    const OneHot* const cell = oneHot + x * OneHotField::kStride + y;
+    const unsigned mask =
+        (cell[1] | cell[-1] | cell[OneHotField::kStride] | cell[-OneHotField::kStride]) & kKindBits;
+    return kKeptRuleTable[static_cast<std::size_t>(RuleIndex(*cell, mask))];
+  }
   void Store(std::uint32_t x, std::uint32_t y, const RuleEntry& entry) const {
     oneHot[x * OneHotField::kStride + y] = entry.becomes;
     grid[kGridRows * x + (y - 1)] = entry.code;
@@ -63,13 +84,13 @@ struct GridCellsOnly {
   MeadowGrid* grid;
   int width, height;
 
-  unsigned IndexAt(std::uint32_t x, std::uint32_t y) const {
+  const RuleEntry& EntryAt(std::uint32_t x, std::uint32_t y) const {
     const rules::Neighbours n =
         rules::GridNeighbours(*grid, width, height, static_cast<int>(x), static_cast<int>(y));
     const unsigned mask =
         OneHotOf(n.below) | OneHotOf(n.above) | OneHotOf(n.right) | OneHotOf(n.left);
-    return static_cast<unsigned>(
-        RuleIndex(OneHotOf(grid->At(static_cast<int>(x), static_cast<int>(y))), mask));
+    return kRuleTable[static_cast<std::size_t>(
+        RuleIndex(OneHotOf(grid->At(static_cast<int>(x), static_cast<int>(y))), mask))];
   }
   void Store(std::uint32_t x, std::uint32_t y, const RuleEntry& entry) const {
     grid->At(static_cast<int>(x), static_cast<int>(y)) = entry.code;
@@ -96,7 +117,7 @@ template <typename Draws, typename Cells, typename Effect>
   while (made < n) {
     const std::uint32_t x = local.Below(width) + 1;
     const std::uint32_t y = local.Below(height) + 1;
-    const RuleEntry& entry = kRuleTable[cells.IndexAt(x, y)];
+    const RuleEntry& entry = cells.EntryAt(x, y);
     cells.Store(x, y, entry);
     packed += entry.countDelta;
     ++made;

@@ -217,6 +217,16 @@ class Screen::BulkWrite {
     const std::uint64_t here = std::uint64_t{at} << 16 | wanted;
     last_ ^= (last_ ^ here) & (std::uint64_t{0} - write);
   }
+  // The cell at (column, row) becomes `cell`, counted only when it differs.
+  [[gnu::always_inline]] void PutChanged(std::uint32_t column, std::uint32_t row, Cell cell) {
+    const std::uint32_t at = (row - 1) * kScreenColumns + (column - 1);
+    const std::uint32_t differs = cells_[at] != cell;
+    assert(differs == 0 || screen_.fullWindow_);
+    cells_[at] = cell;
+    written_ += differs;
+    const std::uint64_t here = std::uint64_t{at} << 16 | std::bit_cast<std::uint16_t>(cell);
+    last_ ^= (last_ ^ here) & (std::uint64_t{0} - differs);
+  }
   // The cells written so far.
   std::uint64_t Written() const { return written_; }
   // The screen told of the cells written so far, as if the bulk write ended here.
