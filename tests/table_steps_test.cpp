@@ -270,17 +270,29 @@ TEST(TableSteps, PassesAtDelayZeroAreStepMeadowsPasses) {
         SetUpRun(stretched.program, size, c, seed);
         Program& a = one.program;
         Program& b = stretched.program;
+        // The screen shown while the first menu waits, as the user sees it (the ports
+        // see a key typed into it after different waits).
+        std::vector<std::array<Cell, kScreenColumns * kScreenRows>> shownOne, shownStretched;
         if (c.menuKeys != nullptr) {
           a.flags.pauseBeforeCompress = b.flags.pauseBeforeCompress = true;
           one.port.AddKeys(c.menuKeys, 1);
           stretched.port.AddKeys(c.menuKeys, 1);
+          one.port.SetDelayObserver([&](std::uint16_t) {
+            if (shownOne.empty()) shownOne.push_back(one.screen().Cells());
+          });
+          stretched.port.SetDelayObserver([&](std::uint16_t) {
+            if (shownStretched.empty()) shownStretched.push_back(stretched.screen().Cells());
+          });
         }
         DelayZeroSteps steps(b);
         ASSERT_FALSE(b.console.KeyPressed());  // the port's stride of quiet polls begins
         for (int stretch = 0; stretch < 24; ++stretch) {
-          // Lengths of one and two, where a stretch may end at once, and longer ones.
-          const auto want =
-              static_cast<std::int64_t>(stretch % 5 == 0 ? 1 + random() % 2 : random() % 1500 + 1);
+          // Lengths of one and two, where a stretch may end at once, longer ones, and
+          // some of a whole stride, long enough to draw even the widest field from its
+          // cells.
+          const auto want = static_cast<std::int64_t>(stretch % 5 == 0   ? 1 + random() % 2
+                                                      : stretch % 5 == 3 ? 5000
+                                                                         : random() % 1500 + 1);
           const std::uint32_t quietBefore = b.console.GetPort().QuietPollsLeft();
           const std::int64_t most = std::min<std::int64_t>(want, quietBefore + 1);
           // A colour set between two stretches holds for the changes after it only.
@@ -289,11 +301,14 @@ TEST(TableSteps, PassesAtDelayZeroAreStepMeadowsPasses) {
           }
           const Screen before = b.console.GetScreen();
           const std::uint64_t keysBefore = stretched.port.KeysRead();
+          const std::uint64_t delaysBefore = stretched.port.DelayCalls();
           const std::int64_t made = steps.Passes(most);
           ASSERT_GE(made, 1);
           ASSERT_LE(made, most);
-          // A menu looks at the keyboard itself, which starts the port's stride anew.
-          if (stretched.port.KeysRead() == keysBefore) {
+          // A menu looks at the keyboard itself, for a key or in its countdown, which
+          // starts the port's stride anew.
+          if (stretched.port.KeysRead() == keysBefore &&
+              stretched.port.DelayCalls() == delaysBefore) {
             ASSERT_EQ(b.console.GetPort().QuietPollsLeft(), quietBefore - (made - 1));
           }
           for (std::int64_t i = 0; i < made; ++i) {
@@ -305,6 +320,14 @@ TEST(TableSteps, PassesAtDelayZeroAreStepMeadowsPasses) {
           if (b.delayMs != 0) break;
           if (b.console.GetPort().QuietPollsLeft() == 0) {
             ASSERT_FALSE(b.console.KeyPressed());
+          }
+        }
+        ASSERT_EQ(shownOne.size(), shownStretched.size());
+        for (std::size_t frame = 0; frame < shownOne.size(); ++frame) {
+          for (std::size_t i = 0; i < shownOne[frame].size(); ++i) {
+            ASSERT_EQ(shownOne[frame][i], shownStretched[frame][i])
+                << "frame " << frame << " at " << i % kScreenColumns + 1 << ","
+                << i / kScreenColumns + 1;
           }
         }
       }

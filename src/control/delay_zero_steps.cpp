@@ -23,6 +23,10 @@ namespace {
 constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
 // The panel sits right of this column; the field never reaches it at widths up to 60.
 constexpr std::uint32_t kWidestWithPanel = 60;
+// The actions per cell of the field from which a stretch draws the field from its
+// cells rather than painting each change: drawing a cell costs about what painting
+// a change does, and only about half the actions change a cell.
+constexpr std::uint32_t kLeastFromCells = 2;
 
 // The counter of one kind (0 grass, 1 rabbits, 2 foxes) as its packed field holds
 // it, bias included.
@@ -88,14 +92,17 @@ std::int64_t DelayZeroSteps::Passes(std::int64_t n) {
 std::int64_t DelayZeroSteps::Run(std::int64_t n, std::int64_t roundStep, bool takePolls) {
   const Screen& screen = view_.console.GetScreen();
   const FieldRedraw redraw(screen, width_, height_);
-  // The field drawn from its cells when the stretch ends, if the screen shows them
-  // as they are: nothing written since the last stretch so drawn, or every cell
-  // seen to be so. Not in the last row's last column, whose glyph scrolls the
-  // screen.
-  const bool fromCells =
+  // Whether the screen shows the field's cells as they are: nothing written since a
+  // stretch left it so, or every cell seen to be so (worth a look only before a
+  // stretch long enough to be drawn from the cells). Not with the last row's last
+  // column in the field, whose glyph scrolls the screen.
+  const bool showsCells =
       screen.FullWindow() && !(width_ == kScreenColumns && height_ == kScreenRows) &&
       ((screen.Version() == drawnVersion_ && screen.Attribute() == drawnAttribute_) ||
-       redraw.Shows(screen, field_));
+       (n >= kLeastFromCells * width_ * height_ && redraw.Shows(screen, field_, lastAmiss_)));
+  // Drawn from its cells when the stretch ends, if the stretch is long enough for
+  // that to cost less than painting each change.
+  const bool fromCells = showsCells && n >= kLeastFromCells * width_ * height_;
   Stretch s{n, roundStep, takePolls, redraw};
   const std::int64_t made = WithDraws(meadow_.random, [this, &s, fromCells](auto& draws) {
     if (width_ <= kWidestWithPanel) {
@@ -103,6 +110,11 @@ std::int64_t DelayZeroSteps::Run(std::int64_t n, std::int64_t roundStep, bool ta
     }
     return fromCells ? RunWith<false, true>(draws, s) : RunWith<false, false>(draws, s);
   });
+  if (showsCells) {
+    // Drawn from the cells or painted change by change, the field shows them still.
+    drawnVersion_ = screen.Version();
+    drawnAttribute_ = screen.Attribute();
+  }
   if (s.takePolls && made > 1) {
     // The passes before the last polled as quietly as the stretch assumed, taken
     // before anything of the last one's can look at the keyboard; the last one's
@@ -217,10 +229,6 @@ std::int64_t DelayZeroSteps::RunWith(Draws& draws, Stretch& s) {
     const std::uint64_t countersOfLast =
         longWay != nullptr ? counters - longWay->countDelta : counters;
     ShowLastChange(changes, last, countersOfLast, startRound, s.roundStep, foreground);
-  }
-  if constexpr (kFromCells) {
-    drawnVersion_ = screen.Version();
-    drawnAttribute_ = screen.Attribute();
   }
   m.current = pick;
   return made;

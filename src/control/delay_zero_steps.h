@@ -58,6 +58,8 @@ class DelayZeroSteps {
   // cells: the same still, and the screen still shows them.
   std::uint64_t drawnVersion_ = ~std::uint64_t{0};
   std::uint8_t drawnAttribute_ = 0;
+  // Where the screen last showed a cell other than the field's (see FieldRedraw).
+  std::uint32_t lastAmiss_ = 0;
 };
 
 }  // namespace grumbolt

@@ -21,15 +21,27 @@ FieldRedraw::FieldRedraw(const Screen& screen, std::uint32_t width, std::uint32_
   cellOf_[kEmptiedByFox] = on(fox.glyph, fox.background);
 }
 
-bool FieldRedraw::Shows(const Screen& screen, const OneHotField& field) const {
-  bool same = true;
-  for (std::uint32_t y = 1; y <= height_; ++y) {
-    for (std::uint32_t x = 1; x <= width_; ++x) {
-      same = same && screen.At(static_cast<int>(x), static_cast<int>(y)) ==
-                         CellOf(field.At(static_cast<int>(x), static_cast<int>(y)));
+bool FieldRedraw::Shows(const Screen& screen, const OneHotField& field,
+                        std::uint32_t& lastAmiss) const {
+  const auto shows = [&](std::uint32_t x, std::uint32_t y) {
+    return screen.At(static_cast<int>(x), static_cast<int>(y)) ==
+           CellOf(field.At(static_cast<int>(x), static_cast<int>(y)));
+  };
+  const std::uint32_t amissX = lastAmiss / 32;
+  const std::uint32_t amissY = lastAmiss % 32;
+  if (amissX >= 1 && amissX <= width_ && amissY >= 1 && amissY <= height_ &&
+      !shows(amissX, amissY)) {
+    return false;
+  }
+  for (std::uint32_t x = 1; x <= width_; ++x) {
+    for (std::uint32_t y = 1; y <= height_; ++y) {
+      if (!shows(x, y)) {
+        lastAmiss = x * 32 + y;
+        return false;
+      }
     }
   }
-  return same;
+  return true;
 }
 
 void FieldRedraw::Draw(Screen& screen, const OneHotField& field, std::uint32_t exceptX,

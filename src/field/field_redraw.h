@@ -21,12 +21,14 @@ class FieldRedraw {
   // Whether the screen shows every cell of the field as its byte tells: only then
   // may the field be drawn from its cells, since a cell drawn anew over whatever
   // else the screen showed there (a menu left over) would show too early.
-  bool Shows(const Screen& screen, const OneHotField& field) const;
+  // The cell (x * 32 + y) that did not show its byte the last time is looked at
+  // first, and any that does not now is kept there.
+  bool Shows(const Screen& screen, const OneHotField& field, std::uint32_t& lastAmiss) const;
   // Every cell of the field as its byte tells, the cell at (exceptX, exceptY)
   // (0: none) as the byte `except` tells instead; the cursor and the attribute are
   // left to whoever draws next.
-  void Draw(Screen& screen, const OneHotField& field, std::uint32_t exceptX,
-            std::uint32_t exceptY, OneHot except) const;
+  void Draw(Screen& screen, const OneHotField& field, std::uint32_t exceptX, std::uint32_t exceptY,
+            OneHot except) const;
   // The empty cells of the field given how the screen shows them: a starved
   // rabbit's or fox's glyph, or a blank.
   static void TakeEmptied(const Screen& screen, OneHotField& field, std::uint32_t width,
