@@ -2,7 +2,8 @@
 // Passes of the simulation per second: the bare rules, the ceiling; the run loop's
 // actions at delay 0 on the headless console, without the status panel (80 x 24)
 // and with it and the history (60 x 25, from several starting counters); and the
-// rules alone (StepRules), each side by side with the bare rules on its field.
+// rules alone from their switch (StepRules), each side by side with the bare rules on
+// its field.
 #include <benchmark/benchmark.h>
 
 #include "bench_support.h"
@@ -46,7 +47,8 @@ void StepAgainstBareRules(benchmark::State& state, int width, int height, std::i
   if (!bare.SameField(p.grid)) state.SkipWithError("the steps and the bare rules went apart");
 }
 
-// StepRules, which runs without a screen, side by side with the bare rules.
+// StepRules, the rules straight from their switch with nothing drawn (the tests'
+// reference for the table), side by side with the bare rules.
 void RulesAgainstBareRules(benchmark::State& state, int width, int height) {
   HeadlessMeadow step(width, height);
   Program& p = step.program;
