@@ -24,9 +24,9 @@ constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
 // The panel sits right of this column; the field never reaches it at widths up to 60.
 constexpr std::uint32_t kWidestWithPanel = 60;
 // The actions per cell of the field from which a stretch draws the field from its
-// cells rather than painting each change: drawing a cell costs about what painting
-// a change does, and only about half the actions change a cell.
-constexpr std::uint32_t kLeastFromCells = 2;
+// cells rather than painting each change: below about four, the benchmarks' strides
+// at 80 x 24 paint faster.
+constexpr std::uint32_t kLeastFromCells = 4;
 
 // The counter of one kind (0 grass, 1 rabbits, 2 foxes) as its packed field holds
 // it, bias included.
