@@ -1,15 +1,16 @@
 # SPDX-License-Identifier: MIT
-# Bash completion of grumbolt's options: both spellings of every option (--seed N
-# and --seed=N), file names after --csv and --summary, the kinds after --stop, and
-# nothing after the options that take a number or after --.
+# Bash completion of grumbolt's options: every option once, the batch's own options
+# only once --batch is on the line; file names after --csv and --summary (also as
+# --csv=FILE), the kinds after --stop, and nothing after the options that take a
+# number or after --.
 
 _grumbolt() {
   local cur=${COMP_WORDS[COMP_CWORD]}
   local prev=""
   ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}
-  local valued="--seed --csv --every --width --height --grass --rabbits --foxes --rounds --runs
-    --summary --jobs --part --stop"
-  local plain="-h --help --version --batch --"
+  local batch_only="--width --height --grass --rabbits --foxes --rounds --runs --summary --jobs
+    --part --stop"
+  local valued="--seed --csv --every $batch_only"
   COMPREPLY=()
 
   # Bash splits "--csv=fi" at the "=" into "--csv", "=", "fi" (or "--csv", "=" with
@@ -56,15 +57,11 @@ _grumbolt() {
   fi
 
   if [[ $cur == -* || -z $cur ]]; then
-    local candidates="$plain" name
-    for name in $valued; do
-      candidates+=" $name $name="
+    local candidates="-h --help --version --batch -- --seed --csv --every"
+    for word in "${COMP_WORDS[@]:1:COMP_CWORD-1}"; do
+      [[ $word == --batch ]] && candidates="-h --help --version -- --seed --csv --every $batch_only"
     done
     COMPREPLY=($(compgen -W "$candidates" -- "$cur"))
-    # "--seed=" is to be followed by the value, not by a blank.
-    if ((${#COMPREPLY[@]} == 1)) && [[ ${COMPREPLY[0]} == *= ]]; then
-      compopt -o nospace 2>/dev/null
-    fi
   fi
   return 0
 }
