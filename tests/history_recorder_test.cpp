@@ -167,9 +167,9 @@ TEST(HistoryRecorder, AStretchsSamplesAreThoseOfTheUpdatesOneByOne) {
     std::int64_t actionCount;
   };
   const Case cases[] = {
-      {"EveryUpdate", true, 1, 0, 1},   {"EveryThird", true, 3, 40, 7},
-      {"AtAMultiple", true, 4, 9000, 8},   {"NearlyFull", true, 2, 9990, 5},
-      {"RecordingOff", false, 1, 0, 1}, {"LongCounts", true, 255, 9950, 5000000001},
+      {"EveryUpdate", true, 1, 0, 1},    {"EveryThird", true, 3, 40, 7},
+      {"AtAMultiple", true, 4, 9000, 8}, {"NearlyFull", true, 2, 9990, 5},
+      {"RecordingOff", false, 1, 0, 1},  {"LongCounts", true, 255, 9950, 5000000001},
   };
   std::mt19937 random(8);
   for (const Case& c : cases) {
