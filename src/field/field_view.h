@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The meadow's field on the text screen: one cell drawn, or the whole field. The
+// The meadow's field on the text screen: one cell drawn, or the whole field. With
+// the delay-0 stretches' painter and redraw (change_painter.h, field_redraw.h), the
 // only code that writes the field's cells.
 #pragma once
 
