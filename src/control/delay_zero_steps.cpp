@@ -106,9 +106,9 @@ std::int64_t DelayZeroSteps::Run(std::int64_t n, std::int64_t roundStep, bool ta
   Stretch s{n, roundStep, takePolls, redraw};
   const std::int64_t made = WithDraws(meadow_.random, [this, &s, fromCells](auto& draws) {
     if (width_ <= kWidestWithPanel) {
-      return fromCells ? RunWith<true, true>(draws, s) : RunWith<true, false>(draws, s);
+      return fromCells ? RunFromCells<true>(draws, s) : RunWith<true>(draws, s);
     }
-    return fromCells ? RunWith<false, true>(draws, s) : RunWith<false, false>(draws, s);
+    return fromCells ? RunFromCells<false>(draws, s) : RunWith<false>(draws, s);
   });
   if (showsCells) {
     // Drawn from the cells or painted change by change, the field shows them still.
@@ -174,13 +174,12 @@ void DelayZeroSteps::DrawFromCells(const Stretch& s, const LastChange& last, Cur
   }
 }
 
-template <bool kPanel, bool kFromCells, typename Draws>
+template <bool kPanel, typename Draws>
 std::int64_t DelayZeroSteps::RunWith(Draws& draws, Stretch& s) {
   MeadowRecord& m = meadow_;
   Screen& screen = view_.console.GetScreen();
   const auto foreground = static_cast<std::uint8_t>(screen.Attribute() & 0x8F);
   const std::uint64_t startCounters = PackedCounters::Pack(m.population);
-  const std::int64_t startRound = m.roundCount;
   std::uint64_t counters = startCounters;
   ChangePainter painter(screen, width_, height_);
   StretchSamples samples(run_.history, run_.flags.recordingOn, run_.actionCount);
@@ -190,7 +189,6 @@ std::int64_t DelayZeroSteps::RunWith(Draws& draws, Stretch& s) {
   std::int64_t changes = 0;
   // The last pick, as x * 256 + y.
   std::uint32_t lastPick = m.current.curX * 256u + m.current.curY;
-  const RuleEntry* longWay = nullptr;
   std::int64_t action = 0;
 
   const std::int64_t made = MakeActions(
@@ -202,36 +200,82 @@ std::int64_t DelayZeroSteps::RunWith(Draws& draws, Stretch& s) {
             if constexpr (kPanel) {
               changesLeft -= entry.changed;
               if (changesLeft == 0) [[unlikely]] {
-                longWay = &entry;
+                s.longWay = &entry;
                 return false;
               }
               changes += entry.changed;
+              last.Note(action, x, y, entry);
               samples.Count(entry.changed, packed);
             }
-            if constexpr (kPanel || kFromCells) last.Note(action, x, y, entry);
-            if constexpr (!kFromCells) painter.Paint(x, y, entry);
+            painter.Paint(x, y, entry);
             return true;
           });
 
   painter.Finish();
   const CurrentCell pick{static_cast<std::uint8_t>(lastPick >> 8),
                          static_cast<std::uint8_t>(lastPick)};
-  s.longWay = longWay;
-  if constexpr (kFromCells) DrawFromCells(s, last, pick);
+  EndStretch(s, made, startCounters, counters, changes, last, pick, foreground);
+  return made;
+}
+
+template <bool kPanel, typename Draws>
+std::int64_t DelayZeroSteps::RunFromCells(Draws& draws, Stretch& s) {
+  MeadowRecord& m = meadow_;
+  const auto foreground = static_cast<std::uint8_t>(view_.console.GetScreen().Attribute() & 0x8F);
+  const std::uint64_t startCounters = PackedCounters::Pack(m.population);
+  std::uint64_t counters = startCounters;
+  StretchSamples samples(run_.history, run_.flags.recordingOn, run_.actionCount);
+  // The changes up to one that goes the long way; without the panel, none does.
+  std::int64_t changesLeft = kPanel ? ChangesBeforeLongWay(samples) : kNever;
+  LastChange last;
+  std::int64_t changes = 0;
+  std::int64_t made = 0;
+  CurrentCell pick = m.current;
+  // Runs of actions up to the next sample due, each taken when its run ends, and
+  // short of the change that goes the long way, which a run of one change makes.
+  while (made < s.most) {
+    const bool longWayNext = changesLeft == 1;
+    const std::int64_t stopAt = !kPanel ? kNever
+                                : longWayNext
+                                    ? 1
+                                    : std::min(samples.ChangesToSample(), changesLeft - 1);
+    const ActionsRun run = RunActions(draws, KeptCells(field_, m.grid), counters, width_, height_,
+                                      s.most - made, stopAt);
+    pick = {static_cast<std::uint8_t>(run.pickX), static_cast<std::uint8_t>(run.pickY)};
+    if (longWayNext && run.changes != 0) {
+      s.longWay = run.last;
+      made += run.actions;
+      break;
+    }
+    if (run.changes != 0) last.Note(made + run.lastAction, run.lastX, run.lastY, *run.last);
+    made += run.actions;
+    changes += run.changes;
+    changesLeft -= run.changes;
+    if constexpr (kPanel) samples.Advance(run.changes, counters);
+  }
+  DrawFromCells(s, last, pick);
+  EndStretch(s, made, startCounters, counters, changes, last, pick, foreground);
+  return made;
+}
+
+void DelayZeroSteps::EndStretch(const Stretch& s, std::int64_t made, std::uint64_t startCounters,
+                                std::uint64_t counters, std::int64_t changes,
+                                const LastChange& last, CurrentCell pick, std::uint8_t foreground) {
+  MeadowRecord& m = meadow_;
   for (int kind = 0; kind < 3; ++kind) {
     cellsOfKind_[kind] +=
         static_cast<std::int32_t>(PackedField(counters, kind) - PackedField(startCounters, kind));
   }
+  const std::int64_t startRound = m.roundCount;
   m.population = PackedCounters::Unpack(counters);
   m.roundCount = startRound + made * s.roundStep;
-  if constexpr (kPanel) {
+  if (width_ <= kWidestWithPanel) {
     // As the changes before the long way left the counters.
     const std::uint64_t countersOfLast =
-        longWay != nullptr ? counters - longWay->countDelta : counters;
+        s.longWay != nullptr ? counters - s.longWay->countDelta : counters;
     ShowLastChange(changes, last, countersOfLast, startRound, s.roundStep, foreground);
   }
   m.current = pick;
-  return made;
 }
 
 }  // namespace grumbolt

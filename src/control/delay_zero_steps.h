@@ -34,8 +34,17 @@ class DelayZeroSteps {
   struct Stretch;
   class LastChange;
   std::int64_t Run(std::int64_t n, std::int64_t roundStep, bool takePolls);
-  template <bool kPanel, bool kFromCells, typename Draws>
+  // A stretch that paints each change as it comes.
+  template <bool kPanel, typename Draws>
   std::int64_t RunWith(Draws& draws, Stretch& s);
+  // A stretch that draws the field from its cells when it ends.
+  template <bool kPanel, typename Draws>
+  std::int64_t RunFromCells(Draws& draws, Stretch& s);
+  // What every stretch leaves when it ends: the counters, the round and the current
+  // cell written back, and the panel's update of its last change.
+  void EndStretch(const Stretch& s, std::int64_t made, std::uint64_t startCounters,
+                  std::uint64_t counters, std::int64_t changes, const LastChange& last,
+                  CurrentCell pick, std::uint8_t foreground);
   // The field drawn from its cells at the stretch's end.
   void DrawFromCells(const Stretch& s, const LastChange& last, CurrentCell pick);
   // The changes up to the first that goes the long way: 1 when the panel's updates

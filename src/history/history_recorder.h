@@ -44,6 +44,15 @@ class StretchSamples {
     if (untilSample_ == kNever) return kNever;
     return untilSample_ + (kHistoryCapacity - history_.sampleCount - 1) * history_.sampleInterval;
   }
+  // The changes up to the one whose sample is due next, that one included.
+  std::int64_t ChangesToSample() const { return untilSample_; }
+  // After a run of changes that ends at the due one or before it, the counters as
+  // its last change left them.
+  void Advance(std::int64_t changes, std::uint64_t counters) {
+    if (untilSample_ == kNever || changes == 0) return;
+    untilSample_ -= changes - 1;
+    Count(1, counters);
+  }
   // After each action: changed is 1 when it changed a cell, counters as it left them.
   [[gnu::always_inline]] void Count(std::uint32_t changed, std::uint64_t counters) {
     untilSample_ -= changed;

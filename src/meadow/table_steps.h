@@ -128,6 +128,58 @@ template <typename Draws, typename Cells, typename Effect>
   return made;
 }
 
+// What a run of actions made (RunActions): the actions, the changes among them, the
+// last pick, and the last change (its action counted in the run from 1, its cell and
+// its entry; none while changes is 0).
+struct ActionsRun {
+  std::int64_t actions = 0;
+  std::int64_t changes = 0;
+  std::uint32_t pickX = 0, pickY = 0;
+  std::int64_t lastAction = 0;
+  std::uint32_t lastX = 0, lastY = 0;
+  const RuleEntry* last = nullptr;
+};
+
+// The loop of actions as a stretch that looks at nothing between them sees it: up to
+// n actions, stopping at the one that makes the `changes`-th change; the field and
+// the counters are read afterwards. A loop that makes the same actions otherwise can
+// take its place.
+template <typename Draws, typename Cells>
+[[gnu::always_inline]] inline ActionsRun RunActions(Draws& draws, const Cells& cells,
+                                                    std::uint64_t& counters, std::uint32_t width,
+                                                    std::uint32_t height, std::int64_t n,
+                                                    std::int64_t changes) {
+  std::int64_t left = changes;
+  std::int64_t action = 0;
+  std::uint32_t pick = 0;
+  // The last change's action times 2^16 plus its cell as x * 256 + y, and its entry.
+  std::uint64_t last = 0;
+  std::uintptr_t lastEntry = 0;
+  const std::int64_t made = MakeActions(
+      draws, cells, counters, width, height, n,
+      [&](std::uint32_t x, std::uint32_t y, const RuleEntry& entry, std::uint64_t)
+          __attribute__((always_inline)) {
+            ++action;
+            pick = x << 8 | y;
+            const std::uint64_t select = std::uint64_t{0} - entry.changed;
+            last ^= (last ^ (static_cast<std::uint64_t>(action) << 16 | pick)) & select;
+            // Selected by masks, not by a branch on the change, which is random.
+            lastEntry ^= (lastEntry ^ reinterpret_cast<std::uintptr_t>(&entry)) & select;
+            left -= entry.changed;
+            return left != 0;
+          });
+  ActionsRun run;
+  run.actions = made;
+  run.changes = changes - left;
+  run.pickX = pick >> 8;
+  run.pickY = pick & 0xFF;
+  run.lastAction = static_cast<std::int64_t>(last >> 16);
+  run.lastX = static_cast<std::uint32_t>(last >> 8) & 0xFF;
+  run.lastY = static_cast<std::uint32_t>(last) & 0xFF;
+  run.last = reinterpret_cast<const RuleEntry*>(lastEntry);
+  return run;
+}
+
 // Calls f(draws) with the generator's core copied into a local, which the loop
 // keeps in registers, and copies it back.
 template <typename F>
