@@ -54,8 +54,9 @@ check() {  # EXPECTED CWORD WORD...
   words (${*:2}) at $1: got '$got', expected '$expected'"
 }
 # Each option once; the batch's own only after --batch, which is then not offered again.
-interactive="-- --batch --csv --every --help --seed --version -h "
-batch="-- --csv --every --foxes --grass --height --help --jobs --part --rabbits --rounds --runs --seed --stop --summary --version --width -h "
+# The settings are offered without --batch too: there they are the dialog's defaults.
+interactive="-- --batch --csv --every --foxes --grass --height --help --rabbits --seed --version --width -h "
+batch="-- --csv --design --every --foxes --grass --height --help --jobs --part --progress --rabbits --rounds --runs --seed --skip-infeasible --stats --stop --summary --version --width -h "
 #     expected completions                                  cword  words
 check "$interactive"                                        1      grumbolt ""
 check "$interactive"                                        1      grumbolt -
@@ -64,8 +65,11 @@ check "$interactive"                                        3      grumbolt --se
 check "$batch"                                              4      grumbolt --batch --seed 5 -
 check "--csv "                                              1      grumbolt --cs
 check "--seed "                                             1      grumbolt --see
-check ""                                                    1      grumbolt --r
-check ""                                                    3      grumbolt --csv x --w
+check "--rabbits "                                          1      grumbolt --r
+check "--width "                                            3      grumbolt --csv x --w
+check "--stats --stop "                                     2      grumbolt --batch --st
+check "- alpha.csv alps beta.txt "                          3      grumbolt --batch --stats ""
+check "alpha.csv alps "                                     3      grumbolt --batch --design al
 check "--rabbits --rounds --runs "                          2      grumbolt --batch --r
 check "--width "                                            3      grumbolt --batch --rounds=5 --w
 check "alpha.csv alps "                                     2      grumbolt --csv al
