@@ -218,6 +218,9 @@ void SetUpRun(Program& p, Size size, const RunCase& c, std::uint64_t seed) {
 // a port shows it.
 void ExpectSameRun(Program& a, Program& b, const Screen& before) {
   ExpectSameMeadow(a, b);
+  for (int word = 0; word < 4; ++word) {
+    ASSERT_EQ(a.random.Core().state[word], b.random.Core().state[word]) << "the generator";
+  }
   ASSERT_EQ(a.roundCount, b.roundCount);
   ASSERT_EQ(a.actionCount, b.actionCount);
   ASSERT_EQ(a.history.sampleCount, b.history.sampleCount);
@@ -259,11 +262,17 @@ TEST(TableSteps, PassesAtDelayZeroAreStepMeadowsPasses) {
       {"an empty field", 0, 0, 0, 0, 0, 1, true, 0, 1, nullptr},
   };
   std::mt19937 random(23);
+  std::vector<FastLoop> loops{FastLoop::kScalar};
+  if (LanesAvailable()) loops.push_back(FastLoop::kLanes);
   for (const RunCase& c : cases) {
     for (const Size size : Fields()) {
-      for (std::uint64_t seed : {11u, 12u}) {
-        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(size.width) + "x" +
-                     std::to_string(size.height) + " seed " + std::to_string(seed));
+      for (const auto& [loop, seed] :
+           {std::pair{0, 11u}, std::pair{1, 12u}, std::pair{0, 12u}, std::pair{1, 11u}}) {
+        if (static_cast<std::size_t>(loop) >= loops.size()) continue;
+        SCOPED_TRACE(
+            std::string(c.name) + " " + std::to_string(size.width) + "x" +
+            std::to_string(size.height) + " seed " + std::to_string(seed) +
+            (loops[static_cast<std::size_t>(loop)] == FastLoop::kLanes ? " lanes" : " scalar"));
         testing::TestProgram one;
         testing::StridedProgram stretched;
         SetUpRun(one.program, size, c, seed);
@@ -284,7 +293,7 @@ TEST(TableSteps, PassesAtDelayZeroAreStepMeadowsPasses) {
             if (shownStretched.empty()) shownStretched.push_back(stretched.screen().Cells());
           });
         }
-        DelayZeroSteps steps(b);
+        DelayZeroSteps steps(b, loops[static_cast<std::size_t>(loop)]);
         ASSERT_FALSE(b.console.KeyPressed());  // the port's stride of quiet polls begins
         for (int stretch = 0; stretch < 24; ++stretch) {
           // Lengths of one and two, where a stretch may end at once, longer ones, and

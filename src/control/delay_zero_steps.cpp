@@ -1,12 +1,22 @@
 // SPDX-License-Identifier: MIT
-// The run loop's actions at delay 0 by the rule table, in stretches: each action
-// made, its cell painted, the history sampled; when the stretch ends the screen
-// told of the cells painted and the panel's last update written. An action the
-// stretch cannot make so (the one whose sample fills the history, or any while the
-// panel's updates cannot be left to the last) ends it and is reported by
-// ReportAction, as at any other delay.
+// The run loop's actions at delay 0 by the fast loop, in stretches. What a stretch
+// does, in turn:
+// 1. the generator taken anew if the record's is not the one left there, the way
+//    the screen is drawn chosen, and the field's unshown cells marked if the screen
+//    may have changed under it;
+// 2. the actions made by the lanes or the scalar fast loop, with the history
+//    sampled and (where the screen is not drawn from the cells) each change painted
+//    as it comes; the stretch ends early at a change that goes the long way (the one
+//    whose sample fills the history, or any while the panel's updates cannot be left
+//    to the last);
+// 3. the field, generator, counters, round and current cell written back;
+// 4. the field drawn from its cells, and the panel's update of the last change;
+// 5. the polls skipped taken from the port's quiet ones, and a change that went the
+//    long way reported by ReportAction, as at any other delay.
 #include "control/delay_zero_steps.h"
 
+#include <algorithm>
+#include <cstring>
 #include <limits>
 
 #include "control/action_report.h"
@@ -14,6 +24,7 @@
 #include "field/field_redraw.h"
 #include "field/portrayal.h"
 #include "history/history_recorder.h"
+#include "meadow/kept_field.h"
 #include "panel/last_update.h"
 
 namespace grumbolt {
@@ -24,61 +35,66 @@ constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
 // The panel sits right of this column; the field never reaches it at widths up to 60.
 constexpr std::uint32_t kWidestWithPanel = 60;
 // The actions per cell of the field from which a stretch draws the field from its
-// cells rather than painting each change: below about four, the benchmarks' strides
-// at 80 x 24 paint faster.
+// cells rather than painting each change.
 constexpr std::uint32_t kLeastFromCells = 4;
+// Below this many actions the counters are kept action by action where nothing
+// else needs them; from it on they are counted from the cells when the stretch ends.
+constexpr std::int64_t kCountedFromCells = 1024;
 
-// The counter of one kind (0 grass, 1 rabbits, 2 foxes) as its packed field holds
-// it, bias included.
-constexpr std::int64_t PackedField(std::uint64_t counters, int kind) {
-  return static_cast<std::int64_t>((counters >> (PackedCounters::kShift * kind)) &
-                                   ((std::uint64_t{1} << PackedCounters::kShift) - 1));
+struct ScalarLoop {
+  template <bool kCount, typename Effect>
+  [[gnu::always_inline]] static std::int64_t Run(FastMeadow& f, std::uint64_t& counters,
+                                                 std::int64_t n, Effect&& effect) {
+    return ScalarActions<kCount, true>(f, counters, n, effect);
+  }
+};
+
+struct LaneLoop {
+  template <bool kCount, typename Effect>
+  [[gnu::always_inline]] static std::int64_t Run(FastMeadow& f, std::uint64_t& counters,
+                                                 std::int64_t n, Effect&& effect) {
+    return LaneActions<kCount, true>(f, counters, n, effect);
+  }
+};
+
+CurrentCell CellAt(std::uint32_t offset) {
+  return {static_cast<std::uint8_t>(offset / BorderedField::kStride),
+          static_cast<std::uint8_t>(offset % BorderedField::kStride)};
 }
 
 }  // namespace
-
-// The stretch's last change: its action (counted in the stretch), its cell and its
-// rule, noted after every action without a branch on whether it changed.
-class DelayZeroSteps::LastChange {
- public:
-  [[gnu::always_inline]] void Note(std::int64_t action, std::uint32_t x, std::uint32_t y,
-                                   const RuleEntry& entry) {
-    const std::uint64_t here = static_cast<std::uint64_t>(action) << 24 | x << 16 | y << 8 |
-                               static_cast<std::uint8_t>(entry.rule);
-    last_ ^= (last_ ^ here) & (std::uint64_t{0} - entry.changed);
-  }
-  std::int64_t Action() const { return static_cast<std::int64_t>(last_ >> 24); }
-  CurrentCell Cell() const {
-    return {static_cast<std::uint8_t>(last_ >> 16), static_cast<std::uint8_t>(last_ >> 8)};
-  }
-  Rule RuleOf() const { return static_cast<Rule>(last_ & 0xFF); }
-  bool Any() const { return last_ != 0; }
-
- private:
-  std::uint64_t last_ = 0;
-};
 
 struct DelayZeroSteps::Stretch {
   std::int64_t most;
   std::int64_t roundStep;
   bool takePolls;
-  const FieldRedraw& redraw;
-  // The change of the stretch's last action when it goes the long way.
-  const RuleEntry* longWay = nullptr;
+  // Set by Begin: the field drawn from its cells at the end (else each change
+  // painted), the panel shown, and the changes up to the one that goes the long way.
+  bool fromCells = false;
+  bool panel = false;
+  // Whether the field's marks of unshown cells are right, and the foreground in force.
+  bool marked = false;
+  std::uint8_t foreground = 0;
+  std::int64_t changesLeft = kNever;
+  // Set by the actions.
+  std::int64_t made = 0;
+  std::int64_t changes = 0;
+  std::uint64_t counters = 0;
+  bool countedFromCells = false;
+  // The last action's place in the field.
+  std::uint32_t pick = 0;
+  // The last change: its action (counted in the stretch from 1; only with the
+  // panel) times 2^32, its place times 2^16 and its kept index; 0 when none.
+  std::uint64_t last = 0;
+  // The kept index of the change that goes the long way, when one does.
+  bool longWay = false;
+  std::uint32_t longWayIndex = 0;
 };
 
-DelayZeroSteps::DelayZeroSteps(MeadowRecord& m, RunRecord& run, ViewRecord& view)
+DelayZeroSteps::DelayZeroSteps(MeadowRecord& m, RunRecord& run, ViewRecord& view, FastLoop loop)
     : meadow_(m), run_(run), view_(view), width_(m.fieldWidth), height_(m.fieldHeight) {
-  field_.Take(m.grid, static_cast<int>(width_), static_cast<int>(height_));
-  FieldRedraw::TakeEmptied(view.console.GetScreen(), field_, width_, height_);
-  for (int x = 1; x <= static_cast<int>(width_); ++x) {
-    for (int y = 1; y <= static_cast<int>(height_); ++y) {
-      const OneHot cell = field_.At(x, y);
-      cellsOfKind_[0] += cell == kOneHotGrass;
-      cellsOfKind_[1] += cell == kOneHotRabbit;
-      cellsOfKind_[2] += cell == kOneHotFox;
-    }
-  }
+  fast_.Start(m, loop);
+  given_ = m.random.Core();
 }
 
 void DelayZeroSteps::Step() {
@@ -90,192 +106,205 @@ std::int64_t DelayZeroSteps::Passes(std::int64_t n) {
 }
 
 std::int64_t DelayZeroSteps::Run(std::int64_t n, std::int64_t roundStep, bool takePolls) {
+  Stretch s{n, roundStep, takePolls};
+  Begin(s);
+  MakeActions(s);
+  PutBack(s);
+  if (s.fromCells) DrawFromCells(s);
+  if (s.panel) ShowLastChange(s);
   const Screen& screen = view_.console.GetScreen();
-  const FieldRedraw redraw(screen, width_, height_);
-  // Whether the screen shows the field's cells as they are: nothing written since a
-  // stretch left it so, or every cell seen to be so (worth a look only before a
-  // stretch long enough to be drawn from the cells). Not with the last row's last
-  // column in the field, whose glyph scrolls the screen.
-  const bool showsCells =
-      screen.FullWindow() && !(width_ == kScreenColumns && height_ == kScreenRows) &&
-      ((screen.Version() == drawnVersion_ && screen.Attribute() == drawnAttribute_) ||
-       (n >= kLeastFromCells * width_ * height_ && redraw.Shows(screen, field_, lastAmiss_)));
-  // Drawn from its cells when the stretch ends, if the stretch is long enough for
-  // that to cost less than painting each change.
-  const bool fromCells = showsCells && n >= kLeastFromCells * width_ * height_;
-  Stretch s{n, roundStep, takePolls, redraw};
-  const std::int64_t made = WithDraws(meadow_.random, [this, &s, fromCells](auto& draws) {
-    if (width_ <= kWidestWithPanel) {
-      return fromCells ? RunFromCells<true>(draws, s) : RunWith<true>(draws, s);
-    }
-    return fromCells ? RunFromCells<false>(draws, s) : RunWith<false>(draws, s);
-  });
-  if (showsCells) {
-    // Drawn from the cells or painted change by change, the field shows them still.
-    drawnVersion_ = screen.Version();
-    drawnAttribute_ = screen.Attribute();
-  }
-  if (s.takePolls && made > 1) {
+  // Drawn from the cells or painted change by change, marks that held hold still.
+  markedVersion_ = s.marked ? screen.Version() : ~std::uint64_t{0};
+  markedAttribute_ = screen.Attribute();
+  if (s.takePolls && s.made > 1) {
     // The passes before the last polled as quietly as the stretch assumed, taken
     // before anything of the last one's can look at the keyboard; the last one's
     // poll is the caller's.
-    view_.console.GetPort().TakeQuietPolls(static_cast<std::uint32_t>(made - 1));
+    view_.console.GetPort().TakeQuietPolls(static_cast<std::uint32_t>(s.made - 1));
   }
-  if (s.longWay != nullptr) [[unlikely]] {
+  if (s.longWay) [[unlikely]] {
     // With the generator's state back in its record: what comes now may end the
     // program (a signal seen while the history is compressed). Reported as at any
     // delay: a menu opened by the status update may set a delay above 0, which then
     // brings the highlight and the wait for this action already.
-    ReportAction(meadow_, run_, view_,
-                 ActionReport{meadow_.current, CodeOfOneHot(s.longWay->was & kKindBits),
-                              s.longWay->code, s.longWay->rule});
+    const RuleEntry& entry = KeptEntryOf(s.longWayIndex);
+    ReportAction(
+        meadow_, run_, view_,
+        ActionReport{meadow_.current, CodeOfOneHot(entry.was & kKindBits), entry.code, entry.rule});
   }
-  return made;
+  return s.made;
 }
 
-std::int64_t DelayZeroSteps::ChangesBeforeLongWay(const StretchSamples& samples) const {
+void DelayZeroSteps::Begin(Stretch& s) {
+  MeadowRecord& m = meadow_;
+  if (std::memcmp(m.random.Core().state, given_.state, sizeof given_.state) != 0) {
+    fast_.core = m.random.Core();
+    if (fast_.loop == FastLoop::kLanes) fast_.lanes.Start(fast_.core, width_, height_);
+  }
+  const Screen& screen = view_.console.GetScreen();
+  // Not with the last row's last column in the field, whose glyph scrolls the screen.
+  s.fromCells = screen.FullWindow() && !(width_ == kScreenColumns && height_ == kScreenRows) &&
+                s.most >= kLeastFromCells * width_ * height_;
+  s.marked = screen.Version() == markedVersion_ && screen.Attribute() == markedAttribute_;
+  if (s.fromCells && !s.marked) {
+    FieldRedraw(screen, width_, height_).Mark(screen, fast_.field);
+    s.marked = true;
+  }
+  s.foreground = static_cast<std::uint8_t>(screen.Attribute() & 0x8F);
+  s.panel = width_ <= kWidestWithPanel;
+  s.counters = PackedCounters::Pack(m.population);
+  if (s.panel) {
+    const StretchSamples samples(run_.history, run_.flags.recordingOn, run_.actionCount);
+    s.changesLeft = ChangesBeforeLongWay(samples.ChangesToFull(), samples.Fit());
+  }
+  s.countedFromCells = !s.panel && s.most >= kCountedFromCells;
+  if (s.countedFromCells) {
+    const Population cells = fast_.field.Count();
+    fast_.excess = {static_cast<std::uint16_t>(m.population.grassCount - cells.grassCount),
+                    static_cast<std::uint16_t>(m.population.rabbitCount - cells.rabbitCount),
+                    static_cast<std::uint16_t>(m.population.foxCount - cells.foxCount)};
+  }
+  s.pick = BorderedField::Offset(m.current.curX, m.current.curY);
+}
+
+void DelayZeroSteps::MakeActions(Stretch& s) {
+#if defined(__x86_64__) || defined(__i386__)
+  if (fast_.loop == FastLoop::kLanes) {
+    ByLanes(*this, s);
+    return;
+  }
+#endif
+  ByScalar(*this, s);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+[[gnu::target("avx2")]] void DelayZeroSteps::ByLanes(DelayZeroSteps& steps, Stretch& s) {
+  steps.ByLoop<LaneLoop>(s);
+}
+#endif
+
+void DelayZeroSteps::ByScalar(DelayZeroSteps& steps, Stretch& s) {
+  steps.ByLoop<ScalarLoop>(s);
+}
+
+template <typename Loop>
+inline void DelayZeroSteps::ByLoop(Stretch& s) {
+  if (s.panel) {
+    s.fromCells ? Actions<Loop, true, false, true>(s) : Actions<Loop, true, true, true>(s);
+  } else if (s.countedFromCells) {
+    s.fromCells ? Actions<Loop, false, false, false>(s) : Actions<Loop, false, true, false>(s);
+  } else {
+    s.fromCells ? Actions<Loop, false, false, true>(s) : Actions<Loop, false, true, true>(s);
+  }
+}
+
+// After each action: with the panel, the change counted, noted as the last, and
+// sampled, and the stretch ended at the one that goes the long way; each change
+// painted when kPaint.
+template <typename Loop, bool kPanel, bool kPaint, bool kCount>
+inline void DelayZeroSteps::Actions(Stretch& s) {
+  Screen& screen = view_.console.GetScreen();
+  ChangePainter painter(screen, width_, height_);
+  StretchSamples samples(run_.history, run_.flags.recordingOn, run_.actionCount);
+  std::int64_t left = s.changesLeft;
+  std::int64_t action = 0;
+  std::uint32_t pick = s.pick;
+  std::uint64_t last = 0;
+  std::uint32_t longWayIndex = 0;
+  bool longWay = false;
+  const auto effect = [&](std::uint32_t offset, std::uint32_t index, std::uint64_t packed)
+      __attribute__((always_inline)) {
+    ++action;
+    pick = offset;
+    if constexpr (kPanel || !kPaint) {
+      const FastCell after = kKeptNeighbourhoodTable.becomes[index];
+      const std::uint32_t changed = after != (index & 0xFF);
+      if constexpr (kPanel) {
+        left -= changed;
+        if (left == 0) [[unlikely]] {
+          longWay = true;
+          longWayIndex = index;
+          return false;
+        }
+        samples.Count(changed, packed);
+      }
+      // Selected by a mask, not by a branch on the change, which is random; without
+      // the panel the change's action is not needed.
+      const std::uint64_t here =
+          (kPanel ? static_cast<std::uint64_t>(action) << 32 : 0) | offset << 16 | index;
+      last ^= (last ^ here) & (std::uint64_t{0} - changed);
+    }
+    if constexpr (kPaint) {
+      painter.Paint(offset / BorderedField::kStride, offset % BorderedField::kStride,
+                    KeptEntryOf(index));
+    }
+    return true;
+  };
+  s.made = Loop::template Run<kCount>(fast_, s.counters, s.most, effect);
+  painter.Finish();
+  s.pick = pick;
+  s.last = last;
+  s.longWay = longWay;
+  s.longWayIndex = longWayIndex;
+  if constexpr (kPanel) s.changes = s.changesLeft - left - (longWay ? 1 : 0);
+}
+
+void DelayZeroSteps::PutBack(const Stretch& s) {
+  MeadowRecord& m = meadow_;
+  fast_.PutInto(m);
+  given_ = m.random.Core();
+  m.population =
+      s.countedFromCells ? fast_.CountedPopulation() : PackedCounters::Unpack(s.counters);
+  m.roundCount += s.made * s.roundStep;
+  m.current = CellAt(s.pick);
+}
+
+std::int64_t DelayZeroSteps::ChangesBeforeLongWay(std::int64_t changesToFull, bool fit) const {
+  const Population cells = fast_.field.Count();
   const StretchFigures start{meadow_.population,
-                             {cellsOfKind_[0], cellsOfKind_[1], cellsOfKind_[2]},
+                             {cells.grassCount, cells.rabbitCount, cells.foxCount},
                              width_ * height_,
                              meadow_.roundCount,
                              run_.actionCount};
-  if (!LastUpdateCovers(view_.console.GetScreen(), start) || !samples.Fit()) return 1;
-  return samples.ChangesToFull();
+  if (!LastUpdateCovers(view_.console.GetScreen(), start) || !fit) return 1;
+  return changesToFull;
 }
 
-void DelayZeroSteps::ShowLastChange(std::int64_t changes, const LastChange& last,
-                                    std::uint64_t counters, std::int64_t startRound,
-                                    std::int64_t roundStep, std::uint8_t foreground) {
-  if (changes == 0) return;
-  const ChangePortrayal& shown = PortrayalOf(last.RuleOf());
+void DelayZeroSteps::ShowLastChange(const Stretch& s) {
+  if (s.changes == 0) return;
+  const auto index = static_cast<std::uint32_t>(s.last & 0xFFFF);
+  const RuleEntry& entry = KeptEntryOf(index);
+  const ChangePortrayal& shown = PortrayalOf(entry.rule);
+  // As the changes before the long way left the counters.
+  const RuleEntry* longWay = s.longWay ? &KeptEntryOf(s.longWayIndex) : nullptr;
+  const std::uint64_t counters = longWay != nullptr ? s.counters - longWay->countDelta : s.counters;
+  const std::int64_t lastAction = static_cast<std::int64_t>(s.last >> 32);
+  const std::int64_t startRound = meadow_.roundCount - s.made * s.roundStep;
   const LastUpdate update{PackedCounters::Unpack(counters),
                           width_ * height_,
-                          last.Cell(),
-                          startRound + last.Action() * roundStep,
-                          run_.actionCount + changes - 1,
+                          CellAt(static_cast<std::uint32_t>(s.last >> 16) & 0xFFFF),
+                          startRound + lastAction * s.roundStep,
+                          run_.actionCount + s.changes - 1,
                           shown.message,
                           shown.background,
-                          foreground};
+                          s.foreground};
   ShowLastUpdate(view_.console.GetScreen(), view_.shownPanel, update);
-  run_.actionCount += changes;
+  run_.actionCount += s.changes;
 }
 
-void DelayZeroSteps::DrawFromCells(const Stretch& s, const LastChange& last, CurrentCell pick) {
+void DelayZeroSteps::DrawFromCells(const Stretch& s) {
   Screen& screen = view_.console.GetScreen();
+  const FieldRedraw redraw(screen, width_, height_);
   // The cell of a change that goes the long way as it was: its report draws it.
-  const bool longWay = s.longWay != nullptr;
-  s.redraw.Draw(screen, field_, longWay ? pick.curX : 0, longWay ? pick.curY : 0,
-                longWay ? s.longWay->was : kOneHotEmpty);
+  const CurrentCell pick = CellAt(s.pick);
+  redraw.Draw(screen, fast_.field, s.longWay ? pick.curX : 0, s.longWay ? pick.curY : 0,
+              static_cast<FastCell>(s.longWayIndex & 0xFF));
   // The cursor and the attribute as the last change's own drawing leaves them.
-  if (last.Any()) {
-    const ChangePortrayal& shown = PortrayalOf(last.RuleOf());
-    const CurrentCell at = last.Cell();
+  if (s.last != 0) {
+    const ChangePortrayal& shown = PortrayalOf(KeptEntryOf(s.last & 0xFFFF).rule);
+    const CurrentCell at = CellAt(static_cast<std::uint32_t>(s.last >> 16) & 0xFFFF);
     screen.DrawGlyph(at.curX, at.curY, shown.glyph, shown.background);
   }
-}
-
-template <bool kPanel, typename Draws>
-std::int64_t DelayZeroSteps::RunWith(Draws& draws, Stretch& s) {
-  MeadowRecord& m = meadow_;
-  Screen& screen = view_.console.GetScreen();
-  const auto foreground = static_cast<std::uint8_t>(screen.Attribute() & 0x8F);
-  const std::uint64_t startCounters = PackedCounters::Pack(m.population);
-  std::uint64_t counters = startCounters;
-  ChangePainter painter(screen, width_, height_);
-  StretchSamples samples(run_.history, run_.flags.recordingOn, run_.actionCount);
-  // The changes up to one that goes the long way; without the panel, none does.
-  std::int64_t changesLeft = kPanel ? ChangesBeforeLongWay(samples) : kNever;
-  LastChange last;
-  std::int64_t changes = 0;
-  // The last pick, as x * 256 + y.
-  std::uint32_t lastPick = m.current.curX * 256u + m.current.curY;
-  std::int64_t action = 0;
-
-  const std::int64_t made = MakeActions(
-      draws, KeptCells(field_, m.grid), counters, width_, height_, s.most,
-      [&](std::uint32_t x, std::uint32_t y, const RuleEntry& entry, std::uint64_t packed)
-          __attribute__((always_inline)) {
-            ++action;
-            lastPick = x * 256 + y;
-            if constexpr (kPanel) {
-              changesLeft -= entry.changed;
-              if (changesLeft == 0) [[unlikely]] {
-                s.longWay = &entry;
-                return false;
-              }
-              changes += entry.changed;
-              last.Note(action, x, y, entry);
-              samples.Count(entry.changed, packed);
-            }
-            painter.Paint(x, y, entry);
-            return true;
-          });
-
-  painter.Finish();
-  const CurrentCell pick{static_cast<std::uint8_t>(lastPick >> 8),
-                         static_cast<std::uint8_t>(lastPick)};
-  EndStretch(s, made, startCounters, counters, changes, last, pick, foreground);
-  return made;
-}
-
-template <bool kPanel, typename Draws>
-std::int64_t DelayZeroSteps::RunFromCells(Draws& draws, Stretch& s) {
-  MeadowRecord& m = meadow_;
-  const auto foreground = static_cast<std::uint8_t>(view_.console.GetScreen().Attribute() & 0x8F);
-  const std::uint64_t startCounters = PackedCounters::Pack(m.population);
-  std::uint64_t counters = startCounters;
-  StretchSamples samples(run_.history, run_.flags.recordingOn, run_.actionCount);
-  // The changes up to one that goes the long way; without the panel, none does.
-  std::int64_t changesLeft = kPanel ? ChangesBeforeLongWay(samples) : kNever;
-  LastChange last;
-  std::int64_t changes = 0;
-  std::int64_t made = 0;
-  CurrentCell pick = m.current;
-  // Runs of actions up to the next sample due, each taken when its run ends, and
-  // short of the change that goes the long way, which a run of one change makes.
-  while (made < s.most) {
-    const bool longWayNext = changesLeft == 1;
-    const std::int64_t stopAt = !kPanel ? kNever
-                                : longWayNext
-                                    ? 1
-                                    : std::min(samples.ChangesToSample(), changesLeft - 1);
-    const ActionsRun run = RunActions(draws, KeptCells(field_, m.grid), counters, width_, height_,
-                                      s.most - made, stopAt);
-    pick = {static_cast<std::uint8_t>(run.pickX), static_cast<std::uint8_t>(run.pickY)};
-    if (longWayNext && run.changes != 0) {
-      s.longWay = run.last;
-      made += run.actions;
-      break;
-    }
-    if (run.changes != 0) last.Note(made + run.lastAction, run.lastX, run.lastY, *run.last);
-    made += run.actions;
-    changes += run.changes;
-    changesLeft -= run.changes;
-    if constexpr (kPanel) samples.Advance(run.changes, counters);
-  }
-  DrawFromCells(s, last, pick);
-  EndStretch(s, made, startCounters, counters, changes, last, pick, foreground);
-  return made;
-}
-
-void DelayZeroSteps::EndStretch(const Stretch& s, std::int64_t made, std::uint64_t startCounters,
-                                std::uint64_t counters, std::int64_t changes,
-                                const LastChange& last, CurrentCell pick, std::uint8_t foreground) {
-  MeadowRecord& m = meadow_;
-  for (int kind = 0; kind < 3; ++kind) {
-    cellsOfKind_[kind] +=
-        static_cast<std::int32_t>(PackedField(counters, kind) - PackedField(startCounters, kind));
-  }
-  const std::int64_t startRound = m.roundCount;
-  m.population = PackedCounters::Unpack(counters);
-  m.roundCount = startRound + made * s.roundStep;
-  if (width_ <= kWidestWithPanel) {
-    // As the changes before the long way left the counters.
-    const std::uint64_t countersOfLast =
-        s.longWay != nullptr ? counters - s.longWay->countDelta : counters;
-    ShowLastChange(changes, last, countersOfLast, startRound, s.roundStep, foreground);
-  }
-  m.current = pick;
 }
 
 }  // namespace grumbolt

@@ -19,6 +19,10 @@ FieldRedraw::FieldRedraw(const Screen& screen, std::uint32_t width, std::uint32_
   const ChangePortrayal& fox = PortrayalOf(Rule::kFoxStarves);
   cellOf_[kEmptiedByRabbit] = on(rabbit.glyph, rabbit.background);
   cellOf_[kEmptiedByFox] = on(fox.glyph, fox.background);
+  for (const FastCell kept :
+       {kFastEmpty, kFastGrass, kFastRabbit, kFastFox, kFastEmptiedByRabbit, kFastEmptiedByFox}) {
+    keptCellOf_[kept] = CellOf(OneHotOfKept(kept));
+  }
 }
 
 bool FieldRedraw::Shows(const Screen& screen, const OneHotField& field,
@@ -68,6 +72,46 @@ void FieldRedraw::TakeEmptied(const Screen& screen, OneHotField& field, std::uin
       const std::uint8_t shown = screen.At(static_cast<int>(x), static_cast<int>(y)).ch;
       cell = shown == rabbit ? kEmptiedByRabbit : shown == fox ? kEmptiedByFox : kOneHotEmpty;
     }
+  }
+}
+
+void FieldRedraw::Mark(const Screen& screen, BorderedField& field) const {
+  FastCell* const cells = field.Cells();
+  for (std::uint32_t x = 1; x <= width_; ++x) {
+    for (std::uint32_t y = 1; y <= height_; ++y) {
+      FastCell& cell = cells[BorderedField::Offset(x, y)];
+      const Cell shown = screen.At(static_cast<int>(x), static_cast<int>(y));
+      const auto kind = static_cast<FastCell>(cell & kFastKindBits);
+      FastCell marked = kFastUnshown | kind;
+      if (kind != kFastEmpty) {
+        if (shown == CellOfKept(kind)) marked = kind;
+      } else {
+        for (const FastCell empty : {kFastEmpty, kFastEmptiedByRabbit, kFastEmptiedByFox}) {
+          if (shown == CellOfKept(empty)) marked = empty;
+        }
+      }
+      cell = marked;
+    }
+  }
+}
+
+// Every cell but the one excepted, then that one; an unshown cell kept without a
+// branch.
+void FieldRedraw::Draw(Screen& screen, const BorderedField& field, std::uint32_t exceptX,
+                       std::uint32_t exceptY, FastCell except) const {
+  Screen::BulkWrite bulk(screen, 1, 1, static_cast<int>(width_), static_cast<int>(height_));
+  const bool excepted = exceptX != 0;
+  const Cell shownExcept =
+      excepted ? screen.At(static_cast<int>(exceptX), static_cast<int>(exceptY)) : Cell{};
+  for (std::uint32_t x = 1; x <= width_; ++x) {
+    const FastCell* const column = field.Column(x);
+    for (std::uint32_t y = 1; y <= height_; ++y) {
+      const FastCell byte = column[y];
+      bulk.PutCounted(x, y, CellOfKept(byte), IsUnshown(byte));
+    }
+  }
+  if (excepted) {
+    bulk.PutCounted(exceptX, exceptY, IsUnshown(except) ? shownExcept : CellOfKept(except), 0);
   }
 }
 

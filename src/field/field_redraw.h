@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdint>
 
+#include "meadow/bordered_field.h"
+#include "meadow/kept_field.h"
 #include "meadow/rule_table.h"
 #include "meadow/table_steps.h"
 #include "screen/screen.h"
@@ -34,11 +36,24 @@ class FieldRedraw {
   static void TakeEmptied(const Screen& screen, OneHotField& field, std::uint32_t width,
                           std::uint32_t height);
 
+  // The same for the kept cells of the bordered field (kept_field.h). Marked: every
+  // cell that the screen does not show as one of its kind's bytes tells marked
+  // unshown, and every other one given the byte it shows (an empty cell the way it
+  // shows it became empty).
+  void Mark(const Screen& screen, BorderedField& field) const;
+  // Every cell as its byte tells but the unshown ones, which stay as the screen
+  // shows them; the cell at (exceptX, exceptY) (0: none) as the byte `except` tells
+  // instead.
+  void Draw(Screen& screen, const BorderedField& field, std::uint32_t exceptX,
+            std::uint32_t exceptY, FastCell except) const;
+
  private:
   Cell CellOf(OneHot byte) const { return cellOf_[byte & 31]; }
+  Cell CellOfKept(FastCell byte) const { return keptCellOf_[byte]; }
 
   std::uint32_t width_, height_;
   std::array<Cell, 32> cellOf_{};
+  std::array<Cell, 256> keptCellOf_{};
 };
 
 }  // namespace grumbolt

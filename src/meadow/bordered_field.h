@@ -24,6 +24,9 @@ inline constexpr FastCell kFastEmpty = 0;
 inline constexpr FastCell kFastGrass = 1;
 inline constexpr FastCell kFastRabbit = 5;
 inline constexpr FastCell kFastFox = 25;
+// The bits of a cell's kind; the two above them are marks some runs keep beside it
+// (kept_field.h), which the count and the grid take off.
+inline constexpr FastCell kFastKindBits = 0x3F;
 
 constexpr FastCell FastCellOf(CellCode code) {
   return code == kGrass    ? kFastGrass
@@ -69,6 +72,7 @@ class BorderedField {
     for (std::size_t at = 0; at < cells_.size(); at += sizeof(Rows)) {
       Rows rows;
       std::memcpy(&rows, cells_.data() + at, sizeof rows);
+      rows &= kFastKindBits;
       sums[0] -= rows == kFastGrass;
       sums[1] -= rows == kFastRabbit;
       sums[2] -= rows == kFastFox;
@@ -82,6 +86,8 @@ class BorderedField {
   }
 
   FastCell* Cells() { return cells_.data(); }
+  // Column x, to be indexed by the row.
+  const FastCell* Column(std::uint32_t x) const { return cells_.data() + Offset(x, 0); }
   FastCell At(int x, int y) const { return cells_[Offset(x, y)]; }
 
  private:

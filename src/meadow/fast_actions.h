@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "meadow/bordered_field.h"
+#include "meadow/kept_field.h"
 #include "meadow/lane_draws.h"
 #include "meadow/meadow_record.h"
 #include "meadow/random.h"
@@ -64,23 +65,30 @@ void MakeFastActions(FastMeadow& f, Population& population, std::int64_t n);
 
 // One action on the cell at this place of the field: the cell changed by the table,
 // the change added to the packed counters when kCount. Returns the table's index.
-template <bool kCount>
+// With kKept, on the kept cells (kept_field.h).
+template <bool kCount, bool kKept = false>
 [[gnu::always_inline]] inline std::uint32_t FastAction(FastCell* cells, std::uint32_t offset,
                                                        std::uint64_t& packed) {
-  FastCell* const cell = cells + offset;
-  const std::uint32_t index = NeighbourhoodIndex(cell);
-  const FastCell after = kNeighbourhoodTables.becomes[index];
-  *cell = after;
-  if constexpr (kCount) packed += kNeighbourhoodTables.countDelta[ChangeIndex(index & 255, after)];
-  return index;
+  if constexpr (kKept) {
+    return KeptFastAction<kCount>(cells, offset, packed);
+  } else {
+    FastCell* const cell = cells + offset;
+    const std::uint32_t index = NeighbourhoodIndex(cell);
+    const FastCell after = kNeighbourhoodTables.becomes[index];
+    *cell = after;
+    if constexpr (kCount) {
+      packed += kNeighbourhoodTables.countDelta[ChangeIndex(index & 255, after)];
+    }
+    return index;
+  }
 }
 
 // Up to n actions drawn by the generator one at a time. After each,
 // effect(offset, index, packed) is called with the cell's place (column offset /
 // 32, row offset % 32), the table's index (the cell before in its low byte) and
 // the counters so far (kept only when kCount); it returns false to end there.
-// Returns the actions made.
-template <bool kCount, typename Effect>
+// Returns the actions made. With kKept, on the kept cells, the index a kept one.
+template <bool kCount, bool kKept = false, typename Effect>
 [[gnu::always_inline]] inline std::int64_t ScalarActions(FastMeadow& f, std::uint64_t& counters,
                                                          std::int64_t n, Effect&& effect) {
   FastCell* const cells = f.field.Cells();
@@ -95,7 +103,7 @@ template <bool kCount, typename Effect>
     const std::uint32_t x = core.Below(width);
     const std::uint32_t y = core.Below(height);
     const std::uint32_t offset = BorderedField::Offset(x + 1, y + 1);
-    const std::uint32_t index = FastAction<kCount>(cells, offset, packed);
+    const std::uint32_t index = FastAction<kCount, kKept>(cells, offset, packed);
     --left;
     if (!effect(offset, index, packed)) break;
   }
@@ -144,7 +152,7 @@ struct LaneRegisters {
 
 // The same as ScalarActions with the lanes' draws. Only for code compiled for AVX2
 // (a function with [[gnu::target("avx2")]]), on a CPU that has it.
-template <bool kCount, typename Effect>
+template <bool kCount, bool kKept = false, typename Effect>
 [[gnu::always_inline]] inline std::int64_t LaneActions(FastMeadow& f, std::uint64_t& counters,
                                                        std::int64_t n, Effect&& effect) {
   LaneDraws& d = f.lanes;
@@ -180,7 +188,7 @@ template <bool kCount, typename Effect>
     // those after the last, are made alone.
     for (; k < chunk && (d.made + k) % 8 != 0 && !stopped; ++k, place += kLanes) {
       const std::uint32_t offset = *place;
-      const std::uint32_t index = FastAction<kCount>(cells, offset, packed);
+      const std::uint32_t index = FastAction<kCount, kKept>(cells, offset, packed);
       if (!effect(offset, index, packed)) stopped = true;
     }
     for (; k + 8 <= chunk && !stopped; k += 8) {
@@ -188,7 +196,7 @@ template <bool kCount, typename Effect>
 #pragma GCC unroll 8
       for (std::uint32_t i = 0; i < 8; ++i, place += kLanes) {
         const std::uint32_t offset = *place;
-        const std::uint32_t index = FastAction<kCount>(cells, offset, packed);
+        const std::uint32_t index = FastAction<kCount, kKept>(cells, offset, packed);
         if (!effect(offset, index, packed)) {
           stopped = true;
           k += i + 1 - 8;
@@ -198,7 +206,7 @@ template <bool kCount, typename Effect>
     }
     for (; k < chunk && !stopped; ++k, place += kLanes) {
       const std::uint32_t offset = *place;
-      const std::uint32_t index = FastAction<kCount>(cells, offset, packed);
+      const std::uint32_t index = FastAction<kCount, kKept>(cells, offset, packed);
       if (!effect(offset, index, packed)) stopped = true;
     }
     d.made += k;

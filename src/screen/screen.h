@@ -227,10 +227,27 @@ class Screen::BulkWrite {
     const std::uint64_t here = std::uint64_t{at} << 16 | std::bit_cast<std::uint16_t>(cell);
     last_ ^= (last_ ^ here) & (std::uint64_t{0} - differs);
   }
+  // The same, the cell kept as it is where keep is 1, and the cursor and the
+  // attribute not moved for it: for a writer that leaves them to whoever draws next.
+  [[gnu::always_inline]] void PutCounted(std::uint32_t column, std::uint32_t row, Cell cell,
+                                         std::uint32_t keep) {
+    const std::uint32_t at = (row - 1) * kScreenColumns + (column - 1);
+    const auto old = std::bit_cast<std::uint16_t>(cells_[at]);
+    const auto wanted = keep != 0 ? old : std::bit_cast<std::uint16_t>(cell);
+    const std::uint32_t differs = old != wanted;
+    assert(differs == 0 || screen_.fullWindow_);
+    cells_[at] = std::bit_cast<Cell>(wanted);
+    counted_ += differs;
+  }
   // The cells written so far.
-  std::uint64_t Written() const { return written_; }
+  std::uint64_t Written() const { return written_ + counted_; }
   // The screen told of the cells written so far, as if the bulk write ended here.
   [[gnu::always_inline]] void Finish() {
+    if (counted_ != 0) {
+      screen_.version_ += counted_;
+      screen_.areaWrites_ += meetsArea_ && written_ == 0;
+      counted_ = 0;
+    }
     if (written_ == 0) return;
     screen_.version_ += written_;
     screen_.areaWrites_ += meetsArea_;
@@ -247,6 +264,8 @@ class Screen::BulkWrite {
   Cell* const cells_;
   const bool meetsArea_;
   std::uint64_t written_ = 0;
+  // The cells written by PutCounted so far.
+  std::uint64_t counted_ = 0;
   // The last cell written: its place times 2^16 plus the cell's 16 bits.
   std::uint64_t last_ = 0;
 };

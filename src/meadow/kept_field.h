@@ -1,0 +1,118 @@
+// SPDX-License-Identifier: MIT
+// The bordered field's cells as a run on the screen keeps them: beside the kind,
+// how an empty cell became empty (a rabbit's or a fox's starving), and whether the
+// screen shows the cell otherwise than its byte tells (a cell under something else
+// drawn there since: both marks, over its kind). The marks lie in the two top bits,
+// which the neighbourhood's index takes off the neighbours and keeps on the cell,
+// so that an unchanged cell keeps them and a changed one loses them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+#include "meadow/bordered_field.h"
+#include "meadow/rule_table.h"
+
+namespace grumbolt {
+
+inline constexpr FastCell kFastEmptiedByRabbit = 0x40;
+inline constexpr FastCell kFastEmptiedByFox = 0x80;
+inline constexpr FastCell kFastUnshown = 0xC0;
+
+constexpr bool IsUnshown(FastCell cell) {
+  return (cell & kFastUnshown) == kFastUnshown;
+}
+
+// The index for the cell at this place: the cell with its marks plus 256 times its
+// four neighbours' sum, their marks taken off. As NeighbourhoodIndex, with the
+// word's neighbours' bytes and the sides' sum masked (the marks' sums are
+// multiples of 64, the kinds' at most 50).
+[[gnu::always_inline]] inline std::uint32_t KeptNeighbourhoodIndex(const FastCell* cell) {
+  std::uint32_t word;
+  std::memcpy(&word, cell - 1, sizeof word);
+  word &= 0x3F3FFF3Fu;
+  const std::uint32_t sides =
+      (std::uint32_t{cell[-BorderedField::kStride]} + cell[BorderedField::kStride]) &
+      kFastKindBits;
+  return static_cast<std::uint16_t>((word + ((word + sides) << 16)) >> 8);
+}
+
+inline constexpr std::uint32_t kKeptNeighbourhoodIndices = 255 + 256 * 4 * kFastFox + 1;
+
+// The kept cell of a one-hot cell that keeps how it became empty.
+constexpr FastCell KeptCellOf(OneHot cell) {
+  return cell == kEmptiedByRabbit ? kFastEmptiedByRabbit
+         : cell == kEmptiedByFox  ? kFastEmptiedByFox
+                                  : FastCellOf(CodeOfOneHot(cell & kKindBits));
+}
+
+// The one-hot cell (keeping how it became empty) of a kept cell; an unshown cell
+// by its kind alone.
+constexpr OneHot OneHotOfKept(FastCell cell) {
+  return cell == kFastEmptiedByRabbit ? kEmptiedByRabbit
+         : cell == kFastEmptiedByFox  ? kEmptiedByFox
+                                      : OneHotOf(CodeOfFastCell(cell & kFastKindBits));
+}
+
+// The entry of the rule table that keeps how cells became empty, for a kept index.
+constexpr const RuleEntry& KeptEntryOf(std::uint32_t index) {
+  const std::uint32_t sum = index >> 8;
+  const unsigned mask = (sum % 5 != 0 ? kOneHotGrass : 0) |
+                        ((sum % 25) / 5 != 0 ? kOneHotRabbit : 0) |
+                        (sum / 25 != 0 ? kOneHotFox : 0);
+  return kKeptRuleTable[static_cast<std::size_t>(
+      RuleIndex(OneHotOfKept(static_cast<FastCell>(index & 0xFF)), mask))];
+}
+
+// The cell afterwards for each kept index (an unchanged cell keeps its marks), and
+// the change of the packed counters, by the index itself: one load an action.
+struct KeptNeighbourhoodTable {
+  std::array<FastCell, kKeptNeighbourhoodIndices> becomes{};
+  std::array<std::uint64_t, kKeptNeighbourhoodIndices> countDelta{};
+};
+
+constexpr KeptNeighbourhoodTable BuildKeptNeighbourhoodTable() {
+  KeptNeighbourhoodTable table;
+  constexpr FastCell kCells[] = {kFastEmpty,
+                                 kFastGrass,
+                                 kFastRabbit,
+                                 kFastFox,
+                                 kFastEmptiedByRabbit,
+                                 kFastEmptiedByFox,
+                                 kFastUnshown,
+                                 kFastUnshown | kFastGrass,
+                                 kFastUnshown | kFastRabbit,
+                                 kFastUnshown | kFastFox};
+  for (const FastCell cell : kCells) {
+    for (unsigned grass = 0; grass <= 4; ++grass) {
+      for (unsigned rabbits = 0; grass + rabbits <= 4; ++rabbits) {
+        for (unsigned foxes = 0; grass + rabbits + foxes <= 4; ++foxes) {
+          const std::uint32_t index =
+              cell + 256 * (grass * kFastGrass + rabbits * kFastRabbit + foxes * kFastFox);
+          const RuleEntry& entry = KeptEntryOf(index);
+          table.becomes[index] = entry.changed != 0 ? KeptCellOf(entry.becomes) : cell;
+          table.countDelta[index] = entry.countDelta;
+        }
+      }
+    }
+  }
+  return table;
+}
+
+inline constexpr KeptNeighbourhoodTable kKeptNeighbourhoodTable = BuildKeptNeighbourhoodTable();
+
+// One action on the kept cell at this place; the change added to the packed
+// counters when kCount. Returns the kept index.
+template <bool kCount>
+[[gnu::always_inline]] inline std::uint32_t KeptFastAction(FastCell* cells, std::uint32_t offset,
+                                                           std::uint64_t& packed) {
+  FastCell* const cell = cells + offset;
+  const std::uint32_t index = KeptNeighbourhoodIndex(cell);
+  const FastCell after = kKeptNeighbourhoodTable.becomes[index];
+  *cell = after;
+  if constexpr (kCount) packed += kKeptNeighbourhoodTable.countDelta[index];
+  return index;
+}
+
+}  // namespace grumbolt
