@@ -40,6 +40,9 @@ constexpr std::uint32_t kLeastFromCells = 4;
 // Below this many actions the counters are kept action by action where nothing
 // else needs them; from it on they are counted from the cells when the stretch ends.
 constexpr std::int64_t kCountedFromCells = 1024;
+// The last actions of a stretch drawn from its cells in which the last change is
+// looked for (see Actions).
+constexpr std::int64_t kNotedTail = 64;
 
 struct ScalarLoop {
   template <bool kCount, typename Effect>
@@ -140,6 +143,7 @@ void DelayZeroSteps::Begin(Stretch& s) {
   if (std::memcmp(m.random.Core().state, given_.state, sizeof given_.state) != 0) {
     fast_.core = m.random.Core();
     if (fast_.loop == FastLoop::kLanes) fast_.lanes.Start(fast_.core, width_, height_);
+    given_ = m.random.Core();
   }
   const Screen& screen = view_.console.GetScreen();
   // Not with the last row's last column in the field, whose glyph scrolls the screen.
@@ -198,41 +202,52 @@ inline void DelayZeroSteps::ByLoop(Stretch& s) {
   }
 }
 
-// After each action: with the panel, the change counted, noted as the last, and
-// sampled, and the stretch ended at the one that goes the long way; each change
-// painted when kPaint.
-template <typename Loop, bool kPanel, bool kPaint, bool kCount>
-inline void DelayZeroSteps::Actions(Stretch& s) {
-  Screen& screen = view_.console.GetScreen();
-  ChangePainter painter(screen, width_, height_);
-  StretchSamples samples(run_.history, run_.flags.recordingOn, run_.actionCount);
-  std::int64_t left = s.changesLeft;
+// What the actions of a stretch tell as they go, kept from one part of it to the next.
+struct DelayZeroSteps::Tally {
+  // The changes up to the one that goes the long way.
+  std::int64_t left = kNever;
+  // The actions made, counted only where the changes are noted.
   std::int64_t action = 0;
-  std::uint32_t pick = s.pick;
+  std::uint32_t pick = 0;
+  // As Stretch's.
   std::uint64_t last = 0;
-  std::uint32_t longWayIndex = 0;
   bool longWay = false;
+  std::uint32_t longWayIndex = 0;
+};
+
+// Up to n actions, after each: with the panel, the change counted and sampled, and
+// the actions ended at the one that goes the long way; with kNote, the change noted
+// as the last, by a mask, not by a branch on the change, which is random (its
+// action only with the panel); with kPaint, the change painted.
+template <typename Loop, bool kPanel, bool kPaint, bool kCount, bool kNote>
+inline std::int64_t DelayZeroSteps::Part(Tally& tally, StretchSamples& samples,
+                                         ChangePainter& painter, std::uint64_t& counters,
+                                         std::int64_t n) {
+  Tally t = tally;
   const auto effect = [&](std::uint32_t offset, std::uint32_t index, std::uint64_t packed)
       __attribute__((always_inline)) {
-    ++action;
-    pick = offset;
-    if constexpr (kPanel || !kPaint) {
+    if constexpr (kNote || kPaint) {
+      ++t.action;
+      t.pick = offset;
+    }
+    if constexpr (kPanel || kNote) {
       const FastCell after = kKeptNeighbourhoodTable.becomes[index];
       const std::uint32_t changed = after != (index & 0xFF);
       if constexpr (kPanel) {
-        left -= changed;
-        if (left == 0) [[unlikely]] {
-          longWay = true;
-          longWayIndex = index;
+        t.left -= changed;
+        if (t.left == 0) [[unlikely]] {
+          t.pick = offset;
+          t.longWay = true;
+          t.longWayIndex = index;
           return false;
         }
         samples.Count(changed, packed);
       }
-      // Selected by a mask, not by a branch on the change, which is random; without
-      // the panel the change's action is not needed.
-      const std::uint64_t here =
-          (kPanel ? static_cast<std::uint64_t>(action) << 32 : 0) | offset << 16 | index;
-      last ^= (last ^ here) & (std::uint64_t{0} - changed);
+      if constexpr (kNote) {
+        const std::uint64_t here =
+            (kPanel ? static_cast<std::uint64_t>(t.action) << 32 : 0) | offset << 16 | index;
+        t.last ^= (t.last ^ here) & (std::uint64_t{0} - changed);
+      }
     }
     if constexpr (kPaint) {
       painter.Paint(offset / BorderedField::kStride, offset % BorderedField::kStride,
@@ -240,13 +255,55 @@ inline void DelayZeroSteps::Actions(Stretch& s) {
     }
     return true;
   };
-  s.made = Loop::template Run<kCount>(fast_, s.counters, s.most, effect);
+  const std::int64_t made = Loop::template Run<kCount>(fast_, counters, n, effect);
+  tally = t;
+  return made;
+}
+
+// Painting each change, every action noted. Drawn from the cells, all but the last
+// kNotedTail actions with their changes only counted and the rest noted: a stretch
+// whose noted actions hold no change its panel or drawing needs is made again from
+// the field and the generator it began with, every action noted.
+template <typename Loop, bool kPanel, bool kPaint, bool kCount>
+inline void DelayZeroSteps::Actions(Stretch& s) {
+  Screen& screen = view_.console.GetScreen();
+  ChangePainter painter(screen, width_, height_);
+  StretchSamples samples(run_.history, run_.flags.recordingOn, run_.actionCount);
+  Tally t;
+  t.left = s.changesLeft;
+  t.pick = s.pick;
+  const std::uint64_t startCounters = s.counters;
+  if constexpr (kPaint) {
+    s.made = Part<Loop, kPanel, true, kCount, kPanel>(t, samples, painter, s.counters, s.most);
+  } else {
+    const std::int64_t counted = std::max<std::int64_t>(s.most - kNotedTail, 0);
+    const std::uint16_t startSamples = run_.history.sampleCount;
+    if (counted > 0) startField_ = fast_.field;
+    s.made = Part<Loop, kPanel, false, kCount, false>(t, samples, painter, s.counters, counted);
+    const bool endedUncounted = t.longWay;
+    if (!t.longWay) {
+      t.action = s.made;
+      s.made +=
+          Part<Loop, kPanel, false, kCount, true>(t, samples, painter, s.counters, s.most - s.made);
+    }
+    const bool anyChange = !kPanel || s.changesLeft - t.left - (t.longWay ? 1 : 0) > 0;
+    if (counted > 0 && anyChange && (endedUncounted || t.last == 0)) [[unlikely]] {
+      fast_.field = startField_;
+      fast_.core = given_;
+      s.counters = startCounters;
+      run_.history.sampleCount = startSamples;
+      StretchSamples again(run_.history, run_.flags.recordingOn, run_.actionCount);
+      t = Tally{s.changesLeft, 0, s.pick};
+      s.made = Part<ScalarLoop, kPanel, false, kCount, true>(t, again, painter, s.counters, s.most);
+      if (fast_.loop == FastLoop::kLanes) fast_.lanes.Start(fast_.core, width_, height_);
+    }
+  }
   painter.Finish();
-  s.pick = pick;
-  s.last = last;
-  s.longWay = longWay;
-  s.longWayIndex = longWayIndex;
-  if constexpr (kPanel) s.changes = s.changesLeft - left - (longWay ? 1 : 0);
+  s.pick = t.pick;
+  s.last = t.last;
+  s.longWay = t.longWay;
+  s.longWayIndex = t.longWayIndex;
+  if constexpr (kPanel) s.changes = s.changesLeft - t.left - (t.longWay ? 1 : 0);
 }
 
 void DelayZeroSteps::PutBack(const Stretch& s) {

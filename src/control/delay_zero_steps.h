@@ -6,6 +6,8 @@
 #include <cstdint>
 
 #include "control/program.h"
+#include "field/change_painter.h"
+#include "history/history_recorder.h"
 #include "meadow/fast_actions.h"
 #include "meadow/meadow_record.h"
 #include "meadow/random.h"
@@ -34,6 +36,7 @@ class DelayZeroSteps {
 
  private:
   struct Stretch;
+  struct Tally;
   std::int64_t Run(std::int64_t n, std::int64_t roundStep, bool takePolls);
   // The stretch's start: the generator, how the field is drawn, the counters.
   void Begin(Stretch& s);
@@ -47,6 +50,10 @@ class DelayZeroSteps {
   [[gnu::always_inline]] void ByLoop(Stretch& s);
   template <typename Loop, bool kPanel, bool kPaint, bool kCount>
   [[gnu::always_inline]] void Actions(Stretch& s);
+  template <typename Loop, bool kPanel, bool kPaint, bool kCount, bool kNote>
+  [[gnu::always_inline]] std::int64_t Part(Tally& tally, StretchSamples& samples,
+                                           ChangePainter& painter, std::uint64_t& counters,
+                                           std::int64_t n);
   // The field, generator, counters, round and current cell back into the record.
   void PutBack(const Stretch& s);
   // The field drawn from its cells at the stretch's end.
@@ -63,6 +70,8 @@ class DelayZeroSteps {
   std::uint32_t width_;
   std::uint32_t height_;
   FastMeadow fast_;
+  // The field as a stretch began, for one made again (see Actions).
+  BorderedField startField_;
   // The generator as the last stretch left it in the record.
   RandomCore given_;
   // The screen's version and attribute when the last stretch ended with the field's

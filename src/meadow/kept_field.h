@@ -33,8 +33,7 @@ constexpr bool IsUnshown(FastCell cell) {
   std::memcpy(&word, cell - 1, sizeof word);
   word &= 0x3F3FFF3Fu;
   const std::uint32_t sides =
-      (std::uint32_t{cell[-BorderedField::kStride]} + cell[BorderedField::kStride]) &
-      kFastKindBits;
+      (std::uint32_t{cell[-BorderedField::kStride]} + cell[BorderedField::kStride]) & kFastKindBits;
   return static_cast<std::uint16_t>((word + ((word + sides) << 16)) >> 8);
 }
 
