@@ -237,8 +237,16 @@ inline std::int64_t DelayZeroSteps::Part(Tally& tally, StretchSamples& samples,
         t.left -= changed;
         if (t.left == 0) [[unlikely]] {
           t.pick = offset;
-          t.longWay = true;
-          t.longWayIndex = index;
+          if constexpr (kNote) {
+            t.longWay = true;
+            t.longWayIndex = index;
+          } else {
+            // Unnoted, the actions count to the change before the one that goes the
+            // long way: it ends them, noted as the last (its action told by the
+            // caller), so that the noted ones after it need not hold one.
+            t.last = offset << 16 | index;
+            samples.Count(changed, packed);
+          }
           return false;
         }
         samples.Count(changed, packed);
@@ -276,18 +284,22 @@ inline void DelayZeroSteps::Actions(Stretch& s) {
   if constexpr (kPaint) {
     s.made = Part<Loop, kPanel, true, kCount, kPanel>(t, samples, painter, s.counters, s.most);
   } else {
-    const std::int64_t counted = std::max<std::int64_t>(s.most - kNotedTail, 0);
+    // Where the first change goes the long way, all noted.
+    const std::int64_t counted =
+        s.changesLeft > 1 ? std::max<std::int64_t>(s.most - kNotedTail, 0) : 0;
     const std::uint16_t startSamples = run_.history.sampleCount;
     if (counted > 0) startField_ = fast_.field;
+    --t.left;
     s.made = Part<Loop, kPanel, false, kCount, false>(t, samples, painter, s.counters, counted);
-    const bool endedUncounted = t.longWay;
+    ++t.left;
+    if (t.last != 0) t.last |= static_cast<std::uint64_t>(s.made) << 32;
     if (!t.longWay) {
       t.action = s.made;
       s.made +=
           Part<Loop, kPanel, false, kCount, true>(t, samples, painter, s.counters, s.most - s.made);
     }
     const bool anyChange = !kPanel || s.changesLeft - t.left - (t.longWay ? 1 : 0) > 0;
-    if (counted > 0 && anyChange && (endedUncounted || t.last == 0)) [[unlikely]] {
+    if (counted > 0 && anyChange && t.last == 0) [[unlikely]] {
       fast_.field = startField_;
       fast_.core = given_;
       s.counters = startCounters;
