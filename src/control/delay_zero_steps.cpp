@@ -204,8 +204,14 @@ inline void DelayZeroSteps::ByLoop(Stretch& s) {
 
 // What the actions of a stretch tell as they go, kept from one part of it to the next.
 struct DelayZeroSteps::Tally {
-  // The changes up to the one that goes the long way.
-  std::int64_t left = kNever;
+  // The changes so far; the count of the one that goes the long way, of the next
+  // one whose sample is due, and of the last one told to the samples.
+  std::int64_t changes = 0;
+  std::int64_t longWayAt = kNever;
+  std::int64_t sampleAt = kNever;
+  std::int64_t sampled = 0;
+  // The count at which the actions stop to look (see Part).
+  std::int64_t stopAt = kNever;
   // The actions made, counted only where the changes are noted.
   std::int64_t action = 0;
   std::uint32_t pick = 0;
@@ -213,49 +219,61 @@ struct DelayZeroSteps::Tally {
   std::uint64_t last = 0;
   bool longWay = false;
   std::uint32_t longWayIndex = 0;
+
+  Tally(const Stretch& s, const StretchSamples& samples)
+      : longWayAt(s.changesLeft), sampleAt(samples.ChangesToSample()), pick(s.pick) {}
+  // After `sampled` changes told to the samples.
+  void NextSample(const StretchSamples& samples) {
+    sampled = changes;
+    const std::int64_t next = samples.ChangesToSample();
+    sampleAt = next == kNever ? kNever : changes + next;
+  }
+  // Noted, the actions stop at the change that goes the long way; unnoted at the one
+  // before, noted as the last (its action told by the caller), so that the noted ones
+  // after it need not hold one.
+  void StopAt(bool noted) { stopAt = std::min(sampleAt, noted ? longWayAt : longWayAt - 1); }
 };
 
-// Up to n actions, after each: with the panel, the change counted and sampled, and
-// the actions ended at the one that goes the long way; with kNote, the change noted
-// as the last, by a mask, not by a branch on the change, which is random (its
-// action only with the panel); with kPaint, the change painted.
+// Up to n actions, after each: with the panel, the change counted, and where the
+// count reaches a sample due or the part's end (see Tally::StopAt), the sample taken
+// or the actions ended; with kNote, the change noted as the last, by a mask, not by
+// a branch on the change, which is random (its action only with the panel); with
+// kPaint, the change painted.
 template <typename Loop, bool kPanel, bool kPaint, bool kCount, bool kNote>
 inline std::int64_t DelayZeroSteps::Part(Tally& tally, StretchSamples& samples,
                                          ChangePainter& painter, std::uint64_t& counters,
                                          std::int64_t n) {
   Tally t = tally;
+  t.StopAt(kNote);
   const auto effect = [&](std::uint32_t offset, std::uint32_t index, std::uint64_t packed)
       __attribute__((always_inline)) {
     if constexpr (kNote || kPaint) {
       ++t.action;
       t.pick = offset;
     }
-    if constexpr (kPanel || kNote) {
-      const FastCell after = kKeptNeighbourhoodTable.becomes[index];
-      const std::uint32_t changed = after != (index & 0xFF);
-      if constexpr (kPanel) {
-        t.left -= changed;
-        if (t.left == 0) [[unlikely]] {
-          t.pick = offset;
-          if constexpr (kNote) {
-            t.longWay = true;
-            t.longWayIndex = index;
-          } else {
-            // Unnoted, the actions count to the change before the one that goes the
-            // long way: it ends them, noted as the last (its action told by the
-            // caller), so that the noted ones after it need not hold one.
-            t.last = offset << 16 | index;
-            samples.Count(changed, packed);
-          }
+    const std::uint32_t changed = kKeptNeighbourhoodTable.changed[index];
+    if constexpr (kPanel) {
+      t.changes += changed;
+      if (t.changes == t.stopAt) [[unlikely]] {
+        t.pick = offset;
+        if (t.changes == t.longWayAt) {
+          t.longWay = true;
+          t.longWayIndex = index;
           return false;
         }
-        samples.Count(changed, packed);
+        samples.Advance(t.changes - t.sampled, packed);
+        t.NextSample(samples);
+        if (!kNote && t.changes == t.longWayAt - 1) {
+          t.last = offset << 16 | index;
+          return false;
+        }
+        t.StopAt(kNote);
       }
-      if constexpr (kNote) {
-        const std::uint64_t here =
-            (kPanel ? static_cast<std::uint64_t>(t.action) << 32 : 0) | offset << 16 | index;
-        t.last ^= (t.last ^ here) & (std::uint64_t{0} - changed);
-      }
+    }
+    if constexpr (kNote) {
+      const std::uint64_t here =
+          (kPanel ? static_cast<std::uint64_t>(t.action) << 32 : 0) | offset << 16 | index;
+      t.last ^= (t.last ^ here) & (std::uint64_t{0} - changed);
     }
     if constexpr (kPaint) {
       painter.Paint(offset / BorderedField::kStride, offset % BorderedField::kStride,
@@ -277,9 +295,7 @@ inline void DelayZeroSteps::Actions(Stretch& s) {
   Screen& screen = view_.console.GetScreen();
   ChangePainter painter(screen, width_, height_);
   StretchSamples samples(run_.history, run_.flags.recordingOn, run_.actionCount);
-  Tally t;
-  t.left = s.changesLeft;
-  t.pick = s.pick;
+  Tally t(s, samples);
   const std::uint64_t startCounters = s.counters;
   if constexpr (kPaint) {
     s.made = Part<Loop, kPanel, true, kCount, kPanel>(t, samples, painter, s.counters, s.most);
@@ -289,23 +305,19 @@ inline void DelayZeroSteps::Actions(Stretch& s) {
         s.changesLeft > 1 ? std::max<std::int64_t>(s.most - kNotedTail, 0) : 0;
     const std::uint16_t startSamples = run_.history.sampleCount;
     if (counted > 0) startField_ = fast_.field;
-    --t.left;
     s.made = Part<Loop, kPanel, false, kCount, false>(t, samples, painter, s.counters, counted);
-    ++t.left;
     if (t.last != 0) t.last |= static_cast<std::uint64_t>(s.made) << 32;
-    if (!t.longWay) {
-      t.action = s.made;
-      s.made +=
-          Part<Loop, kPanel, false, kCount, true>(t, samples, painter, s.counters, s.most - s.made);
-    }
-    const bool anyChange = !kPanel || s.changesLeft - t.left - (t.longWay ? 1 : 0) > 0;
+    t.action = s.made;
+    s.made +=
+        Part<Loop, kPanel, false, kCount, true>(t, samples, painter, s.counters, s.most - s.made);
+    const bool anyChange = !kPanel || t.changes - (t.longWay ? 1 : 0) > 0;
     if (counted > 0 && anyChange && t.last == 0) [[unlikely]] {
       fast_.field = startField_;
       fast_.core = given_;
       s.counters = startCounters;
       run_.history.sampleCount = startSamples;
       StretchSamples again(run_.history, run_.flags.recordingOn, run_.actionCount);
-      t = Tally{s.changesLeft, 0, s.pick};
+      t = Tally(s, again);
       s.made = Part<ScalarLoop, kPanel, false, kCount, true>(t, again, painter, s.counters, s.most);
       if (fast_.loop == FastLoop::kLanes) fast_.lanes.Start(fast_.core, width_, height_);
     }
@@ -315,7 +327,7 @@ inline void DelayZeroSteps::Actions(Stretch& s) {
   s.last = t.last;
   s.longWay = t.longWay;
   s.longWayIndex = t.longWayIndex;
-  if constexpr (kPanel) s.changes = s.changesLeft - t.left - (t.longWay ? 1 : 0);
+  if constexpr (kPanel) s.changes = t.changes - (t.longWay ? 1 : 0);
 }
 
 void DelayZeroSteps::PutBack(const Stretch& s) {

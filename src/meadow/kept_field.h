@@ -64,10 +64,12 @@ constexpr const RuleEntry& KeptEntryOf(std::uint32_t index) {
       RuleIndex(OneHotOfKept(static_cast<FastCell>(index & 0xFF)), mask))];
 }
 
-// The cell afterwards for each kept index (an unchanged cell keeps its marks), and
-// the change of the packed counters, by the index itself: one load an action.
+// The cell afterwards for each kept index (an unchanged cell keeps its marks), 1
+// where it changes, and the change of the packed counters, by the index itself: one
+// load an action each.
 struct KeptNeighbourhoodTable {
   std::array<FastCell, kKeptNeighbourhoodIndices> becomes{};
+  std::array<std::uint8_t, kKeptNeighbourhoodIndices> changed{};
   std::array<std::uint64_t, kKeptNeighbourhoodIndices> countDelta{};
 };
 
@@ -91,6 +93,7 @@ constexpr KeptNeighbourhoodTable BuildKeptNeighbourhoodTable() {
               cell + 256 * (grass * kFastGrass + rabbits * kFastRabbit + foxes * kFastFox);
           const RuleEntry& entry = KeptEntryOf(index);
           table.becomes[index] = entry.changed != 0 ? KeptCellOf(entry.becomes) : cell;
+          table.changed[index] = entry.changed;
           table.countDelta[index] = entry.countDelta;
         }
       }
