@@ -325,9 +325,11 @@ TEST_F(TerminalPortTest, AResizeRepaintsAndATooSmallTerminalWaitsBehindTheNotice
   ASSERT_TRUE(pty.WaitFor("Wiese"));
   pty.Take();
 
-  // Larger: repainted whole.
+  // Larger: repainted whole. The signal raised in this thread, where its handler has
+  // run when raise returns: sent to the process, another thread (the pseudo-terminal's
+  // reader) may take it a moment later, after the port has looked.
   pty.Resize(100, 30);
-  ::kill(::getpid(), SIGWINCH);
+  ::raise(SIGWINCH);
   port.Present();
   ASSERT_TRUE(pty.WaitFor("Wiese"));
   EXPECT_NE(pty.Take().find("\x1b[2J"), std::string::npos);
@@ -342,7 +344,7 @@ TEST_F(TerminalPortTest, AResizeRepaintsAndATooSmallTerminalWaitsBehindTheNotice
     ::kill(::getpid(), SIGWINCH);
   });
   pty.Resize(80, 24);
-  ::kill(::getpid(), SIGWINCH);
+  ::raise(SIGWINCH);
   port.Present();  // waits behind the notice
   user.join();
   EXPECT_TRUE(noticeSeen);
