@@ -3,13 +3,13 @@
 // same passes without it, and the batch mode's rounds against the bare rules.
 #include <benchmark/benchmark.h>
 
+#include "app/command_line.h"
 #include "bench_support.h"
 #include "control/action_report.h"
-#include "control/batch_run.h"
-#include "control/command_line.h"
 #include "control/run_loop.h"
 #include "control/run_start.h"
-#include "control/session_record.h"
+#include "experiment/batch_run.h"
+#include "session/session_record.h"
 
 namespace grumbolt::bench {
 namespace {

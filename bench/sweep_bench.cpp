@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "control/batch_progress.h"
-#include "control/command_line.h"
-#include "control/session_record.h"
-#include "control/sweep_run.h"
+#include "app/command_line.h"
+#include "experiment/batch_progress.h"
+#include "experiment/sweep_run.h"
+#include "session/session_record.h"
 
 namespace grumbolt::bench {
 namespace {

@@ -35,7 +35,7 @@ elseif(GRUMBOLT_HARDEN)
     string(MAKE_C_IDENTIFIER "GRUMBOLT_HAS${flag}" has_flag)
     check_cxx_compiler_flag(${flag} ${has_flag})
     if(${has_flag})
-      add_compile_options(${flag})
+      target_compile_options(grumbolt_options INTERFACE ${flag})
     else()
       message(STATUS "Hardening: the compiler does not take ${flag}; left out")
     endif()
@@ -49,9 +49,10 @@ elseif(GRUMBOLT_HARDEN)
     set(grumbolt_fortify_level 2)
   endif()
   # -U first: a compiler that sets a level of its own would otherwise warn of a redefinition.
-  add_compile_options("$<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=${grumbolt_fortify_level}>")
+  target_compile_options(grumbolt_options INTERFACE
+                         "$<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=${grumbolt_fortify_level}>")
 
-  add_link_options(-Wl,-z,relro,-z,now)
+  target_link_options(grumbolt_options INTERFACE -Wl,-z,relro,-z,now)
 
   # The instructions these flags add (end-branch marks, canaries) move every loop of
   # the program to another place in memory, and where a hot loop starts within a
@@ -60,6 +61,6 @@ elseif(GRUMBOLT_HARDEN)
   # line keep them where they are wherever the code before them ends.
   check_cxx_compiler_flag(-falign-loops=64 GRUMBOLT_HAS_ALIGN_LOOPS)
   if(GRUMBOLT_HAS_ALIGN_LOOPS)
-    add_compile_options("$<$<NOT:$<CONFIG:Debug>>:-falign-loops=64>")
+    target_compile_options(grumbolt_options INTERFACE "$<$<NOT:$<CONFIG:Debug>>:-falign-loops=64>")
   endif()
 endif()

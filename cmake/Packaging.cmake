@@ -56,28 +56,28 @@ endfunction()
 
 # The package's changelog, its top entry for this version and revision: a new one gets
 # an entry of its own above the others.
-configure_file(${CMAKE_SOURCE_DIR}/doc/changelog.Debian.in ${GRUMBOLT_GENERATED_DIR}/changelog.Debian @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/doc/changelog.Debian.in ${GRUMBOLT_GENERATED_DIR}/changelog.Debian @ONLY)
 
-install(TARGETS grumbolt RUNTIME DESTINATION bin)
-set_property(GLOBAL APPEND PROPERTY GRUMBOLT_INSTALLED_FILES bin/grumbolt)
+install(TARGETS grumbolt RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+set_property(GLOBAL APPEND PROPERTY GRUMBOLT_INSTALLED_FILES ${CMAKE_INSTALL_BINDIR}/grumbolt)
 # The data where the program looks for them at run time (bin/../share/grumbolt, so a
-# moved prefix keeps working).
-file(GLOB GRUMBOLT_DRIVER_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*.BGI)
-grumbolt_install(FILES ${CMAKE_SOURCE_DIR}/data/readme.txt ${GRUMBOLT_DRIVER_FILES} DESTINATION share/grumbolt)
-grumbolt_compressed(${CMAKE_SOURCE_DIR}/doc/grumbolt.1 ${GRUMBOLT_GENERATED_DIR}/man/grumbolt.1.gz)
-grumbolt_install(FILES ${grumbolt_output} DESTINATION share/man/man1)
-grumbolt_compressed(${CMAKE_SOURCE_DIR}/doc/de/grumbolt.1 ${GRUMBOLT_GENERATED_DIR}/man/de/grumbolt.1.gz)
-grumbolt_install(FILES ${grumbolt_output} DESTINATION share/man/de/man1)
-grumbolt_install(FILES ${CMAKE_SOURCE_DIR}/completion/grumbolt.bash DESTINATION share/bash-completion/completions
+# moved prefix keeps working; the program is told the same directory at build time).
+file(GLOB GRUMBOLT_DRIVER_FILES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/data/*.BGI)
+grumbolt_install(FILES ${PROJECT_SOURCE_DIR}/data/readme.txt ${GRUMBOLT_DRIVER_FILES} DESTINATION ${CMAKE_INSTALL_DATADIR}/grumbolt)
+grumbolt_compressed(${PROJECT_SOURCE_DIR}/doc/grumbolt.1 ${GRUMBOLT_GENERATED_DIR}/man/grumbolt.1.gz)
+grumbolt_install(FILES ${grumbolt_output} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+grumbolt_compressed(${PROJECT_SOURCE_DIR}/doc/de/grumbolt.1 ${GRUMBOLT_GENERATED_DIR}/man/de/grumbolt.1.gz)
+grumbolt_install(FILES ${grumbolt_output} DESTINATION ${CMAKE_INSTALL_MANDIR}/de/man1)
+grumbolt_install(FILES ${PROJECT_SOURCE_DIR}/completion/grumbolt.bash DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
                  RENAME grumbolt)
-grumbolt_install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/doc/copyright DESTINATION share/doc/grumbolt)
+grumbolt_install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/doc/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # Only in the package: its changelog, and lintian told that, as the package is not
 # uploaded to Debian's archive, its first revision closes no request-for-packaging
 # bug (rather than shown a made-up number).
 grumbolt_compressed(${GRUMBOLT_GENERATED_DIR}/changelog.Debian ${GRUMBOLT_GENERATED_DIR}/changelog.Debian.gz)
 set(GRUMBOLT_CHANGELOG_FILE ${grumbolt_output})
-configure_file(${CMAKE_SOURCE_DIR}/cmake/DebianFiles.cmake.in ${CMAKE_BINARY_DIR}/grumbolt_debian_files.cmake @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/cmake/DebianFiles.cmake.in ${CMAKE_BINARY_DIR}/grumbolt_debian_files.cmake @ONLY)
 set(CPACK_INSTALL_SCRIPTS ${CMAKE_BINARY_DIR}/grumbolt_debian_files.cmake)
 
 get_property(grumbolt_generated GLOBAL PROPERTY GRUMBOLT_GENERATED)
@@ -96,8 +96,8 @@ foreach(file ${grumbolt_installed})
 endforeach()
 list(REMOVE_DUPLICATES grumbolt_dirs)
 set(GRUMBOLT_INSTALL_DIRS "${grumbolt_dirs}")
-configure_file(${CMAKE_SOURCE_DIR}/cmake/RecordDirs.cmake.in ${CMAKE_BINARY_DIR}/grumbolt_record_dirs.cmake @ONLY)
-configure_file(${CMAKE_SOURCE_DIR}/cmake/Uninstall.cmake.in ${CMAKE_BINARY_DIR}/cmake_uninstall.cmake @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/cmake/RecordDirs.cmake.in ${CMAKE_BINARY_DIR}/grumbolt_record_dirs.cmake @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/cmake/Uninstall.cmake.in ${CMAKE_BINARY_DIR}/cmake_uninstall.cmake @ONLY)
 # `cmake --build dir --target uninstall`: removes the installation into the
 # configured prefix (below $DESTDIR when it is set).
 add_custom_target(uninstall COMMAND ${CMAKE_COMMAND} -DCMAKE_INSTALL_PREFIX=${CMAKE_INSTALL_PREFIX}

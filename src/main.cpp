@@ -10,11 +10,11 @@
 #include <string_view>
 #include <vector>
 
+#include "app/command_line.h"
+#include "app/own_terminal.h"
+#include "app/terminal_entry.h"
 #include "base/data_files.h"
-#include "control/batch_run.h"
-#include "control/command_line.h"
-#include "control/own_terminal.h"
-#include "control/terminal_entry.h"
+#include "experiment/batch_mode.h"
 
 namespace {
 

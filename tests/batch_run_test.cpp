@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The batch mode against an interactive session, the seed lines, the CSV file's
 // writing and failures, and the progress line's text.
-#include "control/batch_run.h"
+#include "experiment/batch_run.h"
 
 #include <gtest/gtest.h>
 
@@ -15,12 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "app/command_line.h"
+#include "app/terminal_entry.h"
 #include "base/fatal_error.h"
-#include "control/batch_progress.h"
-#include "control/command_line.h"
 #include "control/run_loop.h"
-#include "control/session_record.h"
-#include "control/terminal_entry.h"
+#include "experiment/batch_mode.h"
+#include "experiment/batch_progress.h"
+#include "session/session_record.h"
 #include "support/temp_directory.h"
 #include "testing/screen_helpers.h"
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The command line: a table of argument lists and what they ask for.
-#include "control/command_line.h"
+#include "app/command_line.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The options of experiments on the command line: the batch settings with the
 // dialog's limits, each computed from the settings before it, and the errors.
-#include "control/experiment_options.h"
+#include "experiment/experiment_options.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "control/command_line.h"
+#include "app/command_line.h"
 #include "support/refused_options.h"
 
 namespace grumbolt {

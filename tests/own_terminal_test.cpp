@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Telling the program's own terminal among the paths --csv may name.
-#include "control/own_terminal.h"
+#include "app/own_terminal.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>

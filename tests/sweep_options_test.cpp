@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "control/command_line.h"
-#include "control/experiment_options.h"
+#include "app/command_line.h"
+#include "experiment/experiment_options.h"
 #include "support/refused_options.h"
 
 namespace grumbolt {

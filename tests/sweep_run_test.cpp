@@ -2,7 +2,7 @@
 // A sweep's runs in the batch mode, on worker threads: the same bytes for any number of jobs,
 // slices that join into the whole, summaries that agree with the rows, stop conditions, a file of
 // another layout refused, and the seed lines of many runs.
-#include "control/sweep_run.h"
+#include "experiment/sweep_run.h"
 
 #include <gtest/gtest.h>
 
@@ -13,11 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "control/batch_run.h"
-#include "control/command_line.h"
-#include "control/run_summary.h"
-#include "control/session_record.h"
-#include "control/terminal_entry.h"
+#include "app/command_line.h"
+#include "app/terminal_entry.h"
+#include "experiment/batch_mode.h"
+#include "experiment/batch_run.h"
+#include "experiment/run_summary.h"
+#include "session/session_record.h"
 #include "support/temp_directory.h"
 
 namespace grumbolt {

@@ -14,7 +14,7 @@
 #include <cstring>
 #include <string>
 
-#include "control/terminal_entry.h"
+#include "app/terminal_entry.h"
 #include "support/pseudo_terminal.h"
 #include "terminal/terminal_probe.h"
 

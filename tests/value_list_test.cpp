@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // A setting's values as the command line gives them: numbers, lists and inclusive
 // ranges, a value past every limit, and the malformed ones.
-#include "control/value_list.h"
+#include "experiment/value_list.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#ifndef GRUMBOLT_DATA_DIRECTORY
+#define GRUMBOLT_DATA_DIRECTORY "share/grumbolt"
+#endif
+
 namespace grumbolt {
+
+std::string_view DataDirectoryBelowPrefix() {
+  return GRUMBOLT_DATA_DIRECTORY;
+}
 
 std::string InstalledDataDirectory(std::string_view executablePath) {
   if (executablePath.empty() || executablePath.front() != '/') return {};
@@ -16,7 +24,7 @@ std::string InstalledDataDirectory(std::string_view executablePath) {
   const std::size_t prefixEnd = directory.rfind('/');
   const std::string_view prefix =
       prefixEnd == std::string_view::npos ? std::string_view() : directory.substr(0, prefixEnd);
-  return std::string(prefix) + "/" + std::string(kDataDirectory);
+  return std::string(prefix) + "/" + std::string(DataDirectoryBelowPrefix());
 }
 
 std::string OwnExecutablePath() {

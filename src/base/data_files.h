@@ -12,11 +12,12 @@
 
 namespace grumbolt {
 
-// The installed data directory, below the installation's prefix.
-inline constexpr std::string_view kDataDirectory = "share/grumbolt";
+// The installed data directory, below the installation's prefix, as the build's
+// install rules place it ("share/grumbolt").
+std::string_view DataDirectoryBelowPrefix();
 
-// <directory of the executable>/../share/grumbolt for a canonical absolute path of
-// the executable (written without the ".."): /usr/bin/grumbolt gives
+// <directory of the executable>/../<DataDirectoryBelowPrefix()> for a canonical
+// absolute path of the executable (written without the ".."): /usr/bin/grumbolt gives
 // /usr/share/grumbolt. Empty for a path that is empty or not absolute.
 std::string InstalledDataDirectory(std::string_view executablePath);
 

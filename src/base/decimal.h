@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Decimal numbers as text, the one formatter of every layer: appended to a string,
-// or right-aligned in a field of blanks as the console writes them.
+// Whole numbers in decimal, for every layer: appended to a string, their length, or
+// right-aligned in a field of blanks as the console writes them.
 #pragma once
 
 #include <charconv>

@@ -14,8 +14,6 @@ namespace grumbolt {
 
 namespace {
 
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-
 // The only state the handlers touch. Lock-free atomics, which a handler may use.
 static_assert(std::atomic<int>::is_always_lock_free);
 static_assert(std::atomic<std::int64_t>::is_always_lock_free);
@@ -112,12 +110,6 @@ void WakeSignalWaits() noexcept {
   if (fd < 0) return;
   const char wake = 0;
   [[maybe_unused]] const ssize_t n = ::write(fd, &wake, 1);
-}
-
-std::int64_t MonotonicNanos() noexcept {
-  timespec now{};
-  ::clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
 }  // namespace grumbolt

@@ -6,9 +6,15 @@
 
 #include <signal.h>
 
+#include <array>
 #include <cstdint>
 
+#include "base/clock.h"
+
 namespace grumbolt {
+
+// The signals that end the program, in the order their handlers are installed.
+inline constexpr std::array<int, 4> kEndingSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 // Installs the record-only handlers for as long as it lives (one at a time), without
 // SA_RESTART: a blocked read, write or wait returns at once with EINTR, so every wait
@@ -38,7 +44,7 @@ class EndingSignals {
 
 // The first ending signal recorded while the handlers live; 0 when none.
 int EndingSignal() noexcept;
-// The monotonic time (nanoseconds) at which it was recorded; 0 when none.
+// The monotonic time (MonotonicNanos) at which it was recorded; 0 when none.
 std::int64_t EndingSignalTime() noexcept;
 
 // The self-pipe's reading end: readable after any recorded signal. -1 when no
@@ -48,8 +54,5 @@ int SignalWakeFd() noexcept;
 void DrainSignalWake() noexcept;
 // For the handlers of other signals: makes the self-pipe readable. Async-signal-safe.
 void WakeSignalWaits() noexcept;
-
-// A monotonic clock in nanoseconds, the one EndingSignalTime counts on.
-std::int64_t MonotonicNanos() noexcept;
 
 }  // namespace grumbolt

@@ -5,9 +5,9 @@
 
 #include "base/cp437.h"
 #include "control/number_entry.h"
-#include "control/session_record.h"
-#include "control/setting_limits.h"
 #include "control/tips_switches.h"
+#include "meadow/setting_limits.h"
+#include "session/session_record.h"
 
 namespace grumbolt {
 

@@ -7,16 +7,11 @@
 #include <string>
 #include <string_view>
 
+#include "control/prompt_state.h"
 #include "records/run_record.h"
 #include "records/view_record.h"
 
 namespace grumbolt {
-
-// What one dialog hands to number entry and to the tips for its whole length.
-struct PromptState {
-  std::uint8_t tipIndex = 0;  // the next tip to show, 0..7
-  std::uint16_t value = 0;    // the result of the last ReadNumber
-};
 
 // Reads keys until Enter, Esc or "r", echoing digits; leaves the entered number in
 // state.value, or defaultValue when the entry is empty or outside minimum..maximum

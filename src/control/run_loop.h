@@ -9,8 +9,8 @@
 #include "control/action_report.h"
 #include "control/delay_zero_steps.h"
 #include "control/program.h"
-#include "control/session_record.h"
 #include "pause/pause_menu.h"
+#include "session/session_record.h"
 
 namespace grumbolt {
 

@@ -8,13 +8,6 @@
 
 namespace grumbolt {
 
-std::uint8_t StartMeadowRun(MeadowRecord& m, RowSchedule& rows, Port* clock) {
-  SeedFromClock(m, rows, clock);
-  m.roundCount = 0;
-  rows.nextRowRound = kNoRowDue;
-  return static_cast<std::uint8_t>(RandomBelow(m, 8));
-}
-
 std::uint8_t StartRun(Program& p) {
   p.actionCount = 1;
   p.lastKey = keys::kNeutral;

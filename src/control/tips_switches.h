@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "base/cp437.h"
-#include "control/number_entry.h"
+#include "control/prompt_state.h"
 #include "records/run_record.h"
 #include "records/view_record.h"
 

@@ -49,9 +49,4 @@ class GraphicsAdapter {
   virtual void Present(const Framebuffer& framebuffer, Port& port) const = 0;
 };
 
-// The best adapter the terminal behind the port can show, or none.
-const GraphicsAdapter* DetectAdapter(Port& port);
-// The adapter with this driver number, or none.
-const GraphicsAdapter* AdapterForDriver(std::int16_t driver);
-
 }  // namespace grumbolt

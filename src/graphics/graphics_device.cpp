@@ -4,6 +4,7 @@
 #include "graphics/graphics_device.h"
 
 #include "base/data_files.h"
+#include "graphics/adapter_list.h"
 #include "graphics/driver_file.h"
 #include "graphics/graph_errors.h"
 

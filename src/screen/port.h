@@ -10,6 +10,8 @@
 #include <span>
 #include <string_view>
 
+#include "base/clock.h"
+
 namespace grumbolt {
 
 class Screen;
@@ -37,7 +39,7 @@ struct PaletteImage {
   int height = 0;
 };
 
-class Port {
+class Port : public TimeOfDaySource {
  public:
   virtual ~Port() = default;
 
@@ -73,9 +75,6 @@ class Port {
   virtual void Delay(std::uint16_t ms) = 0;
   // Shows the screen now.
   virtual void Present() = 0;
-
-  // Time of day in nanoseconds, for seeding the random generator.
-  virtual std::uint64_t ClockNanos() = 0;
 
   // The terminal's type as TERM names it ("" when unset).
   virtual std::string_view TerminalType() = 0;

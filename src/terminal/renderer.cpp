@@ -16,12 +16,6 @@ namespace {
 
 constexpr std::uint8_t kNoticeAttr = 0x07;
 
-int DecimalDigits(int n) {
-  int digits = 1;
-  for (; n >= 10; n /= 10) ++digits;
-  return digits;
-}
-
 int Utf8Length(char32_t cp) {
   return cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
 }
@@ -130,12 +124,12 @@ void Renderer::SetDirectColor(bool direct) {
 
 int Renderer::MoveCost(int column, int row) const {
   if (column == cursorColumn_ && row == cursorRow_) return 0;
-  const int absolute = 4 + DecimalDigits(row) + DecimalDigits(column);
+  const int absolute = 4 + DecimalLength(row) + DecimalLength(column);
   if (row != cursorRow_ || cursorColumn_ <= 0) return absolute;
-  int along = 3 + DecimalDigits(column);
+  int along = 3 + DecimalLength(column);
   if (column > cursorColumn_) {
     const int forward = column - cursorColumn_;
-    along = std::min(along, forward == 1 ? 3 : 3 + DecimalDigits(forward));
+    along = std::min(along, forward == 1 ? 3 : 3 + DecimalLength(forward));
   }
   return std::min(absolute, along);
 }
@@ -145,11 +139,11 @@ void Renderer::MoveTo(int column, int row, std::string& out) {
   const int cost = MoveCost(column, row);
   const bool sameRow = row == cursorRow_ && cursorColumn_ > 0;
   const int forward = column - cursorColumn_;
-  if (sameRow && forward > 0 && cost == (forward == 1 ? 3 : 3 + DecimalDigits(forward))) {
+  if (sameRow && forward > 0 && cost == (forward == 1 ? 3 : 3 + DecimalLength(forward))) {
     out.append("\x1b[", 2);  // cursor forward
     if (forward > 1) AppendDecimal(out, static_cast<unsigned>(forward));
     out += 'C';
-  } else if (sameRow && cost == 3 + DecimalDigits(column)) {
+  } else if (sameRow && cost == 3 + DecimalLength(column)) {
     out.append("\x1b[", 2);  // cursor to a column of its row
     AppendDecimal(out, static_cast<unsigned>(column));
     out += 'G';

@@ -12,6 +12,7 @@
 #include <optional>
 #include <span>
 
+#include "base/clock.h"
 #include "base/fatal_error.h"
 #include "terminal/palette.h"
 #include "terminal/size_notice.h"
@@ -41,11 +42,6 @@ constexpr std::uint32_t kMaxPollStride = 1u << 16;
 // Long waits are cut into slices so that a stop by SIGSTOP, which the program
 // cannot see coming, is measured to within one slice.
 constexpr std::int64_t kWaitSlice = 10 * kMillisecond;
-std::int64_t MonotonicNow() {
-  timespec now{};
-  ::clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
 
 }  // namespace
 
@@ -57,7 +53,7 @@ TerminalPort::TerminalPort(int inFd, int outFd, SignalWatch& signals)
   }
   mode_.Enter();
   ReadSize();
-  const std::int64_t now = MonotonicNow();
+  const std::int64_t now = MonotonicNanos();
   lastClockRead_ = lastLook_ = lastPresent_ = lastInput_ = lastAwake_ = now;
 }
 
@@ -80,7 +76,7 @@ void TerminalPort::StartProbe() {
            std::string(utf8CheckPending_ ? kUtf8CheckQuery : "") + std::string(kProbeQueries));
   // The check moved the cursor and wrote a character: the next frame is drawn whole.
   if (utf8CheckPending_) renderer_.Invalidate();
-  probe_.Sent(MonotonicNow() / kMillisecond);
+  probe_.Sent(MonotonicNanos() / kMillisecond);
 }
 
 std::optional<PixelSize> TerminalPort::ImageRoom() {
@@ -96,8 +92,8 @@ ProbeFindings TerminalPort::TerminalFindings() {
 void TerminalPort::SettleProbe() {
   if (probe_.Final()) return;
   Service();
-  while (!probe_.Settle(MonotonicNow() / kMillisecond)) {
-    const std::int64_t left = probe_.MsLeft(MonotonicNow() / kMillisecond) * kMillisecond;
+  while (!probe_.Settle(MonotonicNanos() / kMillisecond)) {
+    const std::int64_t left = probe_.MsLeft(MonotonicNanos() / kMillisecond) * kMillisecond;
     WaitForEvent(std::min(std::max<std::int64_t>(left, kMillisecond), kWaitSlice));
     Service();  // the answers come in here, and keys typed meanwhile are kept
   }
@@ -109,7 +105,7 @@ WindowSize TerminalPort::TerminalWindow() {
 }
 
 bool TerminalPort::PollNow() {
-  const std::int64_t now = MonotonicNow();
+  const std::int64_t now = MonotonicNanos();
   const std::int64_t sinceClockRead = now - lastClockRead_;
   lastClockRead_ = now;
   if (sinceClockRead < kClockReadMin && pollStride_ < kMaxPollStride) {
@@ -133,7 +129,7 @@ std::uint8_t TerminalPort::ReadKeyByte() {
       std::int64_t timeout = -1;
       if (decoder_.Pending()) {
         timeout = std::max<std::int64_t>(
-            0, lastInput_ + KeyDecoder::kEscTimeoutMs * kMillisecond - MonotonicNow());
+            0, lastInput_ + KeyDecoder::kEscTimeoutMs * kMillisecond - MonotonicNanos());
       }
       WaitForEvent(timeout);
       Service();
@@ -146,24 +142,24 @@ std::uint8_t TerminalPort::ReadKeyByte() {
 }
 
 void TerminalPort::CheckForEnd() {
-  if (signals_.AnyPending() || MonotonicNow() - lastLook_ >= kLookInterval) Service();
+  if (signals_.AnyPending() || MonotonicNanos() - lastLook_ >= kLookInterval) Service();
 }
 
 void TerminalPort::Delay(std::uint16_t ms) {
   if (ms == 0) return;
-  std::int64_t now = MonotonicNow();
+  std::int64_t now = MonotonicNanos();
   const std::int64_t length = static_cast<std::int64_t>(ms) * kMillisecond;
   std::int64_t deadline = DelayDeadline(delayChain_, now, length);
   deadline += Service();
   Draw(true);
   for (;;) {
-    now = MonotonicNow();
+    now = MonotonicNanos();
     if (now >= deadline) break;
     WaitForEvent(std::min(deadline - now, kWaitSlice));
     deadline += Service();
     Draw(true);
   }
-  delayChain_ = {true, deadline, MonotonicNow()};
+  delayChain_ = {true, deadline, MonotonicNanos()};
   SetQuietPolls(0);  // the next KeyAvailable looks at once
 }
 
@@ -173,10 +169,7 @@ void TerminalPort::Present() {
 }
 
 std::uint64_t TerminalPort::ClockNanos() {
-  timespec now{};
-  ::clock_gettime(CLOCK_REALTIME, &now);
-  return static_cast<std::uint64_t>(now.tv_sec) * 1'000'000'000ULL +
-         static_cast<std::uint64_t>(now.tv_nsec);
+  return TimeOfDayNanos();
 }
 
 void TerminalPort::ShowGraphics(const GlyphScreen& cells) {
@@ -211,7 +204,7 @@ std::int64_t TerminalPort::Service() {
   if (signals_.AnyPending()) paused += HandleSignals();
   while (tooSmall_) paused += WaitUntilLargeEnough();
   ReadInput(true);
-  lastLook_ = lastAwake_ = MonotonicNow();
+  lastLook_ = lastAwake_ = MonotonicNanos();
   return paused;
 }
 
@@ -229,7 +222,7 @@ std::int64_t TerminalPort::HandleSignals() {
 }
 
 std::int64_t TerminalPort::SuspendSelf() {
-  const std::int64_t start = MonotonicNow();
+  const std::int64_t start = MonotonicNanos();
   mode_.Leave();
   signals_.StopSelf();
   // The continue signal was this very resume; anything else recorded meanwhile counts,
@@ -240,7 +233,7 @@ std::int64_t TerminalPort::SuspendSelf() {
   mode_.Enter();
   ReadSize();
   renderer_.Invalidate();
-  return MonotonicNow() - start;
+  return MonotonicNanos() - start;
 }
 
 std::int64_t TerminalPort::ResumeAfterStop() {
@@ -249,27 +242,27 @@ std::int64_t TerminalPort::ResumeAfterStop() {
   mode_.Enter();
   ReadSize();
   renderer_.Invalidate();
-  return std::max<std::int64_t>(0, MonotonicNow() - lastAwake_);
+  return std::max<std::int64_t>(0, MonotonicNanos() - lastAwake_);
 }
 
 std::int64_t TerminalPort::WaitUntilLargeEnough() {
-  const std::int64_t start = MonotonicNow();
+  const std::int64_t start = MonotonicNanos();
   while (tooSmall_) {
     frame_.clear();
     renderer_.RenderNotice(SmallTerminalNotice(size_.columns, size_.rows), frame_);
     if (!frame_.empty()) WriteAll(out_, frame_);
-    lastAwake_ = MonotonicNow();
+    lastAwake_ = MonotonicNanos();
     WaitForEvent(-1);
     if (signals_.AnyPending()) HandleSignals();
     ReadInput(false);  // keys typed at the notice were not meant for the program
   }
   renderer_.Invalidate();
-  return MonotonicNow() - start;
+  return MonotonicNanos() - start;
 }
 
 void TerminalPort::ReadInput(bool keepKeys) {
   pollfd input{in_, POLLIN, 0};
-  const std::int64_t now = MonotonicNow();
+  const std::int64_t now = MonotonicNanos();
   if (::poll(&input, 1, 0) > 0) {
     input_.clear();
     if (ReadAvailable(in_, input_) == ReadOutcome::kClosed) {
@@ -322,7 +315,7 @@ void TerminalPort::WaitForEvent(std::int64_t timeoutNs) {
     timeout.tv_nsec = static_cast<long>(timeoutNs % 1'000'000'000);
     limit = &timeout;
   }
-  lastAwake_ = MonotonicNow();
+  lastAwake_ = MonotonicNanos();
   if (::ppoll(fds, 2, limit, nullptr) > 0 && (fds[1].revents & POLLIN) != 0) signals_.DrainWake();
 }
 
@@ -341,7 +334,7 @@ void TerminalPort::ReadSize() {
 void TerminalPort::Draw(bool paced) {
   if (tooSmall_ || screen_ == nullptr || !mode_.Entered()) return;
   frame_.clear();
-  const std::int64_t now = MonotonicNow();
+  const std::int64_t now = MonotonicNanos();
   switch (shown_) {
     case Shown::kText:
       renderer_.RenderText(*screen_, frame_);

@@ -189,13 +189,13 @@ void SignalWatch::StopSelf() {
   // is stopped waits, held, and is taken when the mask is put back.
   sigset_t ending, previous;
   sigemptyset(&ending);
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&ending, signal);
+  for (const int signal : kEndingSignals) sigaddset(&ending, signal);
   ::sigprocmask(SIG_BLOCK, &ending, &previous);
   sigset_t pending;
   sigemptyset(&pending);
   ::sigpending(&pending);
   bool ended = EndingSignal() != 0;
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+  for (const int signal : kEndingSignals) {
     ended = ended || (sigismember(&pending, signal) == 1 && !sigismember(&previous, signal));
   }
   if (!ended) {

@@ -16,7 +16,9 @@ run_case() {
   mkdir -p "$tree/low" "$tree/high"
   printf 'low:\nhigh: low\nmain: high\n' >"$tree/layers.txt"
   printf '#include "low/a.h"\n' >"$tree/low/a.cpp"
+  printf 'struct A {\n  int x;\n};\n' >"$tree/low/a.h"
   printf '#include "low/a.h"\n#include <vector>\n' >"$tree/high/b.cpp"
+  printf 'class B : public A {};\n' >"$tree/high/b.h"
   printf '#include "high/b.h"\n' >"$tree/main.cpp"
   if [ -n "$file" ]; then
     mkdir -p "$(dirname "$tree/$file")"
@@ -43,6 +45,9 @@ run_case unknown_folder other/d.cpp '#include "low/a.h"' 1 "folder other has no 
 run_case no_folder_named high/e.h '#include "b.h"' 1 'names no layer'
 run_case spaced_directive low/f.h '  #  include "high/b.h"' 1 "low may not include high"
 run_case loose_source g.cpp '' 1 "outside every layer's folder"
+run_case declares_a_type_defined_nowhere low/i.h $'struct Upper;\nvoid Take(Upper&);' 0 ""
+run_case declares_upward low/j.h 'struct B;' 1 'low/j.h:1: declares B of high: low may not use high'
+run_case declares_downward high/k.h 'struct A;' 0 ""
 run_case system_and_own high/h.cpp $'#include <high/x.h>\n#include "high/b.h"' 0 ""
 
 [ "$failures" -eq 0 ] || { echo "$failures case(s) failed"; exit 1; }

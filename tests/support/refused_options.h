@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "control/command_line.h"
+#include "app/command_line.h"
 
 namespace grumbolt::testing {
 

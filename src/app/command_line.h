@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "control/experiment_options.h"
+#include "experiment/experiment_options.h"
 
 namespace grumbolt {
 
@@ -49,16 +49,6 @@ CommandLine ParseCommandLine(std::span<const std::string_view> arguments);
 // The help; dataDirectory is the installed data directory as this program finds it
 // (empty when it cannot tell), named where the help says where files are looked for.
 std::string HelpText(std::string_view dataDirectory);
-// An argument echoed in a message, with every byte but printable ASCII replaced,
-// so that a command line cannot send a control code or sequence to the terminal.
-std::string Printable(std::string_view text);
-// A path of this system shown whole (its UTF-8 as it is, however long), only the
-// control characters masked as "?", C1 ones included.
-std::string ShownPath(std::string_view path);
-// Whether argument spells the option name: 0 for the name alone, the start of the
-// value for "name=value" (an option that takes a value only); nothing otherwise.
-std::optional<std::size_t> SpelledAs(std::string_view argument, std::string_view name,
-                                     bool takesValue);
 std::string VersionText();
 // The short usage shown on standard error after error (which ends without a line end).
 std::string UsageText(std::string_view error);

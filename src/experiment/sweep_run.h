@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <functional>
 
-#include "control/batch_progress.h"
-#include "control/experiment_options.h"
-#include "control/session_record.h"
+#include "experiment/batch_progress.h"
+#include "experiment/experiment_options.h"
+#include "session/session_record.h"
 
 namespace grumbolt {
 

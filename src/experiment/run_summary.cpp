@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // A run's summary gathered from its rows, and its line.
-#include "control/run_summary.h"
+#include "experiment/run_summary.h"
 
 #include "base/decimal.h"
 

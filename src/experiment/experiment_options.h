@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "control/setting_limits.h"
+#include "meadow/setting_limits.h"
 
 namespace grumbolt {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "control/experiment_options.h"
+#include "experiment/experiment_options.h"
 
 namespace grumbolt {
 

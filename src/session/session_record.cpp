@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The seed lines and the CSV export: rows formatted, buffered and written with write().
-#include "control/session_record.h"
+#include "session/session_record.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,7 +16,7 @@
 #include "base/ending_signals.h"
 #include "base/exit_status.h"
 #include "base/fatal_error.h"
-#include "control/setting_limits.h"
+#include "meadow/setting_limits.h"
 
 namespace grumbolt {
 
@@ -257,11 +257,12 @@ void AppendCsvLine(std::string& out, const CsvRow& row) {
   out.back() = '\n';
 }
 
-bool OpenSession(SessionRecord& session, const ExperimentOptions& options) {
-  session.every = options.every;
-  if (!options.csvPath) return true;
+bool OpenSession(SessionRecord& session, const std::optional<std::string>& csvPath,
+                 std::optional<std::int64_t> every) {
+  session.every = every;
+  if (!csvPath) return true;
   try {
-    session.csv.emplace(*options.csvPath);
+    session.csv.emplace(*csvPath);
   } catch (const FatalError& error) {
     // A signal that cut the opening short (a named pipe waiting for its reader) is
     // no failure of the file: the program ends as the signal asks.

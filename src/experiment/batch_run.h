@@ -1,28 +1,19 @@
 // SPDX-License-Identifier: MIT
-// The batch mode: runs of the dialog's settings given as options, without a
-// terminal and with nothing drawn, their populations written as CSV rows.
+// The program of a batch: the runs of a session set up as the dialog sets them up
+// and stepped by the rules alone, without a screen.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 
-#include "control/experiment_options.h"
-#include "control/session_record.h"
+#include "experiment/experiment_options.h"
 #include "meadow/meadow.h"
 #include "meadow/meadow_record.h"
 #include "meadow/table_steps.h"
-#include "records/run_record.h"
+#include "session/row_schedule.h"
+#include "session/session_record.h"
 
 namespace grumbolt {
-
-// Runs the batch mode, every run of the sweep or of its part, and returns the exit
-// status: 0, 1 when the CSV or summary file cannot be opened or written (said on
-// standard error), 128 + n after SIGINT, SIGTERM, SIGHUP or SIGQUIT, every row due by
-// then written, in run order, where the file takes it (a reader that takes nothing
-// holds the end no longer than the signal's grace). When the rows' reader goes away,
-// the seed lines go out and the program ends by SIGPIPE. Without a seed, one is taken
-// from the clock.
-int RunBatch(std::optional<std::uint64_t> seed, const ExperimentOptions& options);
 
 // The program of a batch: the runs of the session, one after another, set up as
 // the settings dialog sets them up and stepped by the rules alone. It holds the

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Reading a list of values and inclusive ranges.
-#include "control/value_list.h"
+#include "experiment/value_list.h"
 
 #include <charconv>
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Reading and checking the options of experiments, with the dialog's own limits
 // applied to every combination of a sweep.
-#include "control/experiment_options.h"
+#include "experiment/experiment_options.h"
 
-#include "control/command_line.h"
-#include "control/value_list.h"
+#include "base/argument_text.h"
+#include "experiment/value_list.h"
 
 namespace grumbolt {
 

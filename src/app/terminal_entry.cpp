@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The program's run on the terminal, with the catching of every way out.
-#include "control/terminal_entry.h"
+#include "app/terminal_entry.h"
 
 #include <unistd.h>
 
@@ -16,9 +16,9 @@
 #include "base/fatal_error.h"
 #include "control/program.h"
 #include "control/run_loop.h"
-#include "control/session_record.h"
 #include "graphics/graphics_device.h"
 #include "screen/text_console.h"
+#include "session/session_record.h"
 #include "terminal/terminal_exit.h"
 #include "terminal/terminal_port.h"
 
@@ -81,7 +81,7 @@ int RunInTerminal(std::optional<std::uint64_t> seed, const ExperimentOptions& op
   SessionRecord session;
   // Before the terminal is taken, so that a file that cannot be opened is said
   // plainly, with nothing else on the screen.
-  if (!OpenSession(session, options)) return StatusOfFailedOpen();
+  if (!OpenSession(session, options.csvPath, options.every)) return StatusOfFailedOpen();
   return EndSession(session, RunSession(seed, session));
 }
 

@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "control/session_record.h"
-#include "control/setting_limits.h"
+#include "meadow/setting_limits.h"
+#include "session/session_record.h"
 
 namespace grumbolt {
 

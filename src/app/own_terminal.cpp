@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 // Telling the program's own terminal by its device number.
-#include "control/own_terminal.h"
+#include "app/own_terminal.h"
 
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
-#include "control/command_line.h"
+#include "base/argument_text.h"
 
 namespace grumbolt {
 

@@ -1,23 +1,21 @@
 // SPDX-License-Identifier: MIT
 // The batch mode: its files, its ending signals and its progress line around the
 // sweep of its runs.
-#include "control/batch_run.h"
+#include "experiment/batch_mode.h"
 
 #include <signal.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
-#include <csignal>
 #include <cstdio>
 
+#include "base/clock.h"
 #include "base/ending_signals.h"
 #include "base/exit_status.h"
 #include "base/fatal_error.h"
-#include "control/batch_progress.h"
-#include "control/run_start.h"
-#include "control/run_summary.h"
-#include "control/sweep_run.h"
+#include "experiment/batch_progress.h"
+#include "experiment/run_summary.h"
+#include "experiment/sweep_run.h"
+#include "session/session_record.h"
 
 namespace grumbolt {
 
@@ -39,31 +37,6 @@ void EndAsAClosedPipeDoes() {
 
 }  // namespace
 
-// The time of day in nanoseconds, the seed of a batch given none.
-static std::uint64_t ClockNanos() {
-  return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                        std::chrono::system_clock::now().time_since_epoch())
-                                        .count());
-}
-
-BatchMeadow::BatchMeadow(SessionRecord& session) {
-  rows_.session = &session;
-}
-
-void BatchMeadow::StartRun(const FieldSettings& field) {
-  MeadowRecord& m = meadow_;
-  // Seeded from the fixed seed alone: the sweep always sets one.
-  StartMeadowRun(m, rows_, nullptr);
-  m.fieldWidth = field.width;
-  m.fieldHeight = field.height;
-  m.population.grassCount = field.grass;
-  m.population.rabbitCount = field.rabbits;
-  m.population.foxCount = field.foxes;
-  PlaceField(m, [](CurrentCell, CellCode) {});
-  field_.Take(m.grid, field.width, field.height);
-  StartRowsOfRun(m, rows_);
-}
-
 int RunBatch(std::optional<std::uint64_t> seed, const ExperimentOptions& options) {
   // From before the files are opened (a named pipe's opening waits for its reader)
   // to the last seed line: a signal ends the batch at once, and a second one cannot
@@ -80,10 +53,10 @@ int RunBatch(std::optional<std::uint64_t> seed, const ExperimentOptions& options
   }
   SessionRecord session;
   // The options name standard output when no file is given.
-  if (!OpenSession(session, options)) return StatusOfFailedOpen();
+  if (!OpenSession(session, options.csvPath, options.every)) return StatusOfFailedOpen();
   // Without a seed the clock gives the first, and run k has that one plus k - 1, so
   // that the batch can be repeated as a whole.
-  const std::uint64_t firstSeed = seed ? *seed : ClockNanos();
+  const std::uint64_t firstSeed = seed ? *seed : TimeOfDayNanos();
   // Rows on the same terminal would run through the line: it is shown only when
   // nothing else goes there.
   const bool rowsOnTerminal =

@@ -14,10 +14,9 @@
 #include <vector>
 
 #include "base/fatal_error.h"
-#include "control/experiment_options.h"
-#include "control/setting_limits.h"
 #include "meadow/meadow_record.h"
-#include "records/run_record.h"
+#include "meadow/setting_limits.h"
+#include "session/row_schedule.h"
 
 namespace grumbolt {
 
@@ -134,9 +133,11 @@ struct SessionRecord {
   bool readerGone = false;
 };
 
-// The session's record as the options ask for it, with the CSV file they name opened
-// ("-": standard output). False, the reason said on standard error, when it cannot be.
-bool OpenSession(SessionRecord& session, const ExperimentOptions& options);
+// The session's record with the CSV file at csvPath opened, when one is given ("-":
+// standard output), and every as its rows' spacing. False, the reason said on
+// standard error, when it cannot be.
+bool OpenSession(SessionRecord& session, const std::optional<std::string>& csvPath,
+                 std::optional<std::int64_t> every);
 // The exit status after OpenSession failed: 1, or 128 + n when an ending signal cut
 // the opening short (said nothing then).
 int StatusOfFailedOpen();

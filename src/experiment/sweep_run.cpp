@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Running a sweep's runs on worker threads and writing their rows in run order.
-#include "control/sweep_run.h"
+#include "experiment/sweep_run.h"
 
 #include <pthread.h>
 #include <sched.h>
@@ -17,9 +17,10 @@
 #include <thread>
 #include <vector>
 
+#include "base/ending_signals.h"
 #include "base/fatal_error.h"
-#include "control/batch_run.h"
-#include "control/run_summary.h"
+#include "experiment/batch_run.h"
+#include "experiment/run_summary.h"
 
 namespace grumbolt {
 
@@ -375,7 +376,7 @@ class BlockedEndingSignals {
   BlockedEndingSignals() {
     sigset_t ending;
     sigemptyset(&ending);
-    for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    for (const int signalNumber : kEndingSignals) {
       sigaddset(&ending, signalNumber);
     }
     pthread_sigmask(SIG_BLOCK, &ending, &previous_);

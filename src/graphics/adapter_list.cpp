@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The list of adapters, best first, and the detection that walks it.
-#include "graphics/graphics_adapter.h"
+#include "graphics/adapter_list.h"
 
 #include <array>
 

@@ -3,7 +3,7 @@
 // to the terminal's width and the lock that lets one program alone draw it. The
 // line is rewritten after a carriage return and erased with blanks, so that it
 // needs nothing of the terminal beyond plain text.
-#include "control/batch_progress.h"
+#include "experiment/batch_progress.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
