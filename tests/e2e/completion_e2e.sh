@@ -6,6 +6,8 @@
 # the program without its completion fails here.
 source "$(dirname "$0")/lib.sh"
 e2e_init_without_tmux "$@"
+[ -f /usr/share/bash-completion/bash_completion ] ||
+  e2e_skip "bash-completion is needed to load the completion as bash does"
 source "$(dirname "$0")/install_lib.sh"
 
 completion="$E2E_SRC/completion/grumbolt.bash"
