@@ -81,7 +81,9 @@ e2e_expect_exit 130
 e2e_resize 80 25
 e2e_run clear
 long="--seed 9 --runs 8 --rounds 1000000000000 --every 100000"
-e2e_run "for i in 1 2 3 4; do '$E2E_BIN' --batch $long --jobs 1 --part \$i/4 --csv /dev/null & echo \$! >>'$t/pids'; done; wait; clear; echo all-\"\"done"
+# In a subshell, without job control: the shell's notice of a job's end would follow
+# the line of the program drawing then and leave a copy of it.
+e2e_run "(for i in 1 2 3 4; do '$E2E_BIN' --batch $long --jobs 1 --part \$i/4 --csv /dev/null & echo \$! >>'$t/pids'; done; wait); clear; echo all-\"\"done"
 e2e_wait_until "[ -s '$t/pids' ] && [ \$(wc -l <'$t/pids') = 4 ]" 10
 # The process of the four that holds the lock (whose pid /proc/locks names).
 holder() { awk '$2 == "FLOCK" { print $5 }' /proc/locks | grep -Fxf "$t/pids" | head -1; }
