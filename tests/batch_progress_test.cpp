@@ -120,7 +120,8 @@ TEST(BatchProgress, ATerminalThatTakesNothingNeverHoldsAnUpdate) {
       progress.Update(2, 50, 50);
       shown += terminal.Drain();
       return shown.find("2 von 4 Läufen fertig") != std::string::npos;
-    })) << "the line did not come back: " << shown;
+    })) << "the line did not come back: "
+        << shown;
   }
 }
 
