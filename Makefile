@@ -1,6 +1,8 @@
 # SPDX-License-Identifier: MIT
 # Wraps the CMake presets: `make run` and `make test` do all the set-up.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# No "Entering directory" lines from the makes that the CMake builds run.
+MAKEFLAGS += --no-print-directory
 # BUILD_ROOT lets several checkouts or helpers build side by side; relative to this
 # directory or absolute.
 BUILD_ROOT ?= build
@@ -12,7 +14,7 @@ ARGS ?=
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all run release debug test e2e-release bench fuzz fuzz-build soak install uninstall package format format-check clean
+.PHONY: all run release debug doc-figures test e2e-release bench fuzz fuzz-build soak install uninstall package format format-check clean
 
 all: release
 
@@ -25,7 +27,8 @@ run: release
 
 # The program in $(PREFIX)/bin, its data in $(PREFIX)/share/grumbolt, the manual pages
 # in $(PREFIX)/share/man/man1 and .../de/man1, the bash completion in
-# $(PREFIX)/share/bash-completion/completions, the README in $(PREFIX)/share/doc/grumbolt.
+# $(PREFIX)/share/bash-completion/completions, the user's README and the changes of each
+# version (NEWS.md, as changelog.gz) in $(PREFIX)/share/doc/grumbolt.
 install: release
 	DESTDIR='$(DESTDIR)' cmake --install $(BUILD_DIR)/release --prefix '$(PREFIX)'
 
@@ -35,10 +38,20 @@ uninstall:
 	cmake --preset release -B $(BUILD_DIR)/release
 	DESTDIR='$(DESTDIR)' cmake -DCMAKE_INSTALL_PREFIX='$(PREFIX)' -P $(BUILD_DIR)/release/cmake_uninstall.cmake
 
-# A Debian package of the optimised program, in $(BUILD_DIR)/release.
+# A Debian package of the optimised program, in $(BUILD_DIR)/release. Its time stamps
+# are the date of doc/changelog.Debian.in's top entry (cpack is given it as
+# SOURCE_DATE_EPOCH, unless that is set), so two builds of one source are the same bytes.
 package: release
 	cd $(BUILD_DIR)/release && cpack -G DEB
 	@ls $(BUILD_DIR)/release/*.deb
+
+# The documents' pictures drawn anew from the program (doc/figures.sh says how): the
+# foxes' extinction from the sweep doc/experiments.md shows, and the screenshot where
+# xterm and Xvfb are at hand. PYTHON: a Python with pandas and matplotlib.
+PYTHON ?= python3
+
+doc-figures: release
+	PYTHON='$(PYTHON)' bash doc/figures.sh $(BUILD_DIR)/release/grumbolt
 
 debug:
 	cmake --preset debug -B $(BUILD_DIR)/debug

@@ -10,7 +10,11 @@ set(GRUMBOLT_MAINTAINER "The Grumbolt authors <grumbolt@example.org>"
 # The package's own revision of this version: 1 for its first packaging.
 set(GRUMBOLT_DEBIAN_REVISION 1 CACHE STRING "The Debian revision of the package")
 
-set(GRUMBOLT_INSTALL_RECORD_DIR ${CMAKE_BINARY_DIR}/install-records)
+# The directories an installation created, written down beside its data files (for
+# the uninstall; not in the package, whose directories dpkg keeps track of).
+set(GRUMBOLT_DATA_DIR ${CMAKE_INSTALL_DATADIR}/grumbolt)
+set(GRUMBOLT_DOC_DIR ${CMAKE_INSTALL_DOCDIR})
+set(GRUMBOLT_INSTALL_RECORD ${GRUMBOLT_DATA_DIR}/installed-directories)
 
 # Before any file is copied: the directories this installation is about to create,
 # so that uninstalling removes those and leaves the ones that were there before.
@@ -70,7 +74,13 @@ grumbolt_compressed(${PROJECT_SOURCE_DIR}/doc/de/grumbolt.1 ${GRUMBOLT_GENERATED
 grumbolt_install(FILES ${grumbolt_output} DESTINATION ${CMAKE_INSTALL_MANDIR}/de/man1)
 grumbolt_install(FILES ${PROJECT_SOURCE_DIR}/completion/grumbolt.bash DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
                  RENAME grumbolt)
-grumbolt_install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/doc/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The user's page (no links into the source tree, small enough for Debian to leave it
+# uncompressed), the licence, and the changes of each version as the upstream
+# changelog, compressed as Debian compresses every changelog.
+grumbolt_install(FILES ${PROJECT_SOURCE_DIR}/doc/installed-readme.md DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME README.md)
+grumbolt_install(FILES ${PROJECT_SOURCE_DIR}/doc/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+grumbolt_compressed(${PROJECT_SOURCE_DIR}/NEWS.md ${GRUMBOLT_GENERATED_DIR}/changelog.gz)
+grumbolt_install(FILES ${grumbolt_output} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # Only in the package: its changelog, and lintian told that, as the package is not
 # uploaded to Debian's archive, its first revision closes no request-for-packaging
@@ -79,6 +89,26 @@ grumbolt_compressed(${GRUMBOLT_GENERATED_DIR}/changelog.Debian ${GRUMBOLT_GENERA
 set(GRUMBOLT_CHANGELOG_FILE ${grumbolt_output})
 configure_file(${PROJECT_SOURCE_DIR}/cmake/DebianFiles.cmake.in ${CMAKE_BINARY_DIR}/grumbolt_debian_files.cmake @ONLY)
 set(CPACK_INSTALL_SCRIPTS ${CMAKE_BINARY_DIR}/grumbolt_debian_files.cmake)
+# Once the files are staged: the compiler's notes (.comment) taken out of the program,
+# as Debian's own packages have them taken out, and the uninstall's record left out.
+find_program(GRUMBOLT_OBJCOPY NAMES objcopy ${CMAKE_OBJCOPY})
+configure_file(${PROJECT_SOURCE_DIR}/cmake/DebianStaged.cmake.in ${CMAKE_BINARY_DIR}/grumbolt_debian_staged.cmake @ONLY)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_BINARY_DIR}/grumbolt_debian_staged.cmake)
+
+# The same source gives the same package bytes: its time stamps are the date of the
+# changelog's top entry (unless SOURCE_DATE_EPOCH is set already), which cpack reads
+# from its environment.
+file(STRINGS ${PROJECT_SOURCE_DIR}/doc/changelog.Debian.in grumbolt_signatures REGEX "^ -- ")
+list(GET grumbolt_signatures 0 grumbolt_signature)
+string(REGEX REPLACE "^ -- .*  " "" grumbolt_changelog_date "${grumbolt_signature}")
+execute_process(COMMAND date -u -d "${grumbolt_changelog_date}" +%s
+                OUTPUT_VARIABLE GRUMBOLT_SOURCE_DATE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE
+                RESULT_VARIABLE grumbolt_date_status)
+if(NOT grumbolt_date_status EQUAL 0 OR NOT GRUMBOLT_SOURCE_DATE_EPOCH MATCHES "^[0-9]+$")
+  message(FATAL_ERROR "doc/changelog.Debian.in: no date in \"${grumbolt_signature}\"")
+endif()
+configure_file(${PROJECT_SOURCE_DIR}/cmake/CPackOptions.cmake.in ${CMAKE_BINARY_DIR}/grumbolt_cpack_options.cmake @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/grumbolt_cpack_options.cmake)
 
 get_property(grumbolt_generated GLOBAL PROPERTY GRUMBOLT_GENERATED)
 add_custom_target(grumbolt_docs ALL DEPENDS ${grumbolt_generated})

@@ -1,15 +1,18 @@
 # SPDX-License-Identifier: MIT
-# Bash completion of grumbolt's options: both spellings of every option (--seed N
-# and --seed=N), file names after --csv and --summary, the kinds after --stop, and
-# nothing after the options that take a number or after --.
+# Bash completion of grumbolt's options: every option once, the batch's own options
+# only once --batch is on the line; file names after --csv, --summary, --stats and
+# --design (also as --csv=FILE), the kinds after --stop, and nothing after the
+# options that take a number or after --.
 
 _grumbolt() {
   local cur=${COMP_WORDS[COMP_CWORD]}
   local prev=""
   ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}
-  local valued="--seed --csv --every --width --height --grass --rabbits --foxes --rounds --runs
-    --summary --jobs --part --stop"
-  local plain="-h --help --version --batch --"
+  # The settings are the dialog's defaults without --batch, a sweep's with it.
+  local settings="--width --height --grass --rabbits --foxes"
+  local batch_only="--rounds --runs --summary --jobs --part --stop --design --stats"
+  local batch_flags="--skip-infeasible --progress"
+  local valued="--seed --csv --every $settings $batch_only"
   COMPREPLY=()
 
   # Bash splits "--csv=fi" at the "=" into "--csv", "=", "fi" (or "--csv", "=" with
@@ -36,8 +39,8 @@ _grumbolt() {
 
   if [[ -n $option ]]; then
     case $option in
-      --csv | --summary)
-        # "-" is standard output.
+      --csv | --summary | --stats | --design)
+        # "-" is standard output (standard input for --design).
         compopt -o filenames 2>/dev/null
         local IFS=$'\n'
         COMPREPLY=($(compgen -f -- "$cur"))
@@ -56,15 +59,12 @@ _grumbolt() {
   fi
 
   if [[ $cur == -* || -z $cur ]]; then
-    local candidates="$plain" name
-    for name in $valued; do
-      candidates+=" $name $name="
+    local candidates="-h --help --version --batch -- --seed --csv --every $settings"
+    for word in "${COMP_WORDS[@]:1:COMP_CWORD-1}"; do
+      [[ $word == --batch ]] &&
+        candidates="-h --help --version -- --seed --csv --every $settings $batch_only $batch_flags"
     done
     COMPREPLY=($(compgen -W "$candidates" -- "$cur"))
-    # "--seed=" is to be followed by the value, not by a blank.
-    if ((${#COMPREPLY[@]} == 1)) && [[ ${COMPREPLY[0]} == *= ]]; then
-      compopt -o nospace 2>/dev/null
-    fi
   fi
   return 0
 }

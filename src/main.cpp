@@ -15,6 +15,7 @@
 #include "app/terminal_entry.h"
 #include "base/data_files.h"
 #include "experiment/batch_mode.h"
+#include "experiment/design_file.h"
 
 namespace {
 
@@ -48,7 +49,22 @@ int main(int argc, char** argv) {
     case CommandLine::Action::kRun:
       break;
   }
-  if (command.experiment.batch) return grumbolt::RunBatch(command.seed, command.experiment);
+  if (command.experiment.batch) {
+    grumbolt::ExperimentOptions options = command.experiment;
+    if (options.designPath) {
+      std::string text;
+      if (const std::string error = grumbolt::ReadDesignText(*options.designPath, text);
+          !error.empty()) {
+        std::fprintf(stderr, "grumbolt: %s\n", error.c_str());
+        return 1;
+      }
+      if (const std::string error = grumbolt::LoadDesign(options, text); !error.empty()) {
+        std::fputs(grumbolt::UsageText(error).c_str(), stderr);
+        return 2;
+      }
+    }
+    return grumbolt::RunBatch(command.seed, options);
+  }
   // Rows written to the terminal would run over the field, as with "--csv -".
   if (const auto& csv = command.experiment.csvPath; csv && grumbolt::NamesOwnTerminal(*csv)) {
     std::fputs(grumbolt::UsageText(grumbolt::OwnTerminalRefusal(*csv)).c_str(), stderr);

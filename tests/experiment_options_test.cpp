@@ -137,7 +137,19 @@ TEST(ExperimentOptions, RefusedWithTheOptionAndWhatIsAllowed) {
       {{"--batch", "--runs", "0"}, "--runs braucht eine Zahl von 1 bis 1000000, nicht \"0\""},
       {{"--batch", "--runs", "99999999999999999999999"},
        "--runs braucht eine Zahl von 1 bis 1000000, nicht \"99999999999999999999999\""},
-      {{"--width", "60"}, "--width gibt es nur mit --batch"},
+      // On the terminal a setting is one value, the dialog's default.
+      {{"--width", "60,70"},
+       "--width nimmt ohne --batch einen Wert, die Vorgabe des Dialogs, nicht \"60,70\"; Listen "
+       "und Bereiche gibt es mit --batch"},
+      {{"--foxes", "1:3"},
+       "--foxes nimmt ohne --batch einen Wert, die Vorgabe des Dialogs, nicht \"1:3\"; Listen "
+       "und Bereiche gibt es mit --batch"},
+      {{"--width", "80", "--height", "25"},
+       "--height braucht eine Zahl von 1 bis 24 (bei --width 80), nicht \"25\""},
+      {{"--design", "d.csv"}, "--design gibt es nur mit --batch"},
+      {{"--stats", "-"}, "--stats gibt es nur mit --batch"},
+      {{"--progress"}, "--progress gibt es nur mit --batch"},
+      {{"--skip-infeasible"}, "--skip-infeasible gibt es nur mit --batch"},
       {{"--csv", "a.csv", "--rounds", "5"}, "--rounds gibt es nur mit --batch"},
       {{"--runs", "2"}, "--runs gibt es nur mit --batch"},
       {{"--every", "5"}, "--every gibt es nur mit --csv oder --batch"},

@@ -62,18 +62,19 @@ TEST(SweepOptions, ACombinationOutsideItsLimitsIsRefusedByName) {
       {{"--batch", "--width", "2,1", "--height", "1", "--grass", "1"},
        "--grass braucht eine Zahl von 0 bis 0 (bei --width 1 --height 1), nicht \"1\""},
       {{"--batch", "--grass", "0:2000:1000"},
-       "--grass braucht eine Zahl von 0 bis 1499 (bei --width 60 --height 25), nicht \"2000\""},
+       "--grass braucht eine Zahl von 0 bis 1499 (bei --width 60 --height 25), nicht 2000 (aus "
+       "\"0:2000:1000\")"},
       {{"--batch", "--width", "10,20", "--height", "10", "--foxes", "5:80:25"},
        "--foxes braucht eine Zahl von 0 bis 50 (bei --width 10 --height 10 --grass 26 "
-       "--rabbits 24), nicht \"55\""},
+       "--rabbits 24), nicht 55 (aus \"5:80:25\")"},
       {{"--batch", "--width", "1:100000:50000"},
-       "--width braucht eine Zahl von 1 bis 80, nicht \"50001\""},
-      {{"--batch", "--width", "5:1"}, "--width braucht eine Zahl von 1 bis 80, nicht \"5:1\""},
+       "--width braucht eine Zahl von 1 bis 80, nicht 50001 (aus \"1:100000:50000\")"},
+      {{"--batch", "--width", "5:1"}, "--width: der Bereich \"5:1\" fällt (A:B:S braucht A ≤ B)"},
       {{"--batch", "--height", "1,x"},
-       "--height braucht eine Zahl von 1 bis 25 (bei --width 60), nicht \"1,x\""},
+       "--height \"1,x\": \"x\" ist weder eine Zahl noch ein Bereich A:B oder A:B:S"},
       {{"--batch", "--width", "1:80", "--height", "1:24", "--grass", "0:10", "--rabbits", "0:10",
         "--foxes", "0:10"},
-       "die Reihe hat mehr als 1000000 Kombinationen der Einstellungen"},
+       "die Reihe hat 2555520 Kombinationen der Einstellungen, mehr als die erlaubten 1000000"},
   };
   for (const RefusedCase& c : cases) ExpectRefused(c);
 }
@@ -118,7 +119,9 @@ TEST(SweepOptions, StopSummaryJobsAndPart) {
       {{"--batch", "--stop=rabbits"}, StopWhen::kRabbits, "-", {}, {}, 1, 1},
       {{"--batch", "--summary", "-"}, StopWhen::kNever, {}, "-", {}, 1, 1},
       {{"--batch", "--summary", "-", "--csv", "r.csv"}, StopWhen::kNever, "r.csv", "-", {}, 1, 1},
-      {{"--batch", "--summary", "s.csv"}, StopWhen::kNever, "-", "s.csv", {}, 1, 1},
+      // A summary to a file: the rows only where --csv sends them.
+      {{"--batch", "--summary", "s.csv"}, StopWhen::kNever, {}, "s.csv", {}, 1, 1},
+      {{"--batch", "--summary", "s.csv", "--csv", "-"}, StopWhen::kNever, "-", "s.csv", {}, 1, 1},
       {{"--batch", "--jobs", "4096", "--part", "3/7"}, StopWhen::kNever, "-", {}, 4096, 3, 7},
       {{"--batch", "--part=1/1"}, StopWhen::kNever, "-", {}, {}, 1, 1},
   };
@@ -186,6 +189,105 @@ TEST(SweepOptions, PartsCoverEveryRunOnceInOrder) {
   huge.partIndex = 999'999'999'999;
   EXPECT_EQ(PartRuns(huge).first, 999'999'999'999u);
   EXPECT_EQ(PartRuns(huge).last, 999'999'999'999u);
+}
+
+}  // namespace
+}  // namespace grumbolt
+
+namespace grumbolt {
+namespace {
+
+// What is wrong, said for each kind of mistake: the item and the rule it breaks,
+// the combinations' count, an option after "--", files named twice.
+TEST(SweepOptions, MessagesSayWhatIsWrong) {
+  const RefusedCase cases[] = {
+      {{"--batch", "--width", "10:20:0"},
+       "--width: der Bereich \"10:20:0\" hat die Schrittweite 0 (A:B:S braucht S ≥ 1)"},
+      {{"--batch", "--width", "20:10"},
+       "--width: der Bereich \"20:10\" fällt (A:B:S braucht A ≤ B)"},
+      {{"--batch", "--width", "5,,6"},
+       "--width \"5,,6\": das 2. Element ist leer (eine Liste trennt Zahlen oder Bereiche durch "
+       "Kommas: 5,10,20)"},
+      {{"--batch", "--foxes", "1,2,5x"},
+       "--foxes \"1,2,5x\": \"5x\" ist weder eine Zahl noch ein Bereich A:B oder A:B:S"},
+      {{"--batch", "--height", "5%"}, "--height: \"5%\" ist ein Anteil, hier gehen nur Zahlen"},
+      {{"--batch", "--grass", "120%"}, "--grass: der Anteil \"120%\" liegt über 100 %"},
+      {{"--batch", "--width", "1,3,90"},
+       "--width braucht eine Zahl von 1 bis 80, nicht 90 (aus \"90\")"},
+      {{"--batch", "--width", "1:80", "--height", "1:25", "--foxes", "0:500"},
+       "die Reihe hat 1002000 Kombinationen der Einstellungen, mehr als die erlaubten 1000000"},
+      {{"--", "--batch"}, "die Option \"--batch\" steht nach \"--\", das die Optionen beendet"},
+      {{"--", "--seed=4"}, "die Option \"--seed=4\" steht nach \"--\", das die Optionen beendet"},
+      {{"--", "batch"}, "unbekanntes Argument \"batch\""},
+      {{"--batch", "--stats", "-", "--summary", "-"},
+       "--summary - und --stats - können nicht beide auf die Standardausgabe"},
+      {{"--batch", "--stats", "a.csv", "--csv", "a.csv"},
+       "--csv und --stats nennen dieselbe Datei \"a.csv\""},
+      {{"--batch", "--stats"}, "--stats braucht einen Dateinamen oder -"},
+      {{"--batch", "--design="}, "--design braucht einen Dateinamen oder -"},
+      // A value that is no number is a slip, never a combination left out.
+      {{"--batch", "--skip-infeasible", "--foxes", "x"},
+       "--foxes braucht eine Zahl von 0 bis 750 (bei --width 60 --height 25 --grass 376 "
+       "--rabbits 374), nicht \"x\""},
+      {{"--batch", "--skip-infeasible", "--width", "1", "--foxes", "20,30"},
+       "keine Kombination liegt in ihren Grenzen: --foxes braucht eine Zahl von 0 bis 12 (bei "
+       "--width 1 --height 25 --grass 7 --rabbits 6), nicht 20 (aus \"20\")"},
+  };
+  for (const RefusedCase& c : cases) ExpectRefused(c);
+}
+
+// A long argument is counted from its text and refused by its count, never
+// expanded: 128 KB of ranges of 65536 values each.
+TEST(SweepOptions, ALongArgumentIsRefusedByItsCount) {
+  std::string ranges;
+  while (ranges.size() < 128 * 1024) ranges += "0:65535:1,";
+  ranges += "1";
+  const std::size_t items = (ranges.size() - 1) / 10;
+  // Not through ExpectRefused, whose trace would show the whole argument.
+  const auto error = [](std::vector<std::string_view> arguments) {
+    const CommandLine command = ParseCommandLine(arguments);
+    EXPECT_EQ(command.action, CommandLine::Action::kUsageError);
+    return command.error;
+  };
+  EXPECT_EQ(error({"--batch", "--foxes", ranges}),
+            "die Reihe hat " + std::to_string(items * 65536 + 1) +
+                " Kombinationen der Einstellungen, mehr als die erlaubten 1000000");
+  // Five of them: a count past 64 bits, said as such.
+  EXPECT_EQ(error({"--batch", "--width", ranges, "--height", ranges, "--grass", ranges, "--rabbits",
+                   ranges, "--foxes", ranges}),
+            "die Reihe hat mehr als 18446744073709551615 Kombinationen der Einstellungen, mehr "
+            "als die erlaubten 1000000");
+}
+
+// Many repeats of an option are each checked, once per distinct text.
+TEST(SweepOptions, RepeatedOptionsCheckedOncePerText) {
+  std::vector<std::string_view> arguments = {"--batch"};
+  for (int i = 0; i < 3000; ++i) {
+    arguments.push_back("--width");
+    arguments.push_back("1:80");
+  }
+  const CommandLine command = ParseCommandLine(arguments);
+  ASSERT_EQ(command.action, CommandLine::Action::kRun) << command.error;
+  EXPECT_EQ(command.experiment.combinations, 80u);
+  arguments.insert(arguments.begin() + 1, {"--width", "0:80"});
+  ExpectRefused({arguments, "--width braucht eine Zahl von 1 bis 80, nicht 0 (aus \"0:80\")"});
+}
+
+// --skip-infeasible keeps the combinations within their limits, numbered on
+// without a gap, and names the others.
+TEST(SweepOptions, InfeasibleCombinationsLeftOut) {
+  const CommandLine command = ParseCommandLine(std::vector<std::string_view>{
+      "--batch", "--skip-infeasible", "--width", "1,10", "--height", "1", "--foxes", "0,3"});
+  ASSERT_EQ(command.action, CommandLine::Action::kRun) << command.error;
+  const ExperimentOptions& o = command.experiment;
+  ASSERT_EQ(o.combinations, 3u);
+  EXPECT_EQ(PointOfCombination(o, 0).field, (FieldSettings{1, 1, 1, 0, 0}));
+  EXPECT_EQ(PointOfCombination(o, 1).field, (FieldSettings{10, 1, 3, 2, 0}));
+  EXPECT_EQ(PointOfCombination(o, 2).field, (FieldSettings{10, 1, 3, 2, 3}));
+  EXPECT_EQ(TotalRuns(o), 3u);
+  EXPECT_EQ(SkippedLines(o),
+            "grumbolt: ausgelassen: --width 1 --height 1 --foxes 3 (--foxes braucht eine Zahl von "
+            "0 bis 0 (bei --width 1 --height 1 --grass 1 --rabbits 0), nicht 3)\n");
 }
 
 }  // namespace

@@ -42,9 +42,9 @@ constexpr OptionSpec kOptions[] = {
     {"--version", "", "", "die Version", TakeVersion},
     {"--seed", "", "N",
      "Startwert des Zufalls statt der Uhr (0 bis\n"
-     "18446744073709551615): Lauf k beginnt mit N + k − 1,\n"
-     "gleicher Startwert und gleiche Tasten ergeben\n"
-     "dieselben Läufe.",
+     "18446744073709551615): Lauf k beginnt mit N + k − 1\n"
+     "(modulo 2^64), gleicher Startwert und gleiche Tasten\n"
+     "ergeben dieselben Läufe.",
      TakeSeed},
 };
 
@@ -67,6 +67,13 @@ const OptionSpec* FindOption(std::string_view argument, std::size_t& valueStart)
     }
   }
   return nullptr;
+}
+
+// Whether arguments[i] spells one of the options, of the entry's or the experiment's.
+bool NamesAnOption(std::span<const std::string_view> arguments, std::size_t i) {
+  std::size_t valueStart = 0;
+  ExperimentArguments scratch;
+  return FindOption(arguments[i], valueStart) != nullptr || scratch.Take(arguments, i);
 }
 
 // "-h, --help", "--seed N, --seed=N": every spelling of an option.
@@ -128,6 +135,10 @@ CommandLine ParseCommandLine(std::span<const std::string_view> arguments) {
       continue;  // gathered, and checked together below
     }
     if (option == nullptr) {
+      if (optionsEnded && NamesAnOption(arguments, i)) {
+        return UsageError("die Option \"" + Printable(argument) +
+                          "\" steht nach \"--\", das die Optionen beendet");
+      }
       return UsageError("unbekanntes Argument \"" + Printable(argument) + "\"");
     }
     std::string_view value;
@@ -173,8 +184,9 @@ std::string HelpText(std::string_view dataDirectory) {
   }
   out +=
       "Am Ende steht auf der Standardfehlerausgabe der Startwert jedes Laufs\n"
-      "(\"Lauf 1: --seed 1234567\"), bei mehr als zehn Läufen einer Zeile für\n"
-      "die ganze Reihe (\"Läufe 1 bis 1000: --seed 5 bis 1004\").\n";
+      "(\"Lauf 1: --seed 1234567\"), bei mehr als zehn Läufen eine Zeile für\n"
+      "die ganze Reihe (\"Läufe 1 bis 1000: --seed 5 bis 1004\"). Die Startwerte\n"
+      "zählen modulo 2^64: auf 18446744073709551615 folgt 0.\n";
   out +=
       "\n"
       "Dateien: readme.txt (Taste l im Pausenmenü) und die Grafiktreiber *.BGI\n"

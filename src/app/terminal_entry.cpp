@@ -26,7 +26,8 @@ namespace grumbolt {
 
 namespace {
 
-int RunSession(std::optional<std::uint64_t> seed, SessionRecord& session) {
+int RunSession(std::optional<std::uint64_t> seed, const SettingPresets& presets,
+               SessionRecord& session) {
   SignalWatch signals;
   try {
     // Everything that draws lives in this block: leaving it, however, destroys the
@@ -40,6 +41,7 @@ int RunSession(std::optional<std::uint64_t> seed, SessionRecord& session) {
     program.dataDirectories = DataDirectories(InstalledDataDirectory(OwnExecutablePath()));
     graphics.SetDriverDirectories(program.dataDirectories);
     program.random.fixedSeed = seed;
+    program.presets = presets;
     program.session = &session;
     port.StartProbe();  // the answers come in while the program runs
     RunLoop(program);
@@ -82,7 +84,7 @@ int RunInTerminal(std::optional<std::uint64_t> seed, const ExperimentOptions& op
   // Before the terminal is taken, so that a file that cannot be opened is said
   // plainly, with nothing else on the screen.
   if (!OpenSession(session, options.csvPath, options.every)) return StatusOfFailedOpen();
-  return EndSession(session, RunSession(seed, session));
+  return EndSession(session, RunSession(seed, DialogPresets(options), session));
 }
 
 }  // namespace grumbolt

@@ -19,6 +19,22 @@ inline void AppendDecimal(std::string& out, std::uint64_t value) {
   out.append(digits, static_cast<std::size_t>(end - digits));
 }
 
+// A number given in thousandths, with its three decimals: 12345 as "12.345".
+inline void AppendThousandths(std::string& out, std::uint64_t thousandths) {
+  AppendDecimal(out, thousandths / 1000);
+  const auto fraction = static_cast<unsigned>(thousandths % 1000);
+  out += '.';
+  out += static_cast<char>('0' + fraction / 100);
+  out += static_cast<char>('0' + fraction / 10 % 10);
+  out += static_cast<char>('0' + fraction % 10);
+}
+
+// The mean sum / count in thousandths, rounded half up, from integers alone, so
+// that it reads the same on every machine and in every locale.
+inline std::uint64_t MeanThousandths(unsigned __int128 sum, std::uint64_t count) {
+  return static_cast<std::uint64_t>((sum * 1000 + count / 2) / count);
+}
+
 // The length of n in decimal, its sign included.
 int DecimalLength(std::int64_t n);
 

@@ -67,7 +67,8 @@ void ReadNumber(Program& p, PromptState& state, const SettingLimits& limits) {
   ReadNumber(p, p, state, limits.minimum, limits.maximum, limits.defaultValue);
 }
 
-// A count's prompt: its text with the maximum and the default written in.
+// A prompt with its maximum and its default written in (the default a preset's
+// when the command line gave one).
 void WritePrompt(TextConsole& c, std::string_view lead, const SettingLimits& limits,
                  std::string_view tail) {
   c.WriteText(lead);
@@ -94,37 +95,48 @@ bool AskSettings(Program& p, PromptState& state) {
   p.delayMs = state.value;
   if (DialogEnds(p)) return false;
 
+  const SettingPresets& presets = p.presets;
   c.WriteChar(kLineFeed);
-  c.WriteText("Wie breit soll das Feld sein(1-80, auto=60)? "_cp);
-  ReadNumber(p, state, kWidthLimits);
+  const SettingLimits width = WithPreset(kWidthLimits, presets.values[0], 0);
+  if (presets.values[0]) {
+    WritePrompt(c, "Wie breit soll das Feld sein(1-"_cp, width, ")? "_cp);
+  } else {
+    c.WriteText("Wie breit soll das Feld sein(1-80, auto=60)? "_cp);
+  }
+  ReadNumber(p, state, width);
   p.fieldWidth = static_cast<std::uint8_t>(state.value);
   if (DialogEnds(p)) return false;
 
-  if (p.fieldWidth == 80) {
+  const SettingLimits height = WithPreset(HeightLimits(p.fieldWidth), presets.values[1], 0);
+  if (presets.values[1]) {
+    WritePrompt(c, "...und wie hoch(1-"_cp, height, ")? "_cp);
+  } else if (p.fieldWidth == 80) {
     c.WriteText("...und wie hoch(1-24, auto=24)? "_cp);
   } else {
     c.WriteText("...und wie hoch(1-25, auto=25)? "_cp);
   }
-  ReadNumber(p, state, HeightLimits(p.fieldWidth));
+  ReadNumber(p, state, height);
   p.fieldHeight = static_cast<std::uint8_t>(state.value);
   if (DialogEnds(p)) return false;
 
   Population& pop = p.population;
   const std::uint16_t cells = FieldCells(p.fieldWidth, p.fieldHeight);
-  const SettingLimits grass = GrassLimits(cells);
+  const SettingLimits grass = WithPreset(GrassLimits(cells), presets.values[2], cells);
   c.WriteChar(kLineFeed);
   WritePrompt(c, "Graswuchs(0-"_cp, grass, ")? "_cp);
   ReadNumber(p, state, grass);
   pop.grassCount = state.value;
   if (DialogEnds(p)) return false;
 
-  const SettingLimits rabbits = RabbitLimits(cells, pop.grassCount);
+  const SettingLimits rabbits =
+      WithPreset(RabbitLimits(cells, pop.grassCount), presets.values[3], cells);
   WritePrompt(c, "Wieviele Kaninchen(0-"_cp, rabbits, ")? "_cp);
   ReadNumber(p, state, rabbits);
   pop.rabbitCount = state.value;
   if (DialogEnds(p)) return false;
 
-  const SettingLimits foxes = FoxLimits(cells, pop.grassCount, pop.rabbitCount);
+  const SettingLimits foxes =
+      WithPreset(FoxLimits(cells, pop.grassCount, pop.rabbitCount), presets.values[4], cells);
   WritePrompt(c, "Jetzt noch die Füchse(0-"_cp, foxes, ")... "_cp);
   // Its entry ends on the bottom row, so the NewLine scrolls the screen.
   ReadNumber(p, state, foxes);

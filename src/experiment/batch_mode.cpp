@@ -8,11 +8,13 @@
 
 #include <cstdio>
 
+#include "base/bounded_write.h"
 #include "base/clock.h"
 #include "base/ending_signals.h"
 #include "base/exit_status.h"
 #include "base/fatal_error.h"
 #include "experiment/batch_progress.h"
+#include "experiment/repetition_stats.h"
 #include "experiment/run_summary.h"
 #include "experiment/sweep_run.h"
 #include "session/session_record.h"
@@ -51,6 +53,16 @@ int RunBatch(std::optional<std::uint64_t> seed, const ExperimentOptions& options
       return StatusOfFailedOpen();
     }
   }
+  std::optional<CsvFile> statsFile;
+  if (options.statsPath) {
+    try {
+      statsFile.emplace(*options.statsPath, kStatsHeader);
+    } catch (const FatalError& error) {
+      if (EndingSignal() == 0) std::fprintf(stderr, "grumbolt: %s\n", error.what());
+      return StatusOfFailedOpen();
+    }
+  }
+  RepetitionStats stats([&](std::string_view lines) { statsFile->AddLine(lines); });
   SessionRecord session;
   // The options name standard output when no file is given.
   if (!OpenSession(session, options.csvPath, options.every)) return StatusOfFailedOpen();
@@ -60,14 +72,23 @@ int RunBatch(std::optional<std::uint64_t> seed, const ExperimentOptions& options
   // Rows on the same terminal would run through the line: it is shown only when
   // nothing else goes there.
   const bool rowsOnTerminal =
-      (options.csvPath == "-" || options.summaryPath == "-") && ::isatty(STDOUT_FILENO) == 1;
-  BatchProgress progress(STDERR_FILENO, ::isatty(STDERR_FILENO) == 1 && !rowsOnTerminal);
+      (options.csvPath == "-" || options.summaryPath == "-" || options.statsPath == "-") &&
+      ::isatty(STDOUT_FILENO) == 1;
+  const bool errorsOnTerminal = ::isatty(STDERR_FILENO) == 1;
+  BatchProgress progress(STDERR_FILENO, errorsOnTerminal && !rowsOnTerminal);
+  ProgressLog log(STDERR_FILENO);
+  if (options.progress && !errorsOnTerminal) progress.LogTo(log);
+  // The combinations left out, named before the runs.
+  if (const std::string skipped = SkippedLines(options); !skipped.empty()) {
+    WriteWhole(STDERR_FILENO, skipped, AfterEndingSignal::kGrace);
+  }
   int status = 0;
   try {
-    const int received =
-        RunSweep({options, firstSeed, options.jobs.value_or(AvailableProcessors()), session,
-                  summary ? &*summary : nullptr, progress, [] { return EndingSignal(); }});
+    const int received = RunSweep({options, firstSeed, options.jobs.value_or(AvailableProcessors()),
+                                   session, summary ? &*summary : nullptr, progress,
+                                   [] { return EndingSignal(); }, statsFile ? &stats : nullptr});
     if (received != 0) status = ExitStatusForSignal(received);
+    if (statsFile) stats.Finish();
   } catch (const CsvReaderGone&) {
     // Told by the end alone, after the seed lines.
   } catch (const FatalError& error) {
@@ -76,11 +97,13 @@ int RunBatch(std::optional<std::uint64_t> seed, const ExperimentOptions& options
     status = 1;
   }
   progress.Erase();
+  if (options.progress && !errorsOnTerminal && status == 0) log.Finish();
   bool readerGone = false;
-  if (summary) {
-    const std::string error = summary->Finish();
-    readerGone = summary->ReaderGone();
-    if (!error.empty() && !readerGone) {
+  for (std::optional<CsvFile>* file : {&summary, &statsFile}) {
+    if (!*file) continue;
+    const std::string error = (*file)->Finish();
+    readerGone = readerGone || (*file)->ReaderGone();
+    if (!error.empty() && !(*file)->ReaderGone()) {
       std::fprintf(stderr, "grumbolt: %s\n", error.c_str());
       if (status == 0) status = 1;
     }

@@ -84,6 +84,7 @@ BatchProgress::~BatchProgress() {
 }
 
 void BatchProgress::Start(double totalRounds, std::uint64_t runs) {
+  if (log_ != nullptr) log_->Start(totalRounds, runs);
   totalRounds_ = totalRounds;
   runs_ = runs;
   start_ = Clock::now();
@@ -95,6 +96,7 @@ bool BatchProgress::Draws() {
 }
 
 void BatchProgress::Update(std::uint64_t runsDone, double roundsCounted, double roundsRun) {
+  if (log_ != nullptr) log_->Update(runsDone, roundsCounted, roundsRun);
   if (!shown_) return;
   const Clock::time_point now = Clock::now();
   if (now - lastUpdate_ < kPace) return;
@@ -152,6 +154,42 @@ void BatchProgress::WriteWithoutWaiting(std::string_view text) {
       return;
     }
   }
+}
+
+void ProgressLog::Start(double totalRounds, std::uint64_t runs) {
+  totalRounds_ = totalRounds;
+  runs_ = runs;
+  start_ = lastLine_ = Clock::now();
+  started_ = true;
+}
+
+void ProgressLog::Update(std::uint64_t runsDone, double roundsCounted, double roundsRun) {
+  runsDone_ = runsDone;
+  roundsCounted_ = roundsCounted;
+  roundsRun_ = roundsRun;
+  const Clock::time_point now = Clock::now();
+  if (now - lastLine_ < pace_) return;
+  const double seconds = std::chrono::duration<double>(now - start_).count();
+  const double countedRate = seconds > 0 ? roundsCounted / seconds : 0;
+  WriteLine(now, countedRate > 0 ? (totalRounds_ - roundsCounted) / countedRate : std::nan(""));
+}
+
+void ProgressLog::Finish() {
+  if (!started_ || finished_) return;
+  finished_ = true;
+  WriteLine(Clock::now(), 0);
+}
+
+void ProgressLog::WriteLine(Clock::time_point now, double secondsLeft) {
+  lastLine_ = now;
+  const double seconds = std::chrono::duration<double>(now - start_).count();
+  const double fraction = totalRounds_ > 0 ? roundsCounted_ / totalRounds_ : 1;
+  const std::string line = "grumbolt: " +
+                           ProgressText(runsDone_, runs_, fraction,
+                                        seconds > 0 ? roundsRun_ / seconds : 0, secondsLeft) +
+                           "\n";
+  // As the line on a terminal: a courtesy, never the cause of a failed run.
+  WriteWhole(fd_, line, AfterEndingSignal::kGrace);
 }
 
 }  // namespace grumbolt

@@ -22,6 +22,8 @@ std::string ProgressText(std::uint64_t runsDone, std::uint64_t runs, double frac
 // The text's first columns characters (UTF-8), so that it never wraps.
 std::string_view CutToColumns(std::string_view text, std::size_t columns);
 
+class ProgressLog;
+
 class BatchProgress {
  public:
   using Clock = std::chrono::steady_clock;
@@ -41,6 +43,8 @@ class BatchProgress {
   // draw its line; waits for the terminal to take the blanks as a write to standard
   // error does, until an ending signal's grace has passed.
   void Erase();
+  // Also hands every start and update to log (which outlives this).
+  void LogTo(ProgressLog& log) { log_ = &log; }
 
  private:
   bool Draws();
@@ -57,6 +61,37 @@ class BatchProgress {
   Clock::time_point start_;
   Clock::time_point lastUpdate_;
   std::size_t width_ = 0;  // in columns, of the longest line written, for the erasing
+  ProgressLog* log_ = nullptr;
+};
+
+// The progress of a batch whose standard error is no terminal (a job's log file):
+// a plain line, its end included, every pace and one at the end, never rewritten.
+class ProgressLog {
+ public:
+  using Clock = std::chrono::steady_clock;
+  static constexpr std::chrono::seconds kPace{10};
+  explicit ProgressLog(int fd, Clock::duration pace = kPace) : fd_(fd), pace_(pace) {}
+
+  void Start(double totalRounds, std::uint64_t runs);
+  // Notes the figures, and writes a line when the pace has passed since the last.
+  void Update(std::uint64_t runsDone, double roundsCounted, double roundsRun);
+  // The last line, with the figures noted last.
+  void Finish();
+
+ private:
+  void WriteLine(Clock::time_point now, double secondsLeft);
+
+  int fd_;
+  Clock::duration pace_;
+  double totalRounds_ = 0;
+  std::uint64_t runs_ = 0;
+  std::uint64_t runsDone_ = 0;
+  double roundsCounted_ = 0;
+  double roundsRun_ = 0;
+  bool started_ = false;
+  bool finished_ = false;
+  Clock::time_point start_;
+  Clock::time_point lastLine_;
 };
 
 }  // namespace grumbolt

@@ -3,6 +3,10 @@
 // applied to every combination of a sweep.
 #include "experiment/experiment_options.h"
 
+#include <algorithm>
+#include <limits>
+#include <unordered_set>
+
 #include "base/argument_text.h"
 #include "experiment/value_list.h"
 
@@ -26,107 +30,60 @@ constexpr std::array<ExperimentOption, ExperimentArguments::kOptionCount> kOptio
      "die Standardausgabe. Dazu die Einstellungen des Dialogs\n"
      "mit dessen Grenzen und Vorgaben, jede aus den vorigen,\n"
      "jede auch als Liste (50,150,300) oder Bereich\n"
-     "(50:300:50): jede Kombination, die Breite zuerst"},
-    {"--width", "B", true, "Breite, 1 bis 80 (60)"},
-    {"--height", "H", true, "Höhe, 1 bis 25, bei Breite 80 bis 24 (25 bzw. 24)"},
-    {"--grass", "G", true, "Gras, 0 bis B·H − 1 (B·H / 4 + 1)"},
-    {"--rabbits", "R", true, "Kaninchen, 0 bis B·H − G (ein Drittel davon)"},
-    {"--foxes", "F", true, "Füchse, 0 bis B·H − G − R (ein Fünftel davon)"},
+     "(50:300:50): jede Kombination, die Breite zuerst. Ein\n"
+     "Bereich geht nie über sein Ende (10:45:10: 10,20,30,40),\n"
+     "doppelte Werte laufen zweimal, mit anderen Startwerten.\n"
+     "Ohne --batch ist jede Einstellung (ein Wert) die\n"
+     "Vorgabe ihrer Frage im Dialog"},
+    {"--width", "B", false, "Breite, 1 bis 80 (60)"},
+    {"--height", "H", false, "Höhe, 1 bis 25, bei Breite 80 bis 24 (25 bzw. 24)"},
+    {"--grass", "G", false,
+     "Gras, 0 bis B·H − 1 (B·H / 4 + 1); G, R und F auch als\n"
+     "Anteil des Felds (5%, 0.5%, 1%:10%:1%): abgerundet,\n"
+     "außerhalb der Grenzen wie im Dialog die Vorgabe"},
+    {"--rabbits", "R", false, "Kaninchen, 0 bis B·H − G (ein Drittel davon)"},
+    {"--foxes", "F", false, "Füchse, 0 bis B·H − G − R (ein Fünftel davon)"},
     {"--rounds", "N", true, "Runden je Lauf, 0 bis 10^15 (1000 Zeilen: 1000 · K)"},
     {"--runs", "M", true,
      "Läufe je Kombination, 1 bis 1000000 (1); Lauf k der\n"
-     "ganzen Reihe mit dem Startwert N + k − 1 (--seed N)"},
+     "ganzen Reihe mit dem Startwert N + k − 1 (--seed N),\n"
+     "modulo 2^64"},
     {"--stop", "ART", true,
      "beendet einen Lauf nach der ersten Runde, in der keine\n"
      "Füchse (foxes), keine Kaninchen (rabbits) oder eins\n"
      "von beiden (any) mehr leben"},
     {"--summary", "DATEI", true,
      "eine Zeile je Lauf (Runden, Ende, Bestände am Ende,\n"
-     "Minimum, Maximum und Mittel, Runde des Aussterbens);\n"
-     "mit - auf der Standardausgabe, dann ohne CSV-Zeilen,\n"
-     "wenn --csv fehlt"},
-    {"--jobs", "J", true, "so viele Läufe zugleich, 1 bis 4096 (ein je Prozessor)"},
+     "Minimum, Maximum und Mittel, Runde des Aussterbens),\n"
+     "mit - auf der Standardausgabe; CSV-Zeilen dann nur\n"
+     "mit --csv (--csv - auf die Standardausgabe)"},
+    {"--jobs", "J", true, "so viele Läufe zugleich, 1 bis 4096 (einer je Prozessor)"},
     {"--part", "I/N", true,
      "nur das I-te von N gleich großen Stücken der Läufe,\n"
      "Nummern und Startwerte wie in der ganzen Reihe"},
+    {"--design", "DATEI", true,
+     "die Kombinationen aus einer CSV-Datei (- liest die\n"
+     "Standardeingabe): Kopfzeile mit Spalten aus width,\n"
+     "height,grass,rabbits,foxes und runs, dann ein Punkt je\n"
+     "Zeile in der Reihenfolge der Datei; fehlende Spalten\n"
+     "und leere Felder geben die Vorgabe des Dialogs"},
+    {"--skip-infeasible", "", true,
+     "lässt Kombinationen außerhalb ihrer Grenzen aus (auf\n"
+     "der Standardfehlerausgabe genannt), statt die Reihe\n"
+     "abzuweisen; die übrigen Läufe folgen lückenlos"},
+    {"--stats", "DATEI", true,
+     "je Kombination und Runde die Zahl der Läufe, die sie\n"
+     "erreicht haben, und Mittel, Standardabweichung,\n"
+     "Minimum und Maximum jeder Art über diese Läufe;\n"
+     "CSV-Zeilen dann nur mit --csv"},
+    {"--progress", "", true,
+     "ist die Standardfehlerausgabe kein Terminal: alle 10 s\n"
+     "eine Zeile zum Fortschritt und eine am Ende"},
 }};
 
 constexpr Option kSwept[kSweptSettings] = {
     ExperimentArguments::kWidth, ExperimentArguments::kHeight, ExperimentArguments::kGrass,
     ExperimentArguments::kRabbits, ExperimentArguments::kFoxes};
-
-// The limits of the k-th swept setting, from the settings before it.
-SettingLimits LimitsOf(int k, const FieldSettings& f) {
-  const std::uint16_t cells = FieldCells(f.width, f.height);
-  switch (k) {
-    case 0:
-      return kWidthLimits;
-    case 1:
-      return HeightLimits(f.width);
-    case 2:
-      return GrassLimits(cells);
-    case 3:
-      return RabbitLimits(cells, f.grass);
-    default:
-      return FoxLimits(cells, f.grass, f.rabbits);
-  }
-}
-
-void Store(int k, FieldSettings& f, std::uint64_t value) {
-  switch (k) {
-    case 0:
-      f.width = static_cast<std::uint8_t>(value);
-      break;
-    case 1:
-      f.height = static_cast<std::uint8_t>(value);
-      break;
-    case 2:
-      f.grass = static_cast<std::uint16_t>(value);
-      break;
-    case 3:
-      f.rabbits = static_cast<std::uint16_t>(value);
-      break;
-    default:
-      f.foxes = static_cast<std::uint16_t>(value);
-  }
-}
-
-// The settings a limit follows from, as the message names them: "--width 80 --height 3".
-std::string ContextOf(int k, const FieldSettings& f) {
-  const std::uint64_t settings[] = {f.width, f.height, f.grass, f.rabbits};
-  std::string context;
-  for (int j = 0; j < k; ++j) {
-    if (!context.empty()) context += ' ';
-    context += std::string(kOptions[kSwept[j]].name) + ' ' + std::to_string(settings[j]);
-  }
-  return context;
-}
-
-// A swept setting's value in one combination.
-struct SweptValue {
-  bool given = false;
-  bool valid = true;  // false: missing or malformed
-  std::uint64_t value = 0;
-};
-
-// Walks the dialog's prompts for one combination, each value's limits computed
-// from the ones before it and each setting not given defaulted as the dialog
-// defaults it; on a value outside its limits, the k-th setting where it stopped.
-template <typename ValueOf>
-std::optional<int> WalkPrompts(ValueOf valueOf, FieldSettings& f) {
-  for (int k = 0; k < kSweptSettings; ++k) {
-    const SettingLimits limits = LimitsOf(k, f);
-    const SweptValue v = valueOf(k);
-    if (!v.given) {
-      Store(k, f, limits.defaultValue);
-    } else if (v.valid && v.value >= limits.minimum && v.value <= limits.maximum) {
-      Store(k, f, v.value);
-    } else {
-      return k;
-    }
-  }
-  return std::nullopt;
-}
 
 // The mixed-radix digits of a combination: the position in each setting's list,
 // foxes fastest.
@@ -141,6 +98,43 @@ std::array<std::uint64_t, kSweptSettings> Digits(std::uint64_t combination, Size
   return digits;
 }
 
+// The values of one combination of the lists' grid (numbered from 0).
+SettingValues GridValues(const std::array<std::vector<SettingValue>, kSweptSettings>& lists,
+                         std::uint64_t combination) {
+  const auto digits = Digits(
+      combination, [&](int k) -> std::uint64_t { return lists[k].empty() ? 1 : lists[k].size(); });
+  SettingValues values;
+  for (int k = 0; k < kSweptSettings; ++k) {
+    if (!lists[k].empty()) values[k] = lists[k][digits[k]];
+  }
+  return values;
+}
+
+// The values of combination c of the sweep: a design's point or the grid's.
+SettingValues ValuesOf(const ExperimentOptions& o, std::uint64_t index) {
+  return o.design.empty() ? GridValues(o.values, index) : o.design[index].settings;
+}
+
+// The combinations kept when some are left out: every index but the skipped ones.
+void KeepAllBut(ExperimentOptions& o, std::uint64_t all) {
+  if (o.skipped.empty()) return;
+  o.kept.reserve(all - o.skipped.size());
+  std::size_t s = 0;
+  for (std::uint64_t c = 0; c < all; ++c) {
+    if (s < o.skipped.size() && o.skipped[s] == c) {
+      ++s;
+    } else {
+      o.kept.push_back(c);
+    }
+  }
+}
+
+std::string CountText(unsigned __int128 count) {
+  constexpr auto kMost = std::numeric_limits<std::uint64_t>::max();
+  return count > kMost ? "mehr als " + std::to_string(kMost)
+                       : std::to_string(static_cast<std::uint64_t>(count));
+}
+
 using Chosen = std::array<const ExperimentArguments::Given*, ExperimentArguments::kOptionCount>;
 
 // The checks of one choice of occurrences, in the dialog's order.
@@ -148,7 +142,8 @@ class Checker {
  public:
   explicit Checker(const Chosen& chosen) : chosen_(chosen) {}
 
-  std::string Check(ExperimentOptions& o);
+  // sweep: the settings' combinations walked too (they alone depend on the settings).
+  std::string Check(ExperimentOptions& o, bool sweep = true);
 
  private:
   const ExperimentArguments::Given* Of(int option) const { return chosen_[option]; }
@@ -172,7 +167,13 @@ class Checker {
     return false;
   }
   bool Paths(ExperimentOptions& o);
+  bool Design(ExperimentOptions& o);
+  bool ReadLists(std::array<std::optional<ValueList>, kSweptSettings>& lists);
   bool Sweep(ExperimentOptions& o);
+  SettingValues Combination(const std::array<std::optional<ValueList>, kSweptSettings>& lists,
+                            const ExperimentOptions& o, std::uint64_t combination) const;
+  std::string Refusal(const std::array<std::optional<ValueList>, kSweptSettings>& lists,
+                      const ExperimentOptions& o, std::uint64_t combination) const;
   bool Part(ExperimentOptions& o);
   bool Stop(ExperimentOptions& o);
 
@@ -191,13 +192,15 @@ std::string Checker::NeedsNumber(int option, std::uint64_t minimum, std::uint64_
 
 bool Checker::Paths(ExperimentOptions& o) {
   const ExperimentArguments::Given* csv = Of(ExperimentArguments::kCsv);
-  const ExperimentArguments::Given* summary = Of(ExperimentArguments::kSummary);
-  if (summary != nullptr) {
-    if (summary->missing || summary->text.empty()) {
-      error_ = "--summary braucht einen Dateinamen oder -";
+  for (const auto& [option, path] : {std::pair{ExperimentArguments::kSummary, &o.summaryPath},
+                                     std::pair{ExperimentArguments::kStats, &o.statsPath}}) {
+    const ExperimentArguments::Given* g = Of(option);
+    if (g == nullptr) continue;
+    if (g->missing || g->text.empty()) {
+      error_ = std::string(kOptions[option].name) + " braucht einen Dateinamen oder -";
       return false;
     }
-    o.summaryPath = summary->text;
+    *path = g->text;
   }
   if (csv != nullptr) {
     if (csv->missing || csv->text.empty()) {
@@ -209,67 +212,141 @@ bool Checker::Paths(ExperimentOptions& o) {
       return false;
     }
     o.csvPath = csv->text;
-  } else if (o.batch && o.summaryPath != "-") {
+  } else if (o.batch && !o.summaryPath && !o.statsPath) {
+    // A summary or statistics asked for: the rows only where --csv names a place.
     o.csvPath.emplace(1, '-');
   }
-  if (o.csvPath && o.csvPath == o.summaryPath) {
-    error_ = *o.csvPath == "-"
-                 ? "--csv - und --summary - können nicht beide auf die Standardausgabe"
-                 : "--csv und --summary nennen dieselbe Datei \"" + Printable(*o.csvPath) + "\"";
-    return false;
+  const std::pair<const std::optional<std::string>*, std::string_view> paths[] = {
+      {&o.csvPath, "--csv"}, {&o.summaryPath, "--summary"}, {&o.statsPath, "--stats"}};
+  for (std::size_t a = 0; a < std::size(paths); ++a) {
+    for (std::size_t b = a + 1; b < std::size(paths); ++b) {
+      const std::optional<std::string>& first = *paths[a].first;
+      if (!first || first != *paths[b].first) continue;
+      const std::string one(paths[a].second);
+      const std::string other(paths[b].second);
+      error_ = *first == "-"
+                   ? one + " - und " + other + " - können nicht beide auf die Standardausgabe"
+                   : one + " und " + other + " nennen dieselbe Datei \"" + Printable(*first) + "\"";
+      return false;
+    }
   }
   return true;
 }
 
-bool Checker::Sweep(ExperimentOptions& o) {
-  // Each setting's values as given; a malformed list is refused in the first
-  // combination, with its limits there.
-  std::array<std::optional<ValueList>, kSweptSettings> lists;
-  std::array<bool, kSweptSettings> plain{};
-  o.combinations = 1;
+bool Checker::Design(ExperimentOptions& o) {
+  const ExperimentArguments::Given* g = Of(ExperimentArguments::kDesign);
+  if (g == nullptr) return true;
+  if (g->missing || g->text.empty()) {
+    error_ = "--design braucht einen Dateinamen oder -";
+    return false;
+  }
+  for (const Option setting : kSwept) {
+    if (Of(setting) != nullptr) {
+      error_ = std::string(kOptions[setting].name) +
+               " gibt es nicht mit --design: die Einstellungen stehen in der Datei";
+      return false;
+    }
+  }
+  o.designPath = g->text;
+  return true;
+}
+
+// Each setting's list as given, read and checked but not expanded. A single value
+// that is no number is left for the walk, which names its limits.
+bool Checker::ReadLists(std::array<std::optional<ValueList>, kSweptSettings>& lists) {
   for (int k = 0; k < kSweptSettings; ++k) {
     const ExperimentArguments::Given* g = Of(kSwept[k]);
     if (g == nullptr || g->missing) continue;
-    lists[k] = ParseValueList(g->text);
-    plain[k] = g->text.find_first_of(",:") == std::string::npos;
-    if (!lists[k] || lists[k]->values.empty()) continue;
-    if (lists[k]->tooLarge) lists[k]->values.push_back(*lists[k]->tooLarge);
-    if (o.combinations > kMostCombinations / lists[k]->values.size()) {
-      error_ = "die Reihe hat mehr als " + std::to_string(kMostCombinations) +
-               " Kombinationen der Einstellungen";
-      return false;
-    }
-    o.combinations *= lists[k]->values.size();
-  }
-  auto sizeOf = [&](int k) -> std::uint64_t {
-    return lists[k] && !lists[k]->values.empty() ? lists[k]->values.size() : 1;
-  };
-  for (std::uint64_t combination = 0; combination < o.combinations; ++combination) {
-    const auto digits = Digits(combination, sizeOf);
-    auto valueOf = [&](int k) {
-      const ExperimentArguments::Given* g = Of(kSwept[k]);
-      if (g == nullptr) return SweptValue{};
-      if (g->missing || !lists[k] || lists[k]->values.empty()) return SweptValue{true, false, 0};
-      return SweptValue{true, true, lists[k]->values[digits[k]]};
-    };
-    FieldSettings f;
-    if (const std::optional<int> refused = WalkPrompts(valueOf, f)) {
-      const int k = *refused;
-      const SettingLimits limits = LimitsOf(k, f);
-      const ExperimentArguments::Given* g = Of(kSwept[k]);
-      const SweptValue v = valueOf(k);
-      const std::string shown = v.valid && !plain[k] ? std::to_string(v.value) : g->text;
-      error_ = NeedsNumber(kSwept[k], limits.minimum, limits.maximum, ContextOf(k, f),
-                           g->missing ? nullptr : &shown);
+    std::string reason;
+    lists[k] = ParseValueList(g->text, k >= 2, reason);
+    const bool plain = g->text.find_first_of(",:%") == std::string::npos;
+    if (!lists[k] && !plain) {
+      // The list named when the reason names one of its items alone.
+      const bool list = g->text.find(',') != std::string::npos;
+      error_ = std::string(kOptions[kSwept[k]].name) +
+               (list ? " \"" + Printable(g->text) + "\": " : std::string(": ")) + reason;
       return false;
     }
   }
+  return true;
+}
+
+// The values of a combination of the grid; a setting given without a valid value
+// stands for one that every combination refuses.
+SettingValues Checker::Combination(
+    const std::array<std::optional<ValueList>, kSweptSettings>& lists, const ExperimentOptions& o,
+    std::uint64_t combination) const {
+  SettingValues values = GridValues(o.values, combination);
+  for (int k = 0; k < kSweptSettings; ++k) {
+    const ExperimentArguments::Given* g = Of(kSwept[k]);
+    if (g != nullptr && (g->missing || !lists[k])) values[k] = SettingValue{kValueCeiling};
+  }
+  return values;
+}
+
+// Why the combination is refused: the first setting outside its limits, with the
+// settings its limits follow from and, for a value of a list, the item it is from.
+std::string Checker::Refusal(const std::array<std::optional<ValueList>, kSweptSettings>& lists,
+                             const ExperimentOptions& o, std::uint64_t combination) const {
+  const SettingValues values = Combination(lists, o, combination);
+  FieldSettings f;
+  const int k = *WalkPrompts(values, f);
+  const ExperimentArguments::Given* g = Of(kSwept[k]);
+  std::string sentence = LimitSentence(k, f);
+  if (g->missing) return sentence;
+  if (!lists[k] || g->text.find_first_of(",:") == std::string::npos) {
+    return sentence + ", nicht \"" + Printable(g->text) + "\"";
+  }
+  const auto digits = Digits(combination, [&](int j) -> std::uint64_t {
+    return o.values[j].empty() ? 1 : o.values[j].size();
+  });
+  return sentence + ", nicht " + ValueText(*values[k]) + " (aus \"" +
+         Printable(ItemOfValue(*lists[k], digits[k]).text) + "\")";
+}
+
+bool Checker::Sweep(ExperimentOptions& o) {
+  std::array<std::optional<ValueList>, kSweptSettings> lists;
+  if (!ReadLists(lists)) return false;
+  // Counted before anything is expanded, in 128 bits and kept from overflowing:
+  // a long list costs its text alone.
+  unsigned __int128 combinations = 1;
   for (int k = 0; k < kSweptSettings; ++k) {
     if (!lists[k]) continue;
-    for (const std::uint64_t value : lists[k]->values) {
-      o.values[k].push_back(static_cast<std::uint16_t>(value));
-    }
+    const std::uint64_t count = ValueCount(*lists[k]);
+    // Held at 2^64, past every count the message tells exactly.
+    constexpr unsigned __int128 kPast64Bits = static_cast<unsigned __int128>(1) << 64;
+    combinations = std::min(combinations * count, kPast64Bits);
   }
+  if (combinations > kMostCombinations) {
+    error_ = "die Reihe hat " + CountText(combinations) +
+             " Kombinationen der Einstellungen, mehr als die erlaubten " +
+             std::to_string(kMostCombinations);
+    return false;
+  }
+  for (int k = 0; k < kSweptSettings; ++k) {
+    if (lists[k]) o.values[k] = ExpandValues(*lists[k]);
+  }
+  const auto all = static_cast<std::uint64_t>(combinations);
+  for (std::uint64_t combination = 0; combination < all; ++combination) {
+    const SettingValues values = Combination(lists, o, combination);
+    FieldSettings f;
+    const std::optional<int> refused = WalkPrompts(values, f);
+    if (!refused) continue;
+    // A value that is no number is a slip of the command line, not a combination to
+    // leave out.
+    const ExperimentArguments::Given* g = Of(kSwept[*refused]);
+    if (!o.skipInfeasible || g->missing || !lists[*refused]) {
+      error_ = Refusal(lists, o, combination);
+      return false;
+    }
+    o.skipped.push_back(combination);
+  }
+  if (o.skipped.size() == all) {
+    error_ = "keine Kombination liegt in ihren Grenzen: " + Refusal(lists, o, 0);
+    return false;
+  }
+  KeepAllBut(o, all);
+  o.combinations = all - o.skipped.size();
   return true;
 }
 
@@ -308,11 +385,22 @@ bool Checker::Stop(ExperimentOptions& o) {
   return false;
 }
 
-std::string Checker::Check(ExperimentOptions& o) {
+std::string Checker::Check(ExperimentOptions& o, bool sweep) {
   const bool batch = Of(ExperimentArguments::kBatch) != nullptr;
   for (int option = 0; option < ExperimentArguments::kOptionCount; ++option) {
     if (Of(option) != nullptr && kOptions[option].batchOnly && !batch) {
       return std::string(kOptions[option].name) + " gibt es nur mit --batch";
+    }
+  }
+  if (!batch) {
+    // On the terminal a setting is the dialog's default, one value.
+    for (const Option setting : kSwept) {
+      const ExperimentArguments::Given* g = Of(setting);
+      if (g != nullptr && !g->missing && g->text.find_first_of(",:") != std::string::npos) {
+        return std::string(kOptions[setting].name) +
+               " nimmt ohne --batch einen Wert, die Vorgabe des Dialogs, nicht \"" +
+               Printable(g->text) + "\"; Listen und Bereiche gibt es mit --batch";
+      }
     }
   }
   if (Of(ExperimentArguments::kEvery) != nullptr && Of(ExperimentArguments::kCsv) == nullptr &&
@@ -321,7 +409,9 @@ std::string Checker::Check(ExperimentOptions& o) {
   }
   o = ExperimentOptions{};
   o.batch = batch;
-  if (!Paths(o) || !Sweep(o)) return error_;
+  o.skipInfeasible = Of(ExperimentArguments::kSkipInfeasible) != nullptr;
+  o.progress = Of(ExperimentArguments::kProgress) != nullptr;
+  if (!Paths(o) || !Design(o) || (sweep && !Sweep(o))) return error_;
   std::int64_t every = 0;
   if (!Count(ExperimentArguments::kEvery, 1, kMostEvery, std::int64_t{0}, every)) return error_;
   if (Of(ExperimentArguments::kEvery) != nullptr) o.every = every;
@@ -337,23 +427,83 @@ std::string Checker::Check(ExperimentOptions& o) {
   return "";
 }
 
+// The index in the grid or the design of combination c of the sweep.
+std::uint64_t IndexOf(const ExperimentOptions& o, std::uint64_t combination) {
+  return o.kept.empty() ? combination : o.kept[combination];
+}
+
 }  // namespace
 
+void SetCombinations(ExperimentOptions& o, std::uint64_t all) {
+  KeepAllBut(o, all);
+  o.combinations = all - o.skipped.size();
+  o.firstRuns.clear();
+  if (o.design.empty()) return;
+  o.firstRuns.reserve(o.combinations);
+  std::uint64_t next = 1;
+  for (std::uint64_t c = 0; c < o.combinations; ++c) {
+    o.firstRuns.push_back(next);
+    next += o.design[IndexOf(o, c)].runs;
+  }
+}
+
+std::uint64_t RunsOfCombination(const ExperimentOptions& o, std::uint64_t combination) {
+  return o.design.empty() ? o.runs : o.design[IndexOf(o, combination)].runs;
+}
+
+std::uint64_t FirstRunOfCombination(const ExperimentOptions& o, std::uint64_t combination) {
+  return o.firstRuns.empty() ? combination * o.runs + 1 : o.firstRuns[combination];
+}
+
+std::uint64_t CombinationOfRun(const ExperimentOptions& o, std::uint64_t run) {
+  if (o.firstRuns.empty()) return (run - 1) / o.runs;
+  const auto after = std::upper_bound(o.firstRuns.begin(), o.firstRuns.end(), run);
+  return static_cast<std::uint64_t>(after - o.firstRuns.begin()) - 1;
+}
+
+std::uint64_t TotalRuns(const ExperimentOptions& o) {
+  if (o.firstRuns.empty()) return o.combinations * o.runs;
+  return o.firstRuns.back() + RunsOfCombination(o, o.combinations - 1) - 1;
+}
+
 SweepPoint PointOfCombination(const ExperimentOptions& o, std::uint64_t combination) {
-  auto sizeOf = [&](int k) -> std::uint64_t {
-    return o.values[k].empty() ? 1 : o.values[k].size();
-  };
-  const auto digits = Digits(combination, sizeOf);
   SweepPoint point;
-  // Checked when the options were read: every value lies within its limits.
-  WalkPrompts(
-      [&](int k) {
-        return o.values[k].empty() ? SweptValue{} : SweptValue{true, true, o.values[k][digits[k]]};
-      },
-      point.field);
+  // Checked when the options were read: every count lies within its limits.
+  WalkPrompts(ValuesOf(o, IndexOf(o, combination)), point.field);
   const std::int64_t rowEvery = o.every.value_or(FieldCells(point.field.width, point.field.height));
   point.rounds = o.rounds.value_or(kDefaultRows * rowEvery);
   return point;
+}
+
+std::string SkippedLines(const ExperimentOptions& o) {
+  std::string lines;
+  for (const std::uint64_t index : o.skipped) {
+    const SettingValues values = ValuesOf(o, index);
+    FieldSettings f;
+    const std::optional<int> refused = WalkPrompts(values, f);
+    lines += "grumbolt: ausgelassen: ";
+    if (o.design.empty()) {
+      lines += CombinationText(values);
+    } else {
+      lines += "Zeile " + std::to_string(o.design[index].line) + " von \"" +
+               Printable(o.designPath.value_or("")) + "\"";
+    }
+    if (refused) {
+      lines += " (" + LimitSentence(*refused, f) + ", nicht " + ValueText(*values[*refused]) + ")";
+    }
+    lines += '\n';
+  }
+  return lines;
+}
+
+SettingPresets DialogPresets(const ExperimentOptions& o) {
+  SettingPresets presets;
+  for (int k = 0; k < kSweptSettings; ++k) {
+    if (o.values[k].empty()) continue;
+    const SettingValue& value = o.values[k].front();
+    presets.values[k] = PresetValue{static_cast<std::uint16_t>(value.amount), value.share};
+  }
+  return presets;
 }
 
 RunRange PartRuns(const ExperimentOptions& o) {
@@ -394,13 +544,21 @@ std::string ExperimentArguments::Finish(ExperimentOptions& options) const {
   }
   if (std::string error = Checker(chosen).Check(options); !error.empty()) return error;
   // An occurrence that a later one replaces is checked as if it stood alone in its
-  // place, so that a mistake in it is not passed over.
+  // place, so that a mistake in it is not passed over: each text once, and the
+  // combinations walked again only for a setting's.
   for (int option = 0; option < kOptionCount; ++option) {
+    const bool setting = option >= kWidth && option <= kFoxes;
+    std::unordered_set<std::string_view> checked{
+        given_[option].empty() ? std::string_view() : std::string_view(given_[option].back().text)};
     for (std::size_t n = 0; n + 1 < given_[option].size(); ++n) {
+      const Given& g = given_[option][n];
+      if (!g.missing && !checked.insert(g.text).second) continue;
       Chosen earlier = chosen;
-      earlier[option] = &given_[option][n];
+      earlier[option] = &g;
       ExperimentOptions scratch;
-      if (std::string error = Checker(earlier).Check(scratch); !error.empty()) return error;
+      if (std::string error = Checker(earlier).Check(scratch, setting); !error.empty()) {
+        return error;
+      }
     }
   }
   return "";

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "experiment/setting_walk.h"
+#include "experiment/value_list.h"
 #include "meadow/setting_limits.h"
 
 namespace grumbolt {
@@ -20,13 +22,18 @@ namespace grumbolt {
 // When a batch run ends before its rounds are done.
 enum class StopWhen : std::uint8_t { kNever, kFoxes, kRabbits, kAny };
 
-// The settings swept, in the dialog's order: width, height, grass, rabbits, foxes.
-inline constexpr int kSweptSettings = 5;
-
 // One combination of a sweep: its field and its rounds.
 struct SweepPoint {
   FieldSettings field;
   std::int64_t rounds = 0;
+};
+
+// One point of a design file: the settings its columns give (none: the dialog's
+// default there), its runs, and the line it stands on.
+struct DesignPoint {
+  SettingValues settings;
+  std::uint64_t runs = 1;
+  std::uint64_t line = 0;
 };
 
 // What the options ask for, checked, the defaults filled in.
@@ -41,12 +48,30 @@ struct ExperimentOptions {
   std::optional<std::int64_t> every;
   // The values of each swept setting in the order given; an empty list: the
   // dialog's default in every combination.
-  std::array<std::vector<std::uint16_t>, kSweptSettings> values;
+  std::array<std::vector<SettingValue>, kSweptSettings> values;
+  // --design FILE ("-": standard input), read by LoadDesign; its points are then
+  // the sweep's combinations, in the file's order, in place of the lists'.
+  std::optional<std::string> designPath;
+  std::vector<DesignPoint> design;
+  // --skip-infeasible: the combinations outside their limits are left out rather
+  // than the sweep refused. kept: the grid's (or the design's) combinations run,
+  // when some were left out; skipped: those left out.
+  bool skipInfeasible = false;
+  std::vector<std::uint64_t> kept;
+  std::vector<std::uint64_t> skipped;
+  // With a design: the first run of each combination, numbered from 1.
+  std::vector<std::uint64_t> firstRuns;
+  // --stats FILE: mean, spread and range of each species over the repetitions.
+  std::optional<std::string> statsPath;
+  // --progress: a plain progress line every few seconds where standard error is
+  // no terminal.
+  bool progress = false;
   // --rounds; none: 1000 rows' worth in each combination.
   std::optional<std::int64_t> rounds;
   // Runs of each combination.
   std::uint64_t runs = 1;
-  // The product of the lists' lengths.
+  // The combinations run: the product of the lists' lengths, or the design's
+  // points, less those left out.
   std::uint64_t combinations = 1;
   // --part I/N: the I-th of N slices of the sweep's runs.
   std::uint64_t partIndex = 1;
@@ -65,16 +90,28 @@ inline constexpr unsigned kMostJobs = 4096;
 // The default --rounds: this many rows' worth.
 inline constexpr std::int64_t kDefaultRows = 1000;
 
-// Runs of the whole sweep: every combination, each --runs times.
-inline std::uint64_t TotalRuns(const ExperimentOptions& o) {
-  return o.combinations * o.runs;
-}
+// The runs of a combination (numbered from 0): --runs, or its design point's own.
+std::uint64_t RunsOfCombination(const ExperimentOptions& o, std::uint64_t combination);
+// Its first run, numbered from 1: the runs of the combinations before it follow on.
+std::uint64_t FirstRunOfCombination(const ExperimentOptions& o, std::uint64_t combination);
+// The combination run k (numbered from 1) belongs to.
+std::uint64_t CombinationOfRun(const ExperimentOptions& o, std::uint64_t run);
+// Runs of the whole sweep: every combination, each its runs.
+std::uint64_t TotalRuns(const ExperimentOptions& o);
 // The settings of a combination, numbered from 0 (width slowest, foxes fastest).
 SweepPoint PointOfCombination(const ExperimentOptions& o, std::uint64_t combination);
 // The settings of run k of the sweep, numbered from 1.
 inline SweepPoint PointOfRun(const ExperimentOptions& o, std::uint64_t run) {
-  return PointOfCombination(o, (run - 1) / o.runs);
+  return PointOfCombination(o, CombinationOfRun(o, run));
 }
+// After the grid's or the design's combinations were checked (all of them, the
+// skipped ones noted): those kept, their number and, for a design, their runs.
+void SetCombinations(ExperimentOptions& o, std::uint64_t all);
+// The lines for standard error that name the combinations left out, and why.
+std::string SkippedLines(const ExperimentOptions& o);
+// The presets a session on the terminal takes from the settings options: each
+// prompt of the dialog offers the given value as its default.
+SettingPresets DialogPresets(const ExperimentOptions& o);
 // The runs of the part asked for, first to last; first > last when it has none.
 struct RunRange {
   std::uint64_t first = 1;
@@ -109,9 +146,13 @@ class ExperimentArguments {
     kStop,
     kSummary,
     kJobs,
-    kPart
+    kPart,
+    kDesign,
+    kSkipInfeasible,
+    kStats,
+    kProgress
   };
-  static constexpr int kOptionCount = kPart + 1;
+  static constexpr int kOptionCount = kProgress + 1;
   struct Given {
     bool missing = false;  // given last, with no value after it
     std::string text;

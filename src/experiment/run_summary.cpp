@@ -22,17 +22,9 @@ void RunSummary::AddRow(const CsvRow& row) {
 
 namespace {
 
-// The mean with three decimals, from integers alone, so that it reads the same on
-// every machine and in every locale.
+// The mean with three decimals, from integers alone.
 void AppendMean(std::string& out, std::uint64_t sum, std::uint64_t count) {
-  if (count == 0) return;
-  const auto thousandths = (static_cast<unsigned __int128>(sum) * 1000 + count / 2) / count;
-  AppendDecimal(out, static_cast<std::uint64_t>(thousandths / 1000));
-  out += '.';
-  const auto fraction = static_cast<unsigned>(thousandths % 1000);
-  out += static_cast<char>('0' + fraction / 100);
-  out += static_cast<char>('0' + fraction / 10 % 10);
-  out += static_cast<char>('0' + fraction % 10);
+  if (count != 0) AppendThousandths(out, MeanThousandths(sum, count));
 }
 
 constexpr const char* kEndNames[] = {"rounds", "foxes", "rabbits", "signal"};

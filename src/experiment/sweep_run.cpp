@@ -234,7 +234,7 @@ class SweepWorker {
       : request_(request),
         exchange_(exchange),
         tally_(tally),
-        rows_(request.session.csv.has_value()),
+        rows_(request.session.csv.has_value() || request.stats != nullptr),
         watchFoxes_(request.summary != nullptr || request.options.stop == StopWhen::kFoxes ||
                     request.options.stop == StopWhen::kAny),
         watchRabbits_(request.summary != nullptr || request.options.stop == StopWhen::kRabbits ||
@@ -343,15 +343,25 @@ void SweepWorker::NoteDeaths() {
 double TotalRounds(const ExperimentOptions& o, RunRange runs) {
   double total = 0;
   if (runs.Count() == 0) return 0;
-  for (std::uint64_t c = (runs.first - 1) / o.runs; c <= (runs.last - 1) / o.runs; ++c) {
-    const std::uint64_t first = std::max(runs.first, c * o.runs + 1);
-    const std::uint64_t last = std::min(runs.last, (c + 1) * o.runs);
+  for (std::uint64_t c = CombinationOfRun(o, runs.first); c <= CombinationOfRun(o, runs.last);
+       ++c) {
+    const std::uint64_t start = FirstRunOfCombination(o, c);
+    const std::uint64_t first = std::max(runs.first, start);
+    const std::uint64_t last = std::min(runs.last, start + RunsOfCombination(o, c) - 1);
     total += RoundsInRuns(last - first + 1, PointOfCombination(o, c).rounds);
   }
   return total;
 }
 
+// The statistics across repetitions take a run's rows as they are written.
+void AddToStats(const SweepRequest& request, const Taken& taken) {
+  if (request.stats == nullptr || taken.rows.empty()) return;
+  const std::uint64_t combination = CombinationOfRun(request.options, taken.run);
+  for (const CsvRow& row : taken.rows) request.stats->AddRow(combination, row);
+}
+
 void Write(const SweepRequest& request, const Taken& taken) {
+  AddToStats(request, taken);
   SessionRecord& session = request.session;
   if (session.csv) {
     for (const CsvRow& row : taken.rows) {

@@ -8,6 +8,7 @@
 
 #include "experiment/batch_progress.h"
 #include "experiment/experiment_options.h"
+#include "experiment/repetition_stats.h"
 #include "session/session_record.h"
 
 namespace grumbolt {
@@ -27,6 +28,9 @@ struct SweepRequest {
   BatchProgress& progress;
   // The ending signal received so far, 0 for none; asked between the writes.
   std::function<int()> endingSignal;
+  // The statistics across repetitions, when asked for: every row written is
+  // taken into them too, in run order.
+  RepetitionStats* stats = nullptr;
 };
 
 // Runs the part's runs on request.jobs threads, which block the ending signals so

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The run's record: the delay, the flags the keys set, the last key, the count of
-// actions, the population history and the schedule of the CSV rows.
+// actions, the population history, the schedule of the CSV rows and the dialog's
+// presets.
 #pragma once
 
 #include <cstdint>
 
 #include "base/keys.h"
 #include "history/history.h"
+#include "meadow/setting_limits.h"
 #include "session/row_schedule.h"
 
 namespace grumbolt {
@@ -24,6 +26,8 @@ struct RunRecord : RowSchedule {
   std::uint8_t lastKey = keys::kNeutral;
   std::int64_t actionCount = 1;
   History history;
+  // The dialog's defaults given on the command line, in place of its own.
+  SettingPresets presets;
 };
 
 }  // namespace grumbolt

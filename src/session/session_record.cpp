@@ -324,29 +324,47 @@ void NoteRunSeed(SessionRecord& session, std::uint64_t run, std::uint64_t seed,
   session.seeds.push_back({run, seed, count});
 }
 
+namespace {
+
+// The lines of one range whose seeds do not wrap.
+void AppendSeedLines(std::string& lines, const SeedRange& range, bool asOneLine) {
+  if (asOneLine && range.count > 1) {
+    lines += "Läufe ";
+    AppendDecimal(lines, range.firstRun);
+    lines += " bis ";
+    AppendDecimal(lines, range.firstRun + range.count - 1);
+    lines += ": --seed ";
+    AppendDecimal(lines, range.firstSeed);
+    lines += " bis ";
+    AppendDecimal(lines, range.firstSeed + range.count - 1);
+    lines += '\n';
+    return;
+  }
+  for (std::uint64_t k = 0; k < range.count; ++k) {
+    lines += "Lauf ";
+    AppendDecimal(lines, range.firstRun + k);
+    lines += ": --seed ";
+    AppendDecimal(lines, range.firstSeed + k);
+    lines += '\n';
+  }
+}
+
+}  // namespace
+
 std::string SeedLines(const SessionRecord& session) {
   std::uint64_t runs = 0;
   for (const SeedRange& range : session.seeds) runs += range.count;
   std::string lines;
   for (const SeedRange& range : session.seeds) {
-    if (runs > 10 && range.count > 1) {
-      lines += "Läufe ";
-      AppendDecimal(lines, range.firstRun);
-      lines += " bis ";
-      AppendDecimal(lines, range.firstRun + range.count - 1);
-      lines += ": --seed ";
-      AppendDecimal(lines, range.firstSeed);
-      lines += " bis ";
-      AppendDecimal(lines, range.firstSeed + range.count - 1);
-      lines += '\n';
-      continue;
-    }
-    for (std::uint64_t k = 0; k < range.count; ++k) {
-      lines += "Lauf ";
-      AppendDecimal(lines, range.firstRun + k);
-      lines += ": --seed ";
-      AppendDecimal(lines, range.firstSeed + k);
-      lines += '\n';
+    // Seeds count modulo 2^64: a range that passes the largest is told as two, the
+    // second from 0, so that each line's seeds rise.
+    const std::uint64_t beforeWrap = UINT64_MAX - range.firstSeed;
+    if (range.count - 1 > beforeWrap) {
+      AppendSeedLines(lines, {range.firstRun, range.firstSeed, beforeWrap + 1}, runs > 10);
+      AppendSeedLines(lines, {range.firstRun + beforeWrap + 1, 0, range.count - beforeWrap - 1},
+                      runs > 10);
+    } else {
+      AppendSeedLines(lines, range, runs > 10);
     }
   }
   return lines;

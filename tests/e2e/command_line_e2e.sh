@@ -9,7 +9,7 @@ cases="--help|0|Aufruf: grumbolt [OPTION]...
 --version|0|Grumbolt 2.
 --seed|2|--seed braucht einen Wert
 --|1|interaktives Terminal
--- --help|2|unbekanntes Argument \"--help\"
+-- --help|2|die Option \"--help\" steht nach \"--\"
 --seed x|2|Aufruf: grumbolt
 --bogus|2|unbekanntes Argument \"--bogus\"
 readme.txt|2|Aufruf: grumbolt"

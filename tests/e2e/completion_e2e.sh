@@ -6,8 +6,6 @@
 # the program without its completion fails here.
 source "$(dirname "$0")/lib.sh"
 e2e_init_without_tmux "$@"
-[ -f /usr/share/bash-completion/bash_completion ] ||
-  e2e_skip "bash-completion is needed to load the completion as bash does"
 source "$(dirname "$0")/install_lib.sh"
 
 completion="$E2E_SRC/completion/grumbolt.bash"
@@ -29,13 +27,15 @@ complete_words() {
 mkdir -p "$E2E_TMP/files/alps"
 touch "$E2E_TMP/files/alpha.csv" "$E2E_TMP/files/beta.txt"
 
-# The installed file is the one bash-completion's loader finds for the command.
+# The installed file is the one bash-completion's loader finds for the command;
+# without the loader the other checks run, and the test then counts as skipped.
 install_into "$E2E_TMP/prefix"
-if [ -f /usr/share/bash-completion/bash_completion ]; then
+loader=/usr/share/bash-completion/bash_completion
+if [ -f "$loader" ]; then
   registered=$(env -i PATH="$PATH" XDG_DATA_DIRS="$E2E_TMP/prefix/share" bash --norc --noprofile -c '
-    source /usr/share/bash-completion/bash_completion
+    source "$1"
     _completion_loader grumbolt
-    complete -p grumbolt' 2>&1)
+    complete -p grumbolt' _ "$loader" 2>&1)
   [ "$registered" = "complete -F _grumbolt grumbolt" ] ||
     e2e_fail "the loader does not find the installed completion: $registered"
 fi
@@ -53,11 +53,25 @@ check() {  # EXPECTED CWORD WORD...
   [ "$got" = "$expected" ] || failures+="
   words (${*:2}) at $1: got '$got', expected '$expected'"
 }
+# Each option once; the batch's own only after --batch, which is then not offered again.
+# The settings are offered without --batch too: there they are the dialog's defaults.
+interactive="-- --batch --csv --every --foxes --grass --height --help --rabbits --seed --version --width -h "
+batch="-- --csv --design --every --foxes --grass --height --help --jobs --part --progress --rabbits --rounds --runs --seed --skip-infeasible --stats --stop --summary --version --width -h "
 #     expected completions                                  cword  words
-check "--csv --csv= "                                       1      grumbolt --cs
-check "--seed --seed= "                                     1      grumbolt --see
-check "--rabbits --rabbits= --rounds --rounds= --runs --runs= " \
-                                                            2      grumbolt --batch --r
+check "$interactive"                                        1      grumbolt ""
+check "$interactive"                                        1      grumbolt -
+check "$batch"                                              2      grumbolt --batch ""
+check "$interactive"                                        3      grumbolt --seed 5 -
+check "$batch"                                              4      grumbolt --batch --seed 5 -
+check "--csv "                                              1      grumbolt --cs
+check "--seed "                                             1      grumbolt --see
+check "--rabbits "                                          1      grumbolt --r
+check "--width "                                            3      grumbolt --csv x --w
+check "--stats --stop "                                     2      grumbolt --batch --st
+check "- alpha.csv alps beta.txt "                          3      grumbolt --batch --stats ""
+check "alpha.csv alps "                                     3      grumbolt --batch --design al
+check "--rabbits --rounds --runs "                          2      grumbolt --batch --r
+check "--width "                                            3      grumbolt --batch --rounds=5 --w
 check "alpha.csv alps "                                     2      grumbolt --csv al
 check "alpha.csv alps "                                     3      grumbolt --csv = al
 check "- alpha.csv alps beta.txt "                          3      grumbolt --summary = ""
@@ -77,15 +91,16 @@ for option in $numbers; do
 done
 [ -z "$failures" ] || e2e_fail "completions:$failures"
 
-# Every spelling the help shows ("--seed N, --seed=N" is --seed and --seed=) is among
-# the completions of "-".
-all=" $(complete_words 1 grumbolt -) "
+# Every option the help shows ("--seed N, --seed=N" is --seed) is among the
+# completions of "-", with --batch or without.
+all=" $(complete_words 1 grumbolt -) $(complete_words 2 grumbolt --batch -) "
 listed=$("$E2E_BIN" --help |
-  perl -ne 'print "$1\n" while /(?:^|[ ,(])(-[a-z]|--[a-z][a-z-]*=?|--)(?=[ ,)A-Z]|$)/g' | sort -u)
+  perl -ne 'print "$1\n" while /(?:^|[ ,(])(-[a-z]|--[a-z][a-z-]*|--)=?(?=[ ,)A-Z]|$)/g' | sort -u)
 [ -n "$listed" ] || e2e_fail "no option found in the help"
 missing=""
 for option in $listed; do
   [[ $all == *" $option "* ]] || missing+=" $option"
 done
 [ -z "$missing" ] || e2e_fail "options of the help without completion:$missing (completions: $all)"
+[ -f "$loader" ] || e2e_skip "no $loader (apt-get install bash-completion): the loader's check left out"
 e2e_pass

@@ -18,7 +18,7 @@ expect_installed() {
   for file in bin/grumbolt share/grumbolt/readme.txt share/grumbolt/BRAILLE.BGI \
     share/grumbolt/SIXEL.BGI share/man/man1/grumbolt.1.gz share/man/de/man1/grumbolt.1.gz \
     share/bash-completion/completions/grumbolt share/doc/grumbolt/README.md \
-    share/doc/grumbolt/copyright; do
+    share/doc/grumbolt/copyright share/doc/grumbolt/changelog.gz; do
     [ -f "$1/$file" ] || e2e_fail "not installed: $1/$file"
   done
   [ -x "$1/bin/grumbolt" ] || e2e_fail "$1/bin/grumbolt is not executable"
@@ -28,6 +28,10 @@ expect_installed() {
     e2e_fail "the installed English manual page is not doc/grumbolt.1"
   gzip -dc "$1/share/man/de/man1/grumbolt.1.gz" | cmp -s "$E2E_SRC/doc/de/grumbolt.1" - ||
     e2e_fail "the installed German manual page is not doc/de/grumbolt.1"
+  cmp -s "$E2E_SRC/doc/installed-readme.md" "$1/share/doc/grumbolt/README.md" ||
+    e2e_fail "the installed README.md is not the user's page doc/installed-readme.md"
+  gzip -dc "$1/share/doc/grumbolt/changelog.gz" | cmp -s "$E2E_SRC/NEWS.md" - ||
+    e2e_fail "the installed changelog is not NEWS.md"
   cmp -s "$E2E_SRC/completion/grumbolt.bash" "$1/share/bash-completion/completions/grumbolt" ||
     e2e_fail "the installed completion is not completion/grumbolt.bash"
 }

@@ -2,8 +2,9 @@
 # Uninstalling takes away exactly what installing put there: into a fresh prefix, a
 # prefix that already holds other files and empty directories, a staged DESTDIR and
 # a prefix installed into twice, each tree is afterwards as it was before, file for
-# file and directory for directory; so with the build tree's uninstall target; an
-# uninstall for another prefix touches nothing.
+# file and directory for directory; so with the build tree's uninstall target, and
+# with the uninstall of a fresh build tree (after `make clean`); an uninstall for
+# another prefix touches nothing.
 source "$(dirname "$0")/lib.sh"
 e2e_init_without_tmux "$@"
 
@@ -71,6 +72,19 @@ DESTDIR="$target_stage" cmake --build "$build" --target uninstall >"$E2E_TMP/uni
   e2e_fail "the uninstall target: $(cat "$E2E_TMP/uninstall.log")"
 [ -z "$(ls -A "$target_stage")" ] ||
   e2e_fail "the uninstall target left: $(find "$target_stage") $(cat "$E2E_TMP/uninstall.log")"
+
+# After `make clean` the build tree that installed is gone: the uninstall script of a
+# fresh configure of the same source removes that installation as exactly.
+cmake -S "$E2E_SRC" -B "$E2E_TMP/reconfigured" -DGRUMBOLT_TESTS=OFF >"$E2E_TMP/configure.log" 2>&1 ||
+  e2e_fail "configure: $(cat "$E2E_TMP/configure.log")"
+for case in "$E2E_TMP/cleaned" "$occupied"; do
+  before=$(tree "$case")
+  install_at "$case"
+  DESTDIR= cmake -DCMAKE_INSTALL_PREFIX="$case" -P "$E2E_TMP/reconfigured/cmake_uninstall.cmake" \
+    >"$E2E_TMP/uninstall.log" 2>&1 || e2e_fail "uninstall after a clean: $(cat "$E2E_TMP/uninstall.log")"
+  [ "$before" = "$(tree "$case")" ] || e2e_fail "uninstall after a clean from $case left:
+$(diff <(echo "$before") <(tree "$case"))"
+done
 
 # An uninstall names its prefix: another prefix's installation stays whole.
 install_at "$E2E_TMP/kept"

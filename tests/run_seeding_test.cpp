@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The start of a run: the generator seeded from the clock or from the fixed seed.
-#include "control/run_start.h"
+#include "session/run_seeding.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@ std::vector<std::uint32_t> Draws(RandomGenerator& r) {
   return out;
 }
 
-TEST(Random, SeedFromClockGivesEachClockValueItsOwnSequence) {
+TEST(RunSeeding, SeedFromClockGivesEachClockValueItsOwnSequence) {
   TestProgram t;
   Program& p = t.program;
   std::set<std::vector<std::uint32_t>> sequences;
@@ -45,7 +45,7 @@ TEST(Random, SeedFromClockGivesEachClockValueItsOwnSequence) {
   EXPECT_NE(Draws(a), Draws(b));
 }
 
-TEST(Random, SeedFromClockUsesTheFixedSeedPlusTheRunsSeededWhenSet) {
+TEST(RunSeeding, SeedFromClockUsesTheFixedSeedPlusTheRunsSeededWhenSet) {
   TestProgram t;
   Program& p = t.program;
   p.random.fixedSeed = 1000;
@@ -60,7 +60,7 @@ TEST(Random, SeedFromClockUsesTheFixedSeedPlusTheRunsSeededWhenSet) {
   }
 }
 
-TEST(Random, SeedFromClockWithoutAClockNeedsTheFixedSeed) {
+TEST(RunSeeding, SeedFromClockWithoutAClockNeedsTheFixedSeed) {
   MeadowRecord m;
   RowSchedule rows;
   EXPECT_THROW(SeedFromClock(m, rows, nullptr), std::logic_error);
