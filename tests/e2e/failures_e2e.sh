@@ -28,7 +28,9 @@ e2e_expect_clean_terminal
 # The terminal goes away with the hang-up signal inherited as ignored: no signal tells
 # the program, the failing reads and writes do, and it ends within a second or two
 # instead of spinning.
-e2e_run "clear; trap '' HUP"
+# Without the sanitizer's leak check, which a continue coming with the hang-up can
+# leave spinning (see the parent below).
+e2e_run "clear; trap '' HUP; export ASAN_OPTIONS=\${ASAN_OPTIONS:+\$ASAN_OPTIONS:}detect_leaks=0"
 e2e_start_run
 e2e_wait_until "e2e_field_ok 2>/dev/null" 5
 pid=$(e2e_pid)
