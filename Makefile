@@ -70,7 +70,8 @@ e2e-release:
 # The benchmarks, ending with one line per goal; exit status 1 when one is missed.
 # BENCH_ARGS go to the benchmark program (e.g. --benchmark_filter=Step). Then the
 # program itself at delay 0 in tmux against the batch on the same field, a line
-# each for 80 x 24 and 60 x 25 (TERMINAL_RATE_SECONDS each; 0 leaves them out).
+# each for 80 x 24 and 60 x 25 with its goal (TERMINAL_RATE_SECONDS each; 0 leaves
+# them out).
 TERMINAL_RATE_SECONDS ?= 10
 
 bench:
@@ -79,7 +80,7 @@ bench:
 	status=0; $(BUILD_DIR)/bench/bench/grumbolt_bench $(BENCH_ARGS) || status=$$?; \
 	if [ $(TERMINAL_RATE_SECONDS) != 0 ]; then \
 	  for field in "80 24" "60 25"; do \
-	    bash bench/terminal_rate.sh $(BUILD_DIR)/bench/grumbolt data $$field $(TERMINAL_RATE_SECONDS); \
+	    bash bench/terminal_rate.sh $(BUILD_DIR)/bench/grumbolt data $$field $(TERMINAL_RATE_SECONDS) || status=1; \
 	  done; \
 	fi; exit $$status
 

@@ -8,6 +8,7 @@
 #include "field/field_view.h"
 #include "meadow/meadow.h"
 #include "panel/status_panel.h"
+#include "scalar_rules.h"
 
 namespace grumbolt::bench {
 
@@ -48,6 +49,17 @@ BareMeadow::BareMeadow(const MeadowRecord& p)
     for (std::uint32_t y = 1; y <= height_; ++y) {
       cells_[x * stride_ + y] = p.grid.At(static_cast<int>(x), static_cast<int>(y));
     }
+  }
+}
+
+ScalarRules::ScalarRules(const MeadowRecord& m)
+    : grid_(m.grid),
+      counters_(PackedCounters::Pack(m.population)),
+      random_(m.random.Core()),
+      width_(m.fieldWidth),
+      height_(m.fieldHeight) {
+  for (int x = 1; x <= m.fieldWidth; ++x) {
+    for (int y = 1; y <= m.fieldHeight; ++y) cells_[x * kStride + y] = OneHotOf(m.grid.At(x, y));
   }
 }
 

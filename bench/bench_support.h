@@ -91,6 +91,44 @@ void SideBySide(benchmark::State& state, Measured measured, Reference reference)
       });
 }
 
+// A figure measured against both yardsticks side by side, the scalar rules (see
+// scalar_rules.h) and the bare rules: the three take turns of kTurn passes each,
+// in an order that moves on by one every turn. Counters: passes_per_s of each,
+// ratio (the measured rate over the scalar rules'), bare_ratio (over the bare
+// rules') and bare_per_scalar (the scalar rules' rate over the bare rules').
+template <typename MeasuredTurn, typename ScalarTurn, typename BareTurn>
+void AgainstYardsticks(benchmark::State& state, MeasuredTurn measuredTurn, ScalarTurn scalarTurn,
+                       BareTurn bareTurn) {
+  using Clock = std::chrono::steady_clock;
+  Clock::duration times[3]{};
+  int first = 0;
+  for (auto _ : state) {
+    for (int k = 0; k < 3; ++k) {
+      const int side = (first + k) % 3;
+      const auto start = Clock::now();
+      if (side == 0) {
+        measuredTurn();
+      } else if (side == 1) {
+        scalarTurn();
+      } else {
+        bareTurn();
+      }
+      times[side] += Clock::now() - start;
+    }
+    first = (first + 1) % 3;
+  }
+  const double passes = static_cast<double>(state.iterations()) * kTurn;
+  const double measured = std::chrono::duration<double>(times[0]).count();
+  const double scalar = std::chrono::duration<double>(times[1]).count();
+  const double bare = std::chrono::duration<double>(times[2]).count();
+  state.counters["passes_per_s"] = passes / measured;
+  state.counters["scalar_rules_per_s"] = passes / scalar;
+  state.counters["bare_rules_per_s"] = passes / bare;
+  state.counters["ratio"] = scalar / measured;
+  state.counters["bare_ratio"] = bare / measured;
+  state.counters["bare_per_scalar"] = bare / scalar;
+}
+
 // kTurn passes of the run loop at delay 0 (see SideBySideTurns).
 inline void RunPassesOfTurn(Program& p, DelayZeroSteps& steps) {
   const std::int64_t end = p.roundCount + kTurn;

@@ -1,14 +1,16 @@
 // SPDX-License-Identifier: MIT
-// Passes of the simulation per second: the bare rules, the ceiling; the run loop's
-// actions at delay 0 on the headless console, without the status panel (80 x 24)
-// and with it and the history (60 x 25, from several starting counters); and the
-// rules alone (StepRules), each side by side with the bare rules on its field.
+// Passes of the simulation per second: the bare rules; the run loop's actions at
+// delay 0 on the headless console, without the status panel (80 x 24) and with it
+// and the history (60 x 25, from several starting counters), side by side with the
+// scalar and the bare rules; and the rules alone (StepRules), side by side with
+// the bare rules on its field.
 #include <benchmark/benchmark.h>
 
 #include "bench_support.h"
 #include "control/action_report.h"
 #include "control/delay_zero_steps.h"
 #include "meadow/meadow.h"
+#include "scalar_rules.h"
 
 namespace grumbolt::bench {
 namespace {
@@ -23,26 +25,30 @@ void BareRules(benchmark::State& state, int width, int height) {
 }
 
 // The actions as the run loop makes them at delay 0, the rounds counted, side by
-// side with the bare rules on the same field. The counters start where the run has
-// been going for a while, as the panel shows them.
-void StepAgainstBareRules(benchmark::State& state, int width, int height, std::int64_t rounds,
-                          std::int64_t actions) {
+// side with the scalar and the bare rules on the same field. The counters start
+// where the run has been going for a while, as the panel shows them.
+void StepAgainstYardsticks(benchmark::State& state, int width, int height, std::int64_t rounds,
+                           std::int64_t actions) {
   HeadlessMeadow step(width, height);
   Program& p = step.program;
   p.roundCount = rounds;
   p.actionCount = actions;
   BareMeadow bare(p);
+  ScalarRules scalar(p);
   DelayZeroSteps steps(p);
-  SideBySideTurns(
+  AgainstYardsticks(
       state,
       [&steps] {
         for (std::int64_t left = kTurn; left > 0;) left -= steps.Passes(left);
       },
+      [&scalar] { scalar.Passes(kTurn); },
       [&bare] {
         for (int i = 0; i < kTurn; ++i) bare.Pass();
       });
   benchmark::DoNotOptimize(bare);
-  if (!bare.SameField(p.grid)) state.SkipWithError("the steps and the bare rules went apart");
+  if (!bare.SameField(p.grid) || scalar.grid().cells != p.grid.cells) {
+    state.SkipWithError("the steps and the yardsticks went apart");
+  }
 }
 
 // StepRules, which runs without a screen, side by side with the bare rules.
@@ -83,14 +89,14 @@ void CheckBareRulesFollowTheProgram(benchmark::State& state) {
 
 BENCHMARK_CAPTURE(BareRules, 80x24, 80, 24)->Name("BareRules/80x24");
 BENCHMARK_CAPTURE(BareRules, 60x25, 60, 25)->Name("BareRules/60x25");
-BENCHMARK_CAPTURE(StepAgainstBareRules, 80x24, 80, 24, 0, 1)->Name("Step80");
+BENCHMARK_CAPTURE(StepAgainstYardsticks, 80x24, 80, 24, 0, 1)->Name("Step80");
 // The panel's counters as a run at delay 0 leaves them after seconds, a minute, hours.
-BENCHMARK_CAPTURE(StepAgainstBareRules, 60x25, 60, 25, 0, 1)->Name("Step60/rounds0");
-BENCHMARK_CAPTURE(StepAgainstBareRules, 60x25, 60, 25, 100000000, 1)->Name("Step60/rounds1e8");
-BENCHMARK_CAPTURE(StepAgainstBareRules, 60x25, 60, 25, 200000000, 100000000)
+BENCHMARK_CAPTURE(StepAgainstYardsticks, 60x25, 60, 25, 0, 1)->Name("Step60/rounds0");
+BENCHMARK_CAPTURE(StepAgainstYardsticks, 60x25, 60, 25, 100000000, 1)->Name("Step60/rounds1e8");
+BENCHMARK_CAPTURE(StepAgainstYardsticks, 60x25, 60, 25, 200000000, 100000000)
     ->Name("Step60/rounds2e8_actions1e8");
-BENCHMARK_CAPTURE(StepAgainstBareRules, 60x25, 60, 25, 0, 1000000000)->Name("Step60/actions1e9");
-BENCHMARK_CAPTURE(StepAgainstBareRules, 60x25, 60, 25, 10000000000, 5000000000)
+BENCHMARK_CAPTURE(StepAgainstYardsticks, 60x25, 60, 25, 0, 1000000000)->Name("Step60/actions1e9");
+BENCHMARK_CAPTURE(StepAgainstYardsticks, 60x25, 60, 25, 10000000000, 5000000000)
     ->Name("Step60/rounds1e10_actions5e9");
 BENCHMARK_CAPTURE(RulesAgainstBareRules, 80x24, 80, 24)->Name("StepRules/80x24");
 BENCHMARK_CAPTURE(RulesAgainstBareRules, 60x25, 60, 25)->Name("StepRules/60x25");

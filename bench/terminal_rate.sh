@@ -4,7 +4,8 @@
 # program's rounds a second over the whole path, loop, panel, frames and terminal,
 # read from the pause box's round after some seconds, over the batch's rounds a
 # second for as many rounds on a field of the same size and the same counters.
-# Prints one line: "ratio TmuxRunWxH/BatchWxH VALUE (tmux N rounds/s, batch M rounds/s)".
+# Prints one line: "ratio TmuxRunWxH/BatchWxH VALUE goal >= 0.75 (tmux N rounds/s, batch M
+# rounds/s)", ending in MISSED, with exit status 1, when the goal is missed.
 #   bench/terminal_rate.sh [PROGRAM [DATA_DIR [WIDTH HEIGHT [SECONDS]]]]
 #   (defaults: build/release/grumbolt, data, 80 24, 10)
 set -euo pipefail
@@ -52,5 +53,9 @@ batch_stop=$(date +%s.%N)
 
 tmux_rate=$(echo "$rounds / ($stop - $start)" | bc)
 batch_rate=$(echo "$rounds / ($batch_stop - $batch_start)" | bc)
-printf 'ratio %s %s (tmux %d rounds/s, batch %d rounds/s)\n' "$name" \
-  "$(echo "scale=3; $tmux_rate / $batch_rate" | bc)" "$tmux_rate" "$batch_rate"
+goal=0.75
+ratio=$(echo "scale=3; $tmux_rate / $batch_rate" | bc)
+met=$(echo "$ratio >= $goal" | bc)
+printf 'ratio %s %s goal >= %s (tmux %d rounds/s, batch %d rounds/s)%s\n' "$name" "$ratio" \
+  "$goal" "$tmux_rate" "$batch_rate" "$([ "$met" = 1 ] || echo '  MISSED')"
+[ "$met" = 1 ]

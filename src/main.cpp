@@ -14,6 +14,7 @@
 #include "app/own_terminal.h"
 #include "app/terminal_entry.h"
 #include "base/data_files.h"
+#include "base/standard_descriptors.h"
 #include "experiment/batch_mode.h"
 #include "experiment/design_file.h"
 
@@ -34,6 +35,7 @@ int WriteOut(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  grumbolt::TakeClosedStandardDescriptors();
   using grumbolt::CommandLine;
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
   const CommandLine command = grumbolt::ParseCommandLine(arguments);

@@ -124,6 +124,14 @@ TEST(SweepOptions, StopSummaryJobsAndPart) {
       {{"--batch", "--summary", "s.csv", "--csv", "-"}, StopWhen::kNever, "-", "s.csv", {}, 1, 1},
       {{"--batch", "--jobs", "4096", "--part", "3/7"}, StopWhen::kNever, "-", {}, 4096, 3, 7},
       {{"--batch", "--part=1/1"}, StopWhen::kNever, "-", {}, {}, 1, 1},
+      // The null device takes both.
+      {{"--batch", "--summary", "/dev/null", "--csv", "/dev/null"},
+       StopWhen::kNever,
+       "/dev/null",
+       "/dev/null",
+       {},
+       1,
+       1},
   };
   for (const Case& c : cases) {
     const CommandLine command = Parse(c.arguments);

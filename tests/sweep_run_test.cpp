@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -16,8 +17,10 @@
 #include "app/command_line.h"
 #include "app/terminal_entry.h"
 #include "experiment/batch_mode.h"
+#include "experiment/batch_progress.h"
 #include "experiment/batch_run.h"
 #include "experiment/run_summary.h"
+#include "meadow/fast_actions.h"
 #include "session/session_record.h"
 #include "support/temp_directory.h"
 
@@ -253,6 +256,61 @@ TEST(SweepRun, StopConditions) {
       EXPECT_EQ(sum[sum[8] == "foxes" ? 21 : 22], sum[7]);
     }
   }
+}
+
+// The rows and the summary of a sweep of these arguments made by the loop.
+std::pair<std::string, std::string> SweepBytes(const std::vector<std::string>& sweep,
+                                               BatchLoop loop) {
+  std::vector<std::string> arguments = sweep;
+  arguments.insert(arguments.begin(), "--batch");
+  const std::vector<std::string_view> views(arguments.begin(), arguments.end());
+  const CommandLine command = ParseCommandLine(views);
+  EXPECT_EQ(command.action, CommandLine::Action::kRun) << command.error;
+  TempDirectory dir;
+  SessionRecord session;
+  session.csv.emplace(dir.File("rows.csv"));
+  CsvFile summary(dir.File("summary.csv"), kSummaryHeader);
+  BatchProgress progress(-1, false);
+  SweepRequest request{command.experiment, 5, 2, session, &summary, progress, [] { return 0; }};
+  request.loop = loop;
+  EXPECT_EQ(RunSweep(request), 0);
+  EXPECT_EQ(session.csv->Finish(), "");
+  EXPECT_EQ(summary.Finish(), "");
+  return {Contents(dir.File("rows.csv")), Contents(dir.File("summary.csv"))};
+}
+
+// The batch's fast loop writes the same rows and summaries as the rule table's
+// loop: rows every round, every few rounds and once a field's cells, runs in
+// which a species dies out (run again round by round to find its round), runs
+// stopped by it, fields of every shape.
+void ExpectTheTableLoopsBytes(BatchLoop loop) {
+  const std::vector<std::string> sweeps[] = {
+      {"--width", "80,60", "--height", "24", "--runs", "2", "--rounds", "300000"},
+      {"--width", "13", "--height", "7", "--every", "1", "--rounds", "6000"},
+      {"--width", "20,9", "--height", "20,1", "--runs", "3", "--every", "37", "--rounds", "400000"},
+      {"--width", "20", "--height", "20", "--runs", "3", "--stop", "any", "--rounds", "2000000"},
+      {"--width", "1,80", "--height", "1", "--runs", "2", "--every", "1000", "--rounds", "50000"},
+  };
+  for (const auto& sweep : sweeps) {
+    std::string name;
+    for (const std::string& argument : sweep) name += argument + " ";
+    SCOPED_TRACE(name);
+    const auto [rows, summary] = SweepBytes(sweep, BatchLoop::kTable);
+    ASSERT_GT(std::count(rows.begin(), rows.end(), '\n'), 2);
+    const auto [ownRows, ownSummary] = SweepBytes(sweep, loop);
+    EXPECT_EQ(ownRows, rows);
+    EXPECT_EQ(ownSummary, summary);
+  }
+}
+
+// The scalar loop runs on every CPU; the lanes only where it has AVX2.
+TEST(SweepRun, TheScalarLoopWritesTheTableLoopsBytes) {
+  ExpectTheTableLoopsBytes(BatchLoop::kScalar);
+}
+
+TEST(SweepRun, TheLanesWriteTheTableLoopsBytes) {
+  if (!LanesAvailable()) GTEST_SKIP() << "this CPU has no AVX2";
+  ExpectTheTableLoopsBytes(BatchLoop::kLanes);
 }
 
 // A file whose first line is another header is left as it is: exit 1.

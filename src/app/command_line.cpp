@@ -6,6 +6,7 @@
 #include <charconv>
 
 #include "base/argument_text.h"
+#include "base/usage_line.h"
 
 #ifndef GRUMBOLT_VERSION
 #define GRUMBOLT_VERSION "unbekannt"
@@ -207,9 +208,7 @@ std::string VersionText() {
 }
 
 std::string UsageText(std::string_view error) {
-  // No list of options here, so that it never falls behind the table.
-  return "grumbolt: " + std::string(error) +
-         "\nAufruf: grumbolt [OPTION]... [--]   (die Optionen zeigt grumbolt --help)\n";
+  return "grumbolt: " + std::string(error) + "\n" + kUsageLine;
 }
 
 }  // namespace grumbolt

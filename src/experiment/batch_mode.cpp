@@ -13,6 +13,7 @@
 #include "base/ending_signals.h"
 #include "base/exit_status.h"
 #include "base/fatal_error.h"
+#include "experiment/batch_files.h"
 #include "experiment/batch_progress.h"
 #include "experiment/repetition_stats.h"
 #include "experiment/run_summary.h"
@@ -45,27 +46,12 @@ int RunBatch(std::optional<std::uint64_t> seed, const ExperimentOptions& options
   // cut the way out short.
   EndingSignals signals(EndingSignals::Afterwards::kHoldToTheEnd);
   std::optional<CsvFile> summary;
-  if (options.summaryPath) {
-    try {
-      summary.emplace(*options.summaryPath, kSummaryHeader);
-    } catch (const FatalError& error) {
-      if (EndingSignal() == 0) std::fprintf(stderr, "grumbolt: %s\n", error.what());
-      return StatusOfFailedOpen();
-    }
-  }
   std::optional<CsvFile> statsFile;
-  if (options.statsPath) {
-    try {
-      statsFile.emplace(*options.statsPath, kStatsHeader);
-    } catch (const FatalError& error) {
-      if (EndingSignal() == 0) std::fprintf(stderr, "grumbolt: %s\n", error.what());
-      return StatusOfFailedOpen();
-    }
-  }
   RepetitionStats stats([&](std::string_view lines) { statsFile->AddLine(lines); });
   SessionRecord session;
-  // The options name standard output when no file is given.
-  if (!OpenSession(session, options.csvPath, options.every)) return StatusOfFailedOpen();
+  if (const int refused = OpenBatchFiles(options, summary, statsFile, session); refused != 0) {
+    return refused;
+  }
   // Without a seed the clock gives the first, and run k has that one plus k - 1, so
   // that the batch can be repeated as a whole.
   const std::uint64_t firstSeed = seed ? *seed : TimeOfDayNanos();

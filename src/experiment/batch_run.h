@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "experiment/experiment_options.h"
+#include "meadow/fast_actions.h"
 #include "meadow/meadow.h"
 #include "meadow/meadow_record.h"
 #include "meadow/table_steps.h"
@@ -15,62 +16,58 @@
 
 namespace grumbolt {
 
+// How a batch makes its actions: by the fast loop, its lanes (where the CPU has
+// AVX2) or its scalar loop, or by the rule table's loop on the one-hot field, the
+// one the run on a terminal makes (kept to compare with). All make the same actions.
+enum class BatchLoop { kLanes, kScalar, kTable };
+// The lanes where the CPU runs them, else the scalar loop.
+BatchLoop BestBatchLoop();
+
 // The program of a batch: the runs of the session, one after another, set up as
 // the settings dialog sets them up and stepped by the rules alone. It holds the
 // meadow and the rows' schedule, and nothing that shows or reads a key.
 class BatchMeadow {
  public:
-  explicit BatchMeadow(SessionRecord& session);
+  explicit BatchMeadow(SessionRecord& session, BatchLoop loop = BestBatchLoop());
+  // The meadow's counters and rounds. Its grid and generator stand where the run
+  // started while the fast loop holds them: SyncMeadow brings them up to date.
   MeadowRecord& meadow() { return meadow_; }
   RowSchedule& rows() { return rows_; }
   // All that rounds change, so that a stretch of them can be run again from it: the
-  // meadow, the rows' schedule and the one-hot copy of the field.
+  // meadow, the rows' schedule and the loop's copy of the field and generator.
   struct Copy {
     MeadowRecord meadow;
     RowSchedule rows;
     OneHotField field;
+    FastMeadow fast;
   };
-  Copy Save() const { return {meadow_, rows_, field_}; }
+  Copy Save() const { return {meadow_, rows_, field_, fast_}; }
   void Restore(const Copy& copy) {
     meadow_ = copy.meadow;
     rows_ = copy.rows;
     field_ = copy.field;
+    fast_ = copy.fast;
   }
   // The next run: seeded, its counters reset and its field placed as after the
   // dialog with these settings, then the row of round 0.
   void StartRun(const FieldSettings& field);
   // Rounds until the round counter reaches lastRound, each row written as it falls
-  // due; the actions are made by the rule table on the one-hot copy of the field,
-  // the counters written back before a row reads them. The current cell is not
-  // kept, since nothing of a batch reads it. In line: with the actions in line too,
-  // the loop is compiled where it runs.
-  void RunRounds(std::int64_t lastRound) {
-    MeadowRecord& m = meadow_;
-    RowSchedule& rows = rows_;
-    const std::uint32_t width = m.fieldWidth;
-    const std::uint32_t height = m.fieldHeight;
-    while (m.roundCount < lastRound) {
-      const std::int64_t stop = rows.nextRowRound > m.roundCount && rows.nextRowRound < lastRound
-                                    ? rows.nextRowRound
-                                    : lastRound;
-      // The rules never read the round count: it is set once for the stretch.
-      std::uint64_t counters = PackedCounters::Pack(m.population);
-      WithDraws(m.random, [&](auto& draws) {
-        return MakeActions(
-            draws, field_, m.grid, counters, width, height, stop - m.roundCount,
-            [](std::uint32_t, std::uint32_t, const RuleEntry&, std::uint64_t) { return true; });
-      });
-      m.population = PackedCounters::Unpack(counters);
-      m.roundCount = stop;
-      if (m.roundCount == rows.nextRowRound) WriteDueRow(m, rows);
-    }
-  }
+  // due, the counters brought up to date before a row reads them. The current cell
+  // is not kept, since nothing of a batch reads it.
+  void RunRounds(std::int64_t lastRound);
+  // The meadow's grid and generator as the rounds so far left them.
+  void SyncMeadow();
 
  private:
+  void MakeActionsOfStretch(std::int64_t n);
+
+  BatchLoop loop_;
   MeadowRecord meadow_;
   RowSchedule rows_;
   // The field of the run, taken when it starts; only the rounds change it then.
+  // The one-hot field for the table's loop, the fast meadow for the fast loop.
   OneHotField field_;
+  FastMeadow fast_;
 };
 
 }  // namespace grumbolt

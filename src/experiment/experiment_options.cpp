@@ -216,12 +216,14 @@ bool Checker::Paths(ExperimentOptions& o) {
     // A summary or statistics asked for: the rows only where --csv names a place.
     o.csvPath.emplace(1, '-');
   }
+  // Other names of one file are found once the files are open; the null device takes
+  // any of them.
   const std::pair<const std::optional<std::string>*, std::string_view> paths[] = {
       {&o.csvPath, "--csv"}, {&o.summaryPath, "--summary"}, {&o.statsPath, "--stats"}};
   for (std::size_t a = 0; a < std::size(paths); ++a) {
     for (std::size_t b = a + 1; b < std::size(paths); ++b) {
       const std::optional<std::string>& first = *paths[a].first;
-      if (!first || first != *paths[b].first) continue;
+      if (!first || first != *paths[b].first || *first == "/dev/null") continue;
       const std::string one(paths[a].second);
       const std::string other(paths[b].second);
       error_ = *first == "-"

@@ -267,7 +267,7 @@ class SweepWorker {
   bool watchFoxes_;
   bool watchRabbits_;
   SessionRecord session_;
-  BatchMeadow meadow_{session_};
+  BatchMeadow meadow_{session_, request_.loop};
 };
 
 void SweepWorker::RunOne(std::uint64_t run) {

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "experiment/batch_progress.h"
+#include "experiment/batch_run.h"
 #include "experiment/experiment_options.h"
 #include "experiment/repetition_stats.h"
 #include "session/session_record.h"
@@ -31,6 +32,8 @@ struct SweepRequest {
   // The statistics across repetitions, when asked for: every row written is
   // taken into them too, in run order.
   RepetitionStats* stats = nullptr;
+  // The loop that makes the runs' actions.
+  BatchLoop loop = BestBatchLoop();
 };
 
 // Runs the part's runs on request.jobs threads, which block the ending signals so

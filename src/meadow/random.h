@@ -11,7 +11,7 @@ namespace grumbolt {
 // xoshiro128** and its bounded draw, nothing else: small enough to live in
 // registers through a loop.
 struct RandomCore {
-  std::uint32_t Next() {
+  constexpr std::uint32_t Next() {
     const std::uint32_t result = Rotl(state[1] * 5, 7) * 9;
     const std::uint32_t t = state[1] << 9;
     state[2] ^= state[0];
@@ -24,7 +24,7 @@ struct RandomCore {
   }
 
   // Multiply-shift with rejection, so that no value is favoured; n at least 1.
-  std::uint32_t Below(std::uint32_t n) {
+  constexpr std::uint32_t Below(std::uint32_t n) {
     std::uint64_t m = static_cast<std::uint64_t>(Next()) * n;
     auto low = static_cast<std::uint32_t>(m);
     if (low < n) {
@@ -37,7 +37,7 @@ struct RandomCore {
     return static_cast<std::uint32_t>(m >> 32);
   }
 
-  static std::uint32_t Rotl(std::uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
+  static constexpr std::uint32_t Rotl(std::uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
 
   std::uint32_t state[4] = {1, 2, 3, 4};
 };
@@ -55,6 +55,7 @@ class RandomGenerator {
 
   // The generator's core, for a loop of many draws that keeps it in registers.
   RandomCore& Core() { return core_; }
+  const RandomCore& Core() const { return core_; }
 
   // A fixed seed, when set, replaces the clock: the k-th seeding (k from 1) then
   // uses that seed plus k - 1, so a sequence of runs can be repeated.

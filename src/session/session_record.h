@@ -3,100 +3,18 @@
 // when the program ends, and the CSV file of the populations written as runs go.
 #pragma once
 
-#include <signal.h>
-
-#include <chrono>
 #include <cstdint>
-#include <iterator>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include "base/fatal_error.h"
 #include "meadow/meadow_record.h"
 #include "meadow/setting_limits.h"
+#include "session/csv_file.h"
+#include "session/csv_row.h"
 #include "session/row_schedule.h"
 
 namespace grumbolt {
-
-inline constexpr char kCsvHeader[] =
-    "run,seed,width,height,start_grass,start_rabbits,start_foxes,round,grass,rabbits,foxes\n";
-
-// The counts after round `round` of run `run` (numbered from 1 in the session or
-// the sweep), with the settings the run started from.
-struct CsvRow {
-  std::uint64_t run = 0;
-  std::uint64_t seed = 0;
-  FieldSettings start;
-  std::int64_t round = 0;
-  std::uint16_t grass = 0;
-  std::uint16_t rabbits = 0;
-  std::uint16_t foxes = 0;
-};
-
-// A CSV file, appended to and never truncated, written with write() from a buffer
-// that only ever holds whole rows. On a file, each write takes an advisory record
-// lock around the check for the header and the rows, so several programs starting on one
-// new file write one header; a write that fails (a full disk, a file size limit) is
-// taken back, so the file always ends with a whole row. On a pipe every write is
-// whole rows of at most PIPE_BUF bytes. Failures throw FatalError with a sentence that
-// names the file and the system's reason; a reader that went away, CsvReaderGone.
-class CsvFile {
- public:
-  // Opens path for appending, creating it when missing; "-" is standard output.
-  // The header (its line end included) goes first unless the file already holds
-  // something; a file that begins with another first line is refused, nothing
-  // written to it, since rows of two layouts in one file would mislead. SIGXFSZ and
-  // SIGPIPE are ignored while it lives, so that their writes fail instead.
-  explicit CsvFile(const std::string& path, std::string_view header = kCsvHeader);
-  ~CsvFile();
-  CsvFile(const CsvFile&) = delete;
-  CsvFile& operator=(const CsvFile&) = delete;
-
-  // Buffers the row, and writes the buffer out when it is large or has waited a
-  // second, so that a file being watched keeps up with a slow run.
-  void Add(const CsvRow& row);
-  // The same for a line already formatted, its end included.
-  void AddLine(std::string_view line);
-  // Writes what is buffered. After an ending signal a pipe's reader gets the rows
-  // it takes within the signal's grace; the rest is given up.
-  void Flush();
-  // Writes what is buffered and closes the file: the failure's sentence, or "".
-  // Never throws, for the ways out; a failure already thrown is not told again.
-  std::string Finish();
-  // Whether a write found the reading end of the pipe closed.
-  bool ReaderGone() const { return readerGone_; }
-
- private:
-  void WriteToFile();
-  void WriteToStream();
-  [[noreturn]] void Fail(const char* what, int error);
-  void FlushWhenDue();
-  // Refuses a file whose first line is not the header.
-  void CheckFirstLine();
-
-  int fd_ = -1;
-  bool ownsFd_ = false;
-  bool regular_ = false;
-  bool headerPending_ = true;
-  bool failed_ = false;
-  bool readerGone_ = false;
-  bool givenUp_ = false;
-  static constexpr int kIgnoredWhileOpen[] = {SIGXFSZ, SIGPIPE};
-  bool ignored_[std::size(kIgnoredWhileOpen)]{};
-  struct sigaction previousActions_[std::size(kIgnoredWhileOpen)]{};
-  std::string path_;
-  std::string header_;
-  std::string buffer_;
-  std::chrono::steady_clock::time_point lastWrite_;
-};
-
-// A write to a pipe whose reading end is closed (`grumbolt --batch | head -1`).
-class CsvReaderGone : public FatalError {
- public:
-  using FatalError::FatalError;
-};
 
 // Where the rows of a run go instead of the CSV file: a batch's runs computed
 // apart from the file hand their rows over this way.
@@ -154,8 +72,6 @@ void StartRowsOfRun(const MeadowRecord& m, RowSchedule& rows);
 // The row the meadow's counters give for the current round, with the settings of
 // the session's current run.
 CsvRow RowOf(const MeadowRecord& m, const SessionRecord* session);
-// Appends the row's line, its end included.
-void AppendCsvLine(std::string& out, const CsvRow& row);
 
 // Adds run `run`'s seed (and those of the count - 1 runs after it, with the seeds
 // after it), joining the range before when both follow on.

@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
 # Files, pipes and named pipes that stay whole, and batches that end at once on an
 # ending signal: one header from many programs on one new file; a write over a file
-# size limit taken back to a whole row (exit 1, the system's reason); several batches
+# size limit keeping every whole row that fit (exit 1, the system's reason); several batches
 # on one pipe without a cut line; INT, TERM, HUP and QUIT acted on within the bound
 # while a write waits on a full named pipe, and with every due row written to a file;
 # two signals in a row; a reader that goes away (141, the seed line); the largest
@@ -45,15 +45,38 @@ for trial in 1 2 3 4 5 6 7 8; do
   e2e_expect_eq "rows of sixteen programs (trial $trial)" 16 "$(grep -cEx "$row" "$csv")"
 done
 
-# -- A write over the file size limit: the file ends with a whole row, exit 1 with
-# the system's reason, and a later append starts on a line of its own.
-csv=$t/limited.csv
-(ulimit -f 8 && exec "$bin" --batch --seed 3 --every 1 --rounds 100000 --csv "$csv") 2>"$t/err.limit"
-e2e_expect_eq "exit status over the file size limit" 1 "$?"
-grep -q "^grumbolt: die CSV-Datei \"$csv\" lässt sich nicht schreiben: File too large$" "$t/err.limit" ||
-  e2e_fail "stderr over the file size limit: $(cat "$t/err.limit")"
-[ -s "$csv" ] || e2e_fail "nothing written before the limit"
-ends_with_line_end "$csv" || e2e_fail "the file ends in a cut row: $(tail -c 40 "$csv")"
+# -- A write over the file size limit (KiB): the file keeps every whole row that fit,
+# the uninterrupted output's lines up to the limit, exit 1 with the system's reason,
+# and a later append starts on a line of its own. A summary keeps its header and the
+# summaries that fit.
+"$bin" --batch --seed 3 --every 1 --rounds 100000 >"$t/unlimited.csv" 2>/dev/null
+"$bin" --batch --seed 3 --rounds 10 --runs 200 --csv /dev/null --summary - >"$t/unlimited.sum" 2>/dev/null
+# The lines of FILE that end within its first N bytes.
+whole_lines_within() { head -c "$2" "$1" | perl -0777 -pe 's/[^\n]*\z//'; }
+while read -r kib option; do
+  out=$t/limited.$kib$option
+  rm -f "$out"
+  if [ "$option" = --summary ]; then
+    full=$t/unlimited.sum
+    (ulimit -f "$kib" && exec "$bin" --batch --seed 3 --rounds 10 --runs 200 --csv /dev/null \
+      --summary "$out") 2>"$t/err.limit"
+  else
+    full=$t/unlimited.csv
+    (ulimit -f "$kib" && exec "$bin" --batch --seed 3 --every 1 --rounds 100000 --csv "$out") \
+      2>"$t/err.limit"
+  fi
+  e2e_expect_eq "exit status over a limit of $kib KiB ($option)" 1 "$?"
+  grep -q "^grumbolt: die CSV-Datei \"$out\" lässt sich nicht schreiben: File too large$" \
+    "$t/err.limit" || e2e_fail "stderr over a limit of $kib KiB: $(cat "$t/err.limit")"
+  whole_lines_within "$full" $((kib * 1024)) >"$t/expected.limit"
+  cmp -s "$out" "$t/expected.limit" ||
+    e2e_fail "over a limit of $kib KiB ($option) kept $(wc -c <"$out") bytes, not the $(wc -c <"$t/expected.limit") of the whole rows that fit"
+done <<<"1 --csv
+3 --csv
+7 --csv
+64 --csv
+2 --summary"
+csv=$t/limited.64--csv
 "$bin" --batch --seed 4 --rounds 0 --csv "$csv" 2>/dev/null
 [ -z "$(torn_lines "$csv")" ] || e2e_fail "a torn line after the limit: $(torn_lines "$csv")"
 e2e_expect_eq "the appended row" "1,4,0" "$(tail -1 "$csv" | cut -d, -f1,2,8)"
