@@ -100,6 +100,13 @@ constexpr Goal kGoals[] = {
     {"Memory/peak_rss_MiB", "Memory", "peak_rss_MiB", Goal::Op::kAtMost, 8},
     // Not measured where fewer than 4 processors are available (said by its label).
     {"SweepJobs/4_jobs_per_1", "SweepJobs", "ratio", Goal::Op::kAtLeast, 3.2},
+    // The same: not measured where too few processors are available.
+    {"SweepRowsEvery1000/4_jobs_per_1", "SweepRowsEvery1000", "ratio_4", Goal::Op::kAtLeast, 3.2},
+    {"SweepRowsEvery1000/8_jobs_per_1", "SweepRowsEvery1000", "ratio_8", Goal::Op::kAtLeast, 6.0},
+    {"SweepRowsEvery1/8_jobs_per_1", "SweepRowsEvery1", "ratio_8", Goal::Op::kAtLeast, 4.0},
+    {"SweepSummaryOnly/8_jobs_per_1", "SweepSummaryOnly", "ratio_8", Goal::Op::kAtLeast, 6.5},
+    {"SweepShortRuns/15_jobs_per_1", "SweepShortRuns", "ratio_15", Goal::Op::kAtLeast, 0.5},
+    {"SweepMemory/peak_rss_MiB", "SweepMemory", "peak_rss_MiB", Goal::Op::kAtMost, 64},
 };
 
 std::string Limit(const Goal& goal) {

@@ -2,8 +2,8 @@
 // Passes of the simulation per second: the bare rules; the run loop's actions at
 // delay 0 on the headless console, without the status panel (80 x 24) and with it
 // and the history (60 x 25, from several starting counters), side by side with the
-// scalar and the bare rules; and the rules alone (StepRules), side by side with
-// the bare rules on its field.
+// scalar and the bare rules; and the rules alone from their switch (StepRules),
+// side by side with the bare rules on its field.
 #include <benchmark/benchmark.h>
 
 #include "bench_support.h"
@@ -11,6 +11,7 @@
 #include "control/delay_zero_steps.h"
 #include "meadow/meadow.h"
 #include "scalar_rules.h"
+#include "testing/meadow_probe.h"
 
 namespace grumbolt::bench {
 namespace {
@@ -51,7 +52,8 @@ void StepAgainstYardsticks(benchmark::State& state, int width, int height, std::
   }
 }
 
-// StepRules, which runs without a screen, side by side with the bare rules.
+// StepRules, the rules straight from their switch with nothing drawn (the tests'
+// reference for the table), side by side with the bare rules.
 void RulesAgainstBareRules(benchmark::State& state, int width, int height) {
   HeadlessMeadow step(width, height);
   Program& p = step.program;

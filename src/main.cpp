@@ -17,6 +17,7 @@
 #include "base/standard_descriptors.h"
 #include "experiment/batch_mode.h"
 #include "experiment/design_file.h"
+#include "experiment/sweep_join.h"
 
 namespace {
 
@@ -48,6 +49,8 @@ int main(int argc, char** argv) {
     case CommandLine::Action::kUsageError:
       std::fputs(grumbolt::UsageText(command.error).c_str(), stderr);
       return 2;
+    case CommandLine::Action::kJoin:
+      return grumbolt::RunJoin(command.joinFiles, command.joinStats);
     case CommandLine::Action::kRun:
       break;
   }

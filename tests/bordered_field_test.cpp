@@ -40,7 +40,7 @@ TEST(BorderedField, ItsTableGivesWhatTheRulesGiveForEveryNeighbourhood) {
       const rules::Action* action = rules::RuleFor(cell, [&] {
         return rules::GridNeighbours(grid, place.width, place.height, place.x, place.y);
       });
-      const CellCode expected = action != nullptr ? action->change.becomes : cell;
+      const CellCode expected = action != nullptr ? action->becomes : cell;
       EXPECT_EQ(CodeOfFastCell(kNeighbourhoodTables.becomes[index]), expected)
           << place.width << " x " << place.height << " at " << place.x << "," << place.y
           << ", combination " << combination;

@@ -127,6 +127,9 @@ TEST(CommandLine, HelpShowsBothSpellingsOfEveryExperimentOptionAndEachIsTaken) {
     }
     for (std::vector<std::string> call : calls) {
       if (option.batchOnly || name == "--every") call.insert(call.begin(), "--batch");
+      // The options that need another: the parts a seed, a resumed sweep its file.
+      if (name == "--part") call.insert(call.end(), {"--seed", "1"});
+      if (name == "--resume") call.insert(call.end(), {"--csv", "rows.csv"});
       const std::vector<std::string_view> arguments(call.begin(), call.end());
       const CommandLine parsed = ParseCommandLine(arguments);
       EXPECT_NE(parsed.action, Action::kUsageError)

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "meadow/meadow.h"
+#include "testing/meadow_probe.h"
 
 namespace grumbolt {
 namespace {

@@ -7,6 +7,7 @@
 
 #include <array>
 
+#include "field/portrayal.h"
 #include "support/meadow_setup.h"
 #include "testing/screen_helpers.h"
 

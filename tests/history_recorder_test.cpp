@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -150,6 +152,62 @@ void FillAlmostFull(History& h) {
     h.foxSeries[i] = static_cast<std::uint16_t>(40000 + i);
   }
   h.sampleCount = kHistoryCapacity - 1;
+}
+
+// A stretch's samples, taken after each action without a status update each, against
+// RecordSample after each change's update: the same samples at the same places, the
+// changes counted up to the one whose sample fills the series, and nothing taken
+// while recording is off.
+TEST(HistoryRecorder, AStretchsSamplesAreThoseOfTheUpdatesOneByOne) {
+  struct Case {
+    const char* name;
+    bool recording;
+    std::uint8_t interval;
+    std::uint16_t samples;
+    std::int64_t actionCount;
+  };
+  const Case cases[] = {
+      {"EveryUpdate", true, 1, 0, 1},    {"EveryThird", true, 3, 40, 7},
+      {"AtAMultiple", true, 4, 9000, 8}, {"NearlyFull", true, 2, 9990, 5},
+      {"RecordingOff", false, 1, 0, 1},  {"LongCounts", true, 255, 9950, 5000000001},
+  };
+  std::mt19937 random(8);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    History one;
+    History stretch;
+    for (History* h : {&one, &stretch}) {
+      h->sampleInterval = c.interval;
+      h->sampleCount = c.samples;
+    }
+    StretchSamples samples(stretch, c.recording, c.actionCount);
+    ASSERT_TRUE(samples.Fit());
+    const std::int64_t toFull = samples.ChangesToFull();
+    std::int64_t action = c.actionCount;
+    Population pop{100, 200, 300};
+    const std::int64_t changesBeforeFull = c.recording ? toFull - 1 : 30000;
+    for (std::int64_t changes = 1; changes <= changesBeforeFull; ++changes) {
+      // Actions that change nothing between the changes.
+      for (int still = static_cast<int>(random() % 3); still > 0; --still) {
+        samples.Count(0, PackedCounters::Pack(pop));
+      }
+      pop.grassCount = static_cast<std::uint16_t>(pop.grassCount + random() % 3);
+      pop.foxCount = static_cast<std::uint16_t>(pop.foxCount - random() % 2);
+      ++action;
+      ASSERT_FALSE(RecordSample(one, c.recording, action, pop)) << changes;
+      samples.Count(1, PackedCounters::Pack(pop));
+    }
+    EXPECT_EQ(stretch.sampleCount, one.sampleCount);
+    EXPECT_EQ(stretch.grassSeries, one.grassSeries);
+    EXPECT_EQ(stretch.rabbitSeries, one.rabbitSeries);
+    EXPECT_EQ(stretch.foxSeries, one.foxSeries);
+    if (!c.recording) {
+      EXPECT_EQ(toFull, StretchSamples::kNever);
+    } else {
+      // The next change's update fills the series.
+      EXPECT_TRUE(RecordSample(one, true, action + 1, pop));
+    }
+  }
 }
 
 TEST(HistoryRecorder, TheTenThousandthSampleCompressesToTheEvenEntries) {

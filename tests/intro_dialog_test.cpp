@@ -11,6 +11,7 @@
 
 #include "base/cp437.h"
 #include "control/tips_switches.h"
+#include "field/portrayal.h"
 #include "meadow/meadow.h"
 #include "testing/screen_helpers.h"
 

@@ -19,6 +19,7 @@
 #include "control/delay_zero_steps.h"
 #include "control/run_start.h"
 #include "field/field_view.h"
+#include "field/portrayal.h"
 #include "support/meadow_setup.h"
 #include "testing/meadow_probe.h"
 #include "testing/screen_helpers.h"
@@ -83,7 +84,7 @@ TEST_P(MeadowRule, OneActionOnTheCell) {
   const std::uint64_t versionBefore = t.screen().Version();
 
   p.current = {5, 5};
-  const std::optional<CellChange> rule = RuleForCurrentCell(p);
+  const std::optional<rules::Action> rule = RuleForCurrentCell(p);
   ScriptPick(p, 5, 5);
   MakeAction(p);
 
@@ -104,9 +105,10 @@ TEST_P(MeadowRule, OneActionOnTheCell) {
   } else {
     ASSERT_TRUE(rule.has_value());
     EXPECT_EQ(rule->becomes, c.becomes);
-    EXPECT_EQ(rule->message, c.message);
-    EXPECT_EQ(rule->background, c.background);
-    EXPECT_EQ(rule->glyph, c.glyph);
+    const ChangePortrayal& shown = PortrayalOf(rule->rule);
+    EXPECT_EQ(shown.message, c.message);
+    EXPECT_EQ(shown.background, c.background);
+    EXPECT_EQ(shown.glyph, c.glyph);
     EXPECT_EQ(CharAt(t.screen(), 5, 5), c.glyph);
     EXPECT_EQ(AttrAt(t.screen(), 5, 5), Normal(c.background));
     EXPECT_EQ(p.actionCount, actionsBefore + 1) << "one status update";
@@ -139,10 +141,11 @@ TEST_P(MeadowRule, TheModelAloneReportsWhatChanged) {
   EXPECT_EQ(report.cell.curX, 5);
   EXPECT_EQ(report.cell.curY, 5);
   EXPECT_EQ(report.before, c.cell);
-  EXPECT_EQ(report.change.becomes, c.becomes);
-  EXPECT_EQ(report.change.message, c.message);
-  EXPECT_EQ(report.change.background, c.background);
-  EXPECT_EQ(report.change.glyph, c.glyph);
+  EXPECT_EQ(report.becomes, c.becomes);
+  const ChangePortrayal& shown = PortrayalOf(report.rule);
+  EXPECT_EQ(shown.message, c.message);
+  EXPECT_EQ(shown.background, c.background);
+  EXPECT_EQ(shown.glyph, c.glyph);
 }
 
 // The neighbourhood as below, above, right, left, then the diagonals as below right,

@@ -683,5 +683,60 @@ TEST(Screen, DrawGlyphIsGotoXYTextBackgroundAndWriteChar) {
   }
 }
 
+// A bulk write of glyphs, each as DrawGlyph draws it in the full-screen window
+// before the last column, some of them left out: when it ends, the same cells, cursor
+// and attribute as the DrawGlyph calls of the cells written, the version grown when
+// a cell was, and the watched area counted as written when the cells given at the
+// start meet it and one was written.
+TEST(Screen, ABulkWriteLeavesWhatItsCellsDrawnOneByOneLeave) {
+  struct Case {
+    const char* name;
+    int right, bottom;  // the cells given: columns 1 to right, rows 1 to bottom
+    int writes;         // at most this many, each at random and written or left out
+  };
+  const Case cases[] = {
+      {"NoneWritten", 60, 25, 0},
+      {"OneCell", 1, 1, 1},
+      {"BesideThePanel", 60, 25, 500},
+      {"UnderThePanel", 79, 24, 500},
+      {"TheWholeScreenButItsEdge", 79, 25, 3000},
+  };
+  std::mt19937 random(31);
+  for (const Case& c : cases) {
+    Screen bulk;
+    Screen drawn;
+    for (Screen* s : {&bulk, &drawn}) {
+      s->WatchArea(62, 3, 80, 24);
+      s->SetAttribute(0x4E);
+    }
+    const std::uint64_t versionBefore = bulk.Version();
+    const std::uint64_t areaBefore = bulk.AreaWrites();
+    bool anyWritten = false;
+    {
+      Screen::BulkWrite write(bulk, 1, 1, c.right, c.bottom);
+      for (int i = 0; i < c.writes; ++i) {
+        const auto column = static_cast<std::uint32_t>(random() % c.right + 1);
+        const auto row = static_cast<std::uint32_t>(random() % c.bottom + 1);
+        const auto glyph = static_cast<std::uint8_t>("GKFkf "[random() % 6]);
+        const auto background = static_cast<std::uint8_t>(random() % 8);
+        const std::uint32_t written = random() % 2;
+        const Cell cell{glyph, static_cast<std::uint8_t>((0x4E & 0x8F) | background << 4)};
+        write.PutIf(column, row, cell, written);
+        if (written != 0) {
+          drawn.DrawGlyph(static_cast<int>(column), static_cast<int>(row), glyph, background);
+          anyWritten = true;
+        }
+      }
+    }
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(bulk.Cells(), drawn.Cells());
+    EXPECT_EQ(bulk.CursorColumn(), drawn.CursorColumn());
+    EXPECT_EQ(bulk.CursorRow(), drawn.CursorRow());
+    EXPECT_EQ(bulk.Attribute(), drawn.Attribute());
+    EXPECT_EQ(bulk.Version() > versionBefore, anyWritten);
+    EXPECT_EQ(bulk.AreaWrites() > areaBefore, anyWritten && c.right >= 62);
+  }
+}
+
 }  // namespace
 }  // namespace grumbolt

@@ -122,7 +122,13 @@ TEST(SweepOptions, StopSummaryJobsAndPart) {
       // A summary to a file: the rows only where --csv sends them.
       {{"--batch", "--summary", "s.csv"}, StopWhen::kNever, {}, "s.csv", {}, 1, 1},
       {{"--batch", "--summary", "s.csv", "--csv", "-"}, StopWhen::kNever, "-", "s.csv", {}, 1, 1},
-      {{"--batch", "--jobs", "4096", "--part", "3/7"}, StopWhen::kNever, "-", {}, 4096, 3, 7},
+      {{"--batch", "--jobs", "4096", "--part", "3/7", "--seed", "1"},
+       StopWhen::kNever,
+       "-",
+       {},
+       4096,
+       3,
+       7},
       {{"--batch", "--part=1/1"}, StopWhen::kNever, "-", {}, {}, 1, 1},
       // The null device takes both.
       {{"--batch", "--summary", "/dev/null", "--csv", "/dev/null"},
@@ -164,29 +170,46 @@ TEST(SweepOptions, StopSummaryJobsAndPart) {
       {{"--batch", "--part", "1/3/4"},
        "--part braucht I/N mit 1 ≤ I ≤ N ≤ 1000000000000, nicht \"1/3/4\""},
       {{"--batch", "--part"}, "--part braucht I/N mit 1 ≤ I ≤ N ≤ 1000000000000"},
+      {{"--batch", "--part", "2/3"},
+       "--part braucht --seed, damit die Teile die Startwerte der ganzen Reihe haben"},
+      {{"--resume"}, "--resume gibt es nur mit --batch"},
+      {{"--batch", "--resume"},
+       "--resume braucht Dateien (--csv DATEI, --summary DATEI), nicht die Standardausgabe"},
+      {{"--batch", "--resume", "--csv", "r.csv", "--summary", "-"},
+       "--resume braucht Dateien (--csv DATEI, --summary DATEI), nicht die Standardausgabe"},
   };
   for (const RefusedCase& c : refused) ExpectRefused(c);
 }
 
-// The parts of a sweep: contiguous, in order, as equal as they can be, and
-// together every run once.
-TEST(SweepOptions, PartsCoverEveryRunOnceInOrder) {
+// The parts of a sweep: part I of N holds run k when (k - 1) mod N is I - 1, in
+// order, as equal as they can be, and together every run once.
+TEST(SweepOptions, PartsTakeEveryNthRunAndTogetherEveryRunOnce) {
   for (const std::uint64_t total : {1u, 2u, 7u, 10u, 1000u}) {
     for (const std::uint64_t parts : {1u, 2u, 3u, 7u, 12u}) {
       SCOPED_TRACE(std::to_string(parts) + " parts of " + std::to_string(total));
       ExperimentOptions o;
       o.runs = total;
       o.partCount = parts;
-      std::uint64_t next = 1;
+      std::vector<std::uint64_t> partOf(total + 1, 0);
       for (std::uint64_t i = 1; i <= parts; ++i) {
         o.partIndex = i;
-        const RunRange range = PartRuns(o);
-        EXPECT_EQ(range.first, next) << "part " << i;
-        EXPECT_LE(range.Count(), total / parts + 1) << "part " << i;
-        EXPECT_GE(range.Count(), total / parts) << "part " << i;
-        next += range.Count();
+        const RunList list = PartRuns(o);
+        EXPECT_LE(list.count, total / parts + 1) << "part " << i;
+        EXPECT_GE(list.count, total / parts) << "part " << i;
+        for (std::uint64_t n = 0; n < list.count; ++n) {
+          const std::uint64_t run = list.At(n);
+          ASSERT_GE(run, 1u);
+          ASSERT_LE(run, total);
+          EXPECT_EQ(partOf[run], 0u) << "run " << run << " in two parts";
+          partOf[run] = i;
+          if (n > 0) {
+            EXPECT_GT(run, list.At(n - 1));
+          }
+        }
       }
-      EXPECT_EQ(next, total + 1);
+      for (std::uint64_t run = 1; run <= total; ++run) {
+        EXPECT_EQ(partOf[run], (run - 1) % parts + 1) << "run " << run;
+      }
     }
   }
   // A sweep of 10^12 runs cut in 10^12 parts: no overflow on the way.
@@ -196,7 +219,26 @@ TEST(SweepOptions, PartsCoverEveryRunOnceInOrder) {
   huge.partCount = 1'000'000'000'000;
   huge.partIndex = 999'999'999'999;
   EXPECT_EQ(PartRuns(huge).first, 999'999'999'999u);
-  EXPECT_EQ(PartRuns(huge).last, 999'999'999'999u);
+  EXPECT_EQ(PartRuns(huge).count, 1u);
+}
+
+// The runs of a part within a stretch of run numbers, as the progress line counts
+// the rounds of each combination.
+TEST(SweepOptions, PartRunsCountedWithinAStretch) {
+  struct Case {
+    RunList list;
+    std::uint64_t from, to, count;
+  };
+  const Case cases[] = {
+      {{3, 4, 10}, 1, 100, 10}, {{3, 4, 10}, 1, 3, 1},   {{3, 4, 10}, 4, 6, 0},
+      {{3, 4, 10}, 4, 7, 1},    {{3, 4, 10}, 39, 39, 1}, {{3, 4, 10}, 40, 90, 0},
+      {{1, 1, 5}, 2, 4, 3},     {{5, 7, 0}, 1, 99, 0},   {{2, 3, 4}, 9, 8, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.list.first) + "+" + std::to_string(c.list.step) + "k within " +
+                 std::to_string(c.from) + ".." + std::to_string(c.to));
+    EXPECT_EQ(c.list.CountWithin(c.from, c.to), c.count);
+  }
 }
 
 }  // namespace

@@ -120,27 +120,27 @@ TEST(SweepRun, RunsNumberedAcrossTheSweepWithTheirSettings) {
   EXPECT_EQ(lastRun, 12u);
 }
 
-// N slices of a sweep, joined in order with one header, are the sweep in one go.
-TEST(SweepRun, SlicesJoinIntoTheWholeSweep) {
+// Long runs with rows at every round (more than 10^5 a run), many more bytes than
+// any run keeps in memory: the same bytes for any number of jobs, and the same as
+// the writing of one run after another by one job.
+TEST(SweepRun, LongRunsWithRowsTheSameBytesForAnyNumberOfJobs) {
   TempDirectory dir;
-  const std::string wholeRows = dir.File("whole.csv");
-  const std::string wholeSummary = dir.File("whole.summary");
-  ASSERT_EQ(Batch(With(kSweep, {"--csv", wholeRows, "--summary", wholeSummary})), 0);
-  for (const int parts : {1, 5, 12, 13}) {
-    SCOPED_TRACE(std::to_string(parts) + " parts");
-    std::string joinedRows, joinedSummary;
-    for (int i = 1; i <= parts; ++i) {
-      const std::string rows = dir.File("part" + std::to_string(parts) + "." + std::to_string(i));
-      const std::string summary = rows + ".summary";
-      const std::string part = std::to_string(i) + "/" + std::to_string(parts);
-      ASSERT_EQ(Batch(With(kSweep, {"--part", part, "--csv", rows, "--summary", summary})), 0);
-      for (auto [path, joined] : {std::pair{rows, &joinedRows}, {summary, &joinedSummary}}) {
-        const std::string text = Contents(path);
-        *joined += i == 1 ? text : text.substr(text.find('\n') + 1);
-      }
+  const std::vector<std::string> sweep = {"--width", "6,9",      "--height", "5",       "--runs",
+                                          "3",       "--rounds", "120000",   "--every", "1"};
+  std::string rows, summary;
+  for (const char* jobs : {"1", "3", "16"}) {
+    SCOPED_TRACE(std::string("--jobs ") + jobs);
+    const std::string csv = dir.File(std::string("rows.") + jobs);
+    const std::string sums = dir.File(std::string("summary.") + jobs);
+    ASSERT_EQ(Batch(With(sweep, {"--jobs", jobs, "--csv", csv, "--summary", sums})), 0);
+    if (rows.empty()) {
+      rows = Contents(csv);
+      summary = Contents(sums);
+      ASSERT_EQ(std::count(rows.begin(), rows.end(), '\n'), 1 + 6 * 120001);
+      continue;
     }
-    EXPECT_EQ(joinedRows, Contents(wholeRows));
-    EXPECT_EQ(joinedSummary, Contents(wholeSummary));
+    EXPECT_TRUE(Contents(csv) == rows) << "the rows differ";
+    EXPECT_EQ(Contents(sums), summary);
   }
 }
 

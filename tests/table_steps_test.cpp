@@ -16,6 +16,7 @@
 #include "control/delay_zero_steps.h"
 #include "field/field_view.h"
 #include "meadow/meadow.h"
+#include "testing/meadow_probe.h"
 #include "testing/screen_helpers.h"
 
 namespace grumbolt {
@@ -84,11 +85,9 @@ TEST(RuleTable, GivesWhatTheRulesGiveForEveryCellAndNeighbours) {
           ASSERT_EQ(entry.countDelta, 0u);
           continue;
         }
-        ASSERT_EQ(entry.code, rule->change.becomes);
-        ASSERT_EQ(entry.becomes, OneHotOf(rule->change.becomes));
-        ASSERT_EQ(entry.glyph, rule->change.glyph);
-        ASSERT_EQ(entry.background, rule->change.background);
-        ASSERT_TRUE(SameAction(kTableRules[entry.rule], *rule));
+        ASSERT_EQ(entry.code, rule->becomes);
+        ASSERT_EQ(entry.becomes, OneHotOf(rule->becomes));
+        ASSERT_EQ(entry.rule, rule->rule);
         // The packed change wraps each counter as the rules' counting does, at both ends.
         for (const Population start :
              {Population{0, 0, 0}, Population{65535, 65535, 65535}, Population{1, 0, 65535}}) {
@@ -156,7 +155,7 @@ TEST(TableSteps, MakeTheActionsOfTheRulesInStretches) {
         std::uint32_t lastX = p.current.curX, lastY = p.current.curY;
         const std::int64_t made = WithDraws(p.random, [&](auto& draws) {
           return MakeActions(
-              draws, field, p.grid, counters, size.width, size.height, n,
+              draws, TableCells(field, p.grid), counters, size.width, size.height, n,
               [&](std::uint32_t x, std::uint32_t y, const RuleEntry&, std::uint64_t) {
                 lastX = x;
                 lastY = y;
@@ -182,6 +181,9 @@ struct RunCase {
   bool recording;
   std::uint16_t samples;  // already taken
   std::uint8_t interval;
+  // With "p" on: the keys typed into the menus, from the first millisecond of the
+  // countdown on (nullptr: "p" off).
+  const char* menuKeys;
 };
 
 void SetUpRun(Program& p, Size size, const RunCase& c, std::uint64_t seed) {
@@ -239,14 +241,22 @@ void ExpectSameRun(Program& a, Program& b, const Screen& before) {
 // history and screen, and the polls the stretch skipped taken from the port's quiet ones.
 TEST(TableSteps, PassesAtDelayZeroAreStepMeadowsPasses) {
   const RunCase cases[] = {
-      {"a run's start", 400, 300, 60, 0, 0, 1, true, 0, 1},
-      {"counters of hours", 400, 300, 60, 0, 10000000000, 5000000000, true, 0, 3},
-      {"a history about to fill", 400, 300, 60, 0, 5000, 4999, true, 9990, 1},
-      {"recording off", 400, 300, 60, 0, 0, 1, false, 0, 1},
-      {"a full history, recording off", 400, 300, 60, 0, 0, 1, false, kHistoryCapacity, 1},
-      {"counters far from the cells", 400, 300, 60, 9000, 0, 1, true, 0, 2},
-      {"counters wrapped below 0", 5, 5, 5, -20, 0, 1, true, 0, 1},
-      {"an empty field", 0, 0, 0, 0, 0, 1, true, 0, 1},
+      {"a run's start", 400, 300, 60, 0, 0, 1, true, 0, 1, nullptr},
+      {"counters of hours", 400, 300, 60, 0, 10000000000, 5000000000, true, 0, 3, nullptr},
+      {"a history about to fill", 400, 300, 60, 0, 5000, 4999, true, 9990, 1, nullptr},
+      // The menu before the compression leaves a delay of 0 or sets one above it,
+      // which then holds for the action that filled the history: its highlight and
+      // the menu at the right edge (whose Enter and 0 go back to delay 0).
+      {"a history about to fill, paused", 400, 300, 60, 0, 5000, 4999, true, 9990, 1, "x"},
+      {"a history about to fill, the delay set to 88", 400, 300, 60, 0, 5000, 4999, true, 9990, 1,
+       "\r88\r\r0\r"},
+      {"a history about to fill, the delay set to 3", 400, 300, 60, 0, 5000, 4999, true, 9990, 1,
+       "\r3\r"},
+      {"recording off", 400, 300, 60, 0, 0, 1, false, 0, 1, nullptr},
+      {"a full history, recording off", 400, 300, 60, 0, 0, 1, false, kHistoryCapacity, 1, nullptr},
+      {"counters far from the cells", 400, 300, 60, 9000, 0, 1, true, 0, 2, nullptr},
+      {"counters wrapped below 0", 5, 5, 5, -20, 0, 1, true, 0, 1, nullptr},
+      {"an empty field", 0, 0, 0, 0, 0, 1, true, 0, 1, nullptr},
   };
   std::mt19937 random(23);
   for (const RunCase& c : cases) {
@@ -260,26 +270,64 @@ TEST(TableSteps, PassesAtDelayZeroAreStepMeadowsPasses) {
         SetUpRun(stretched.program, size, c, seed);
         Program& a = one.program;
         Program& b = stretched.program;
+        // The screen shown while the first menu waits, as the user sees it (the ports
+        // see a key typed into it after different waits).
+        std::vector<std::array<Cell, kScreenColumns * kScreenRows>> shownOne, shownStretched;
+        if (c.menuKeys != nullptr) {
+          a.flags.pauseBeforeCompress = b.flags.pauseBeforeCompress = true;
+          one.port.AddKeys(c.menuKeys, 1);
+          stretched.port.AddKeys(c.menuKeys, 1);
+          one.port.SetDelayObserver([&](std::uint16_t) {
+            if (shownOne.empty()) shownOne.push_back(one.screen().Cells());
+          });
+          stretched.port.SetDelayObserver([&](std::uint16_t) {
+            if (shownStretched.empty()) shownStretched.push_back(stretched.screen().Cells());
+          });
+        }
         DelayZeroSteps steps(b);
         ASSERT_FALSE(b.console.KeyPressed());  // the port's stride of quiet polls begins
         for (int stretch = 0; stretch < 24; ++stretch) {
-          // Lengths of one and two, where a stretch may end at once, and longer ones.
-          const auto want =
-              static_cast<std::int64_t>(stretch % 5 == 0 ? 1 + random() % 2 : random() % 1500 + 1);
+          // Lengths of one and two, where a stretch may end at once, longer ones, and
+          // some of a whole stride, long enough to draw even the widest field from its
+          // cells.
+          const auto want = static_cast<std::int64_t>(stretch % 5 == 0   ? 1 + random() % 2
+                                                      : stretch % 5 == 3 ? 5000
+                                                                         : random() % 1500 + 1);
           const std::uint32_t quietBefore = b.console.GetPort().QuietPollsLeft();
           const std::int64_t most = std::min<std::int64_t>(want, quietBefore + 1);
+          // A colour set between two stretches holds for the changes after it only.
+          if (stretch == 12) {
+            for (Program* p : {&a, &b}) p->console.TextColor(14);
+          }
           const Screen before = b.console.GetScreen();
+          const std::uint64_t keysBefore = stretched.port.KeysRead();
+          const std::uint64_t delaysBefore = stretched.port.DelayCalls();
           const std::int64_t made = steps.Passes(most);
           ASSERT_GE(made, 1);
           ASSERT_LE(made, most);
-          ASSERT_EQ(b.console.GetPort().QuietPollsLeft(), quietBefore - (made - 1));
+          // A menu looks at the keyboard itself, for a key or in its countdown, which
+          // starts the port's stride anew.
+          if (stretched.port.KeysRead() == keysBefore &&
+              stretched.port.DelayCalls() == delaysBefore) {
+            ASSERT_EQ(b.console.GetPort().QuietPollsLeft(), quietBefore - (made - 1));
+          }
           for (std::int64_t i = 0; i < made; ++i) {
             ++a.roundCount;
             MakeAction(a);
           }
           ExpectSameRun(a, b, before);
+          // A delay above 0 ends the passes at delay 0.
+          if (b.delayMs != 0) break;
           if (b.console.GetPort().QuietPollsLeft() == 0) {
             ASSERT_FALSE(b.console.KeyPressed());
+          }
+        }
+        ASSERT_EQ(shownOne.size(), shownStretched.size());
+        for (std::size_t frame = 0; frame < shownOne.size(); ++frame) {
+          for (std::size_t i = 0; i < shownOne[frame].size(); ++i) {
+            ASSERT_EQ(shownOne[frame][i], shownStretched[frame][i])
+                << "frame " << frame << " at " << i % kScreenColumns + 1 << ","
+                << i / kScreenColumns + 1;
           }
         }
       }

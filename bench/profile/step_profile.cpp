@@ -14,6 +14,7 @@
 #include "experiment/batch_run.h"
 #include "meadow/meadow.h"
 #include "scalar_rules.h"
+#include "testing/meadow_probe.h"
 
 using namespace grumbolt;
 using namespace grumbolt::bench;

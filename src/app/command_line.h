@@ -7,13 +7,14 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "experiment/experiment_options.h"
 
 namespace grumbolt {
 
 struct CommandLine {
-  enum class Action { kRun, kHelp, kVersion, kUsageError };
+  enum class Action { kRun, kHelp, kVersion, kUsageError, kJoin };
   Action action = Action::kRun;
   bool help = false;
   bool version = false;
@@ -23,6 +24,10 @@ struct CommandLine {
   std::string error;
   // --csv, --batch and the batch settings.
   ExperimentOptions experiment;
+  // --join FILE...: the parts' files to join.
+  std::vector<std::string> joinFiles;
+  // --join --stats FILE: the statistics across repetitions of the joined rows.
+  std::optional<std::string> joinStats;
 };
 
 // One option of the command line. An option with a value takes it as the next
@@ -43,7 +48,8 @@ struct OptionSpec {
 std::span<const OptionSpec> Options();
 
 // The arguments after the program's name. No arguments: a normal run. "--" ends the
-// options; the program takes no other arguments, after it or before.
+// options; the program takes no other arguments, after it or before, except the
+// files after --join, which comes first.
 CommandLine ParseCommandLine(std::span<const std::string_view> arguments);
 
 // The help; dataDirectory is the installed data directory as this program finds it

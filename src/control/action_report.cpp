@@ -4,12 +4,13 @@
 
 #include "field/field_view.h"
 #include "pause/pause_menu.h"
+#include "screen/screen_layout.h"
 
 namespace grumbolt {
 
 namespace {
 
-constexpr int kHighlightColor = 143;  // bright white, blinking
+constexpr int kHighlightColor = screen_layout::kBlinkingWhite;
 constexpr int kPlainColor = 7;
 constexpr std::uint16_t kMenuDelay = 88;
 
@@ -40,12 +41,13 @@ void ReportStatus(const MeadowRecord& m, RunRecord& run, ViewRecord& view, std::
 
 void ReportAction(const MeadowRecord& m, RunRecord& run, ViewRecord& view,
                   const ActionReport& report) {
-  const CellChange& change = report.change;
+  const ChangePortrayal& shown = PortrayalOf(report.rule);
   TextConsole& c = view.console;
-  if (m.fieldWidth <= 60) ReportStatus(m, run, view, change.message, change.background);
+  if (m.fieldWidth <= screen_layout::kWidestFieldWithPanel)
+    ReportStatus(m, run, view, shown.message, shown.background);
   if (run.delayMs > 0) {
     c.TextColor(kHighlightColor);
-    DrawCell(c, report.cell, change.glyph, change.background);
+    DrawChange(c, report.cell, report.rule);
     c.TextColor(kPlainColor);
     if (run.delayMs == kMenuDelay) {
       RunPauseMenu(m, run, view, false);
@@ -55,7 +57,7 @@ void ReportAction(const MeadowRecord& m, RunRecord& run, ViewRecord& view,
   }
   // At delay 0 only the panel came in between, which reads the current cell but
   // never moves it.
-  DrawCell(c, report.cell, change.glyph, change.background);
+  DrawChange(c, report.cell, report.rule);
 }
 
 }  // namespace grumbolt

@@ -1,17 +1,20 @@
 // SPDX-License-Identifier: MIT
-// The run loop's actions at delay 0 by the rule table, with the effects of each
-// change (the cell drawn, the panel's update, the history sampled) kept in
-// registers and written back when the stretch ends; an action the stretch cannot
-// make so goes the long way, by ReportStatus and DrawGlyph as MakeAction makes it,
-// and ends it.
+// The run loop's actions at delay 0 by the rule table, in stretches: each action
+// made, its cell painted, the history sampled; when the stretch ends the screen
+// told of the cells painted and the panel's last update written. An action the
+// stretch cannot make so (the one whose sample fills the history, or any while the
+// panel's updates cannot be left to the last) ends it and is reported by
+// ReportAction, as at any other delay.
 #include "control/delay_zero_steps.h"
 
-#include <array>
-#include <bit>
-#include <cstring>
 #include <limits>
 
 #include "control/action_report.h"
+#include "field/change_painter.h"
+#include "field/field_redraw.h"
+#include "field/portrayal.h"
+#include "history/history_recorder.h"
+#include "panel/last_update.h"
 
 namespace grumbolt {
 
@@ -20,10 +23,10 @@ namespace {
 constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
 // The panel sits right of this column; the field never reaches it at widths up to 60.
 constexpr std::uint32_t kWidestWithPanel = 60;
-constexpr std::uint32_t kPanelLeft = 62;
-// A figure of the panel below this has at most the four places of its field, so a
-// later update never shows it shorter.
-constexpr int kShortFigure = 10000;
+// The actions per cell of the field from which a stretch draws the field from its
+// cells rather than painting each change: below about four, the benchmarks' strides
+// at 80 x 24 paint faster.
+constexpr std::uint32_t kLeastFromCells = 4;
 
 // The counter of one kind (0 grass, 1 rabbits, 2 foxes) as its packed field holds
 // it, bias included.
@@ -34,10 +37,32 @@ constexpr std::int64_t PackedField(std::uint64_t counters, int kind) {
 
 }  // namespace
 
+// The stretch's last change: its action (counted in the stretch), its cell and its
+// rule, noted after every action without a branch on whether it changed.
+class DelayZeroSteps::LastChange {
+ public:
+  [[gnu::always_inline]] void Note(std::int64_t action, std::uint32_t x, std::uint32_t y,
+                                   const RuleEntry& entry) {
+    const std::uint64_t here = static_cast<std::uint64_t>(action) << 24 | x << 16 | y << 8 |
+                               static_cast<std::uint8_t>(entry.rule);
+    last_ ^= (last_ ^ here) & (std::uint64_t{0} - entry.changed);
+  }
+  std::int64_t Action() const { return static_cast<std::int64_t>(last_ >> 24); }
+  CurrentCell Cell() const {
+    return {static_cast<std::uint8_t>(last_ >> 16), static_cast<std::uint8_t>(last_ >> 8)};
+  }
+  Rule RuleOf() const { return static_cast<Rule>(last_ & 0xFF); }
+  bool Any() const { return last_ != 0; }
+
+ private:
+  std::uint64_t last_ = 0;
+};
+
 struct DelayZeroSteps::Stretch {
   std::int64_t most;
   std::int64_t roundStep;
   bool takePolls;
+  const FieldRedraw& redraw;
   // The change of the stretch's last action when it goes the long way.
   const RuleEntry* longWay = nullptr;
 };
@@ -45,6 +70,7 @@ struct DelayZeroSteps::Stretch {
 DelayZeroSteps::DelayZeroSteps(MeadowRecord& m, RunRecord& run, ViewRecord& view)
     : meadow_(m), run_(run), view_(view), width_(m.fieldWidth), height_(m.fieldHeight) {
   field_.Take(m.grid, static_cast<int>(width_), static_cast<int>(height_));
+  FieldRedraw::TakeEmptied(view.console.GetScreen(), field_, width_, height_);
   for (int x = 1; x <= static_cast<int>(width_); ++x) {
     for (int y = 1; y <= static_cast<int>(height_); ++y) {
       const OneHot cell = field_.At(x, y);
@@ -64,12 +90,31 @@ std::int64_t DelayZeroSteps::Passes(std::int64_t n) {
 }
 
 std::int64_t DelayZeroSteps::Run(std::int64_t n, std::int64_t roundStep, bool takePolls) {
-  Stretch s{n, roundStep, takePolls};
-  const std::int64_t made = WithDraws(meadow_.random, [this, &s](auto& draws) {
-    if (width_ <= kWidestWithPanel) return RunWith<true, false>(draws, s);
-    if (width_ >= kPanelLeft) return RunWith<false, true>(draws, s);
-    return RunWith<false, false>(draws, s);
+  const Screen& screen = view_.console.GetScreen();
+  const FieldRedraw redraw(screen, width_, height_);
+  // Whether the screen shows the field's cells as they are: nothing written since a
+  // stretch left it so, or every cell seen to be so (worth a look only before a
+  // stretch long enough to be drawn from the cells). Not with the last row's last
+  // column in the field, whose glyph scrolls the screen.
+  const bool showsCells =
+      screen.FullWindow() && !(width_ == kScreenColumns && height_ == kScreenRows) &&
+      ((screen.Version() == drawnVersion_ && screen.Attribute() == drawnAttribute_) ||
+       (n >= kLeastFromCells * width_ * height_ && redraw.Shows(screen, field_, lastAmiss_)));
+  // Drawn from its cells when the stretch ends, if the stretch is long enough for
+  // that to cost less than painting each change.
+  const bool fromCells = showsCells && n >= kLeastFromCells * width_ * height_;
+  Stretch s{n, roundStep, takePolls, redraw};
+  const std::int64_t made = WithDraws(meadow_.random, [this, &s, fromCells](auto& draws) {
+    if (width_ <= kWidestWithPanel) {
+      return fromCells ? RunFromCells<true>(draws, s) : RunWith<true>(draws, s);
+    }
+    return fromCells ? RunFromCells<false>(draws, s) : RunWith<false>(draws, s);
   });
+  if (showsCells) {
+    // Drawn from the cells or painted change by change, the field shows them still.
+    drawnVersion_ = screen.Version();
+    drawnAttribute_ = screen.Attribute();
+  }
   if (s.takePolls && made > 1) {
     // The passes before the last polled as quietly as the stretch assumed, taken
     // before anything of the last one's can look at the keyboard; the last one's
@@ -78,209 +123,159 @@ std::int64_t DelayZeroSteps::Run(std::int64_t n, std::int64_t roundStep, bool ta
   }
   if (s.longWay != nullptr) [[unlikely]] {
     // With the generator's state back in its record: what comes now may end the
-    // program (a signal seen while the history is compressed).
-    const rules::Action& rule = kTableRules[s.longWay->rule];
-    if (width_ <= kWidestWithPanel) {
-      ReportStatus(meadow_, run_, view_, rule.change.message, rule.change.background);
-    }
-    view_.console.GetScreen().DrawGlyph(meadow_.current.curX, meadow_.current.curY,
-                                        s.longWay->glyph, s.longWay->background);
+    // program (a signal seen while the history is compressed). Reported as at any
+    // delay: a menu opened by the status update may set a delay above 0, which then
+    // brings the highlight and the wait for this action already.
+    ReportAction(meadow_, run_, view_,
+                 ActionReport{meadow_.current, CodeOfOneHot(s.longWay->was & kKindBits),
+                              s.longWay->code, s.longWay->rule});
   }
   return made;
 }
 
-template <bool kPanel, bool kAreaMeets, typename Draws>
+std::int64_t DelayZeroSteps::ChangesBeforeLongWay(const StretchSamples& samples) const {
+  const StretchFigures start{meadow_.population,
+                             {cellsOfKind_[0], cellsOfKind_[1], cellsOfKind_[2]},
+                             width_ * height_,
+                             meadow_.roundCount,
+                             run_.actionCount};
+  if (!LastUpdateCovers(view_.console.GetScreen(), start) || !samples.Fit()) return 1;
+  return samples.ChangesToFull();
+}
+
+void DelayZeroSteps::ShowLastChange(std::int64_t changes, const LastChange& last,
+                                    std::uint64_t counters, std::int64_t startRound,
+                                    std::int64_t roundStep, std::uint8_t foreground) {
+  if (changes == 0) return;
+  const ChangePortrayal& shown = PortrayalOf(last.RuleOf());
+  const LastUpdate update{PackedCounters::Unpack(counters),
+                          width_ * height_,
+                          last.Cell(),
+                          startRound + last.Action() * roundStep,
+                          run_.actionCount + changes - 1,
+                          shown.message,
+                          shown.background,
+                          foreground};
+  ShowLastUpdate(view_.console.GetScreen(), view_.shownPanel, update);
+  run_.actionCount += changes;
+}
+
+void DelayZeroSteps::DrawFromCells(const Stretch& s, const LastChange& last, CurrentCell pick) {
+  Screen& screen = view_.console.GetScreen();
+  // The cell of a change that goes the long way as it was: its report draws it.
+  const bool longWay = s.longWay != nullptr;
+  s.redraw.Draw(screen, field_, longWay ? pick.curX : 0, longWay ? pick.curY : 0,
+                longWay ? s.longWay->was : kOneHotEmpty);
+  // The cursor and the attribute as the last change's own drawing leaves them.
+  if (last.Any()) {
+    const ChangePortrayal& shown = PortrayalOf(last.RuleOf());
+    const CurrentCell at = last.Cell();
+    screen.DrawGlyph(at.curX, at.curY, shown.glyph, shown.background);
+  }
+}
+
+template <bool kPanel, typename Draws>
 std::int64_t DelayZeroSteps::RunWith(Draws& draws, Stretch& s) {
   MeadowRecord& m = meadow_;
-  RunRecord& run = run_;
   Screen& screen = view_.console.GetScreen();
-  ShownPanel& shown = view_.shownPanel;
-  History& history = run.history;
-  const bool fullWindow = screen.FullWindow();
-
-  // The cell each entry draws, in the foreground in force (nothing in a stretch
-  // changes it), as the 16 bits of a Cell.
   const auto foreground = static_cast<std::uint8_t>(screen.Attribute() & 0x8F);
-  std::array<std::uint16_t, kRuleTableSize> drawnCell;
-  for (std::size_t i = 0; i < drawnCell.size(); ++i) {
-    const Cell cell{kRuleTable[i].glyph,
-                    static_cast<std::uint8_t>(foreground | (kRuleTable[i].background & 0x07) << 4)};
-    drawnCell[i] = std::bit_cast<std::uint16_t>(cell);
-  }
-  const auto attrOf = [&drawnCell](std::size_t index) {
-    return std::bit_cast<Cell>(drawnCell[index]).attr;
-  };
-  static_assert(sizeof(Cell) == sizeof(std::uint16_t));
-  Cell* const cells = screen.CellsToDraw();
-  // Cells drawn in the low half, those of them in the watched area in the high.
-  std::uint64_t drawn = 0;
-  // The last cell drawn: its place on the screen times 64 plus its table index.
-  std::uint64_t lastDrawn = 0;
-  constexpr int kIndexBits = 6;
-  static_assert(kRuleTableSize <= 1 << kIndexBits);
-  // Columns from which a change is drawn by DrawGlyph itself: its last one, which
-  // wraps the cursor; all of them (from 1) outside the full-screen window.
-  const std::uint32_t drawnByScreenFrom = fullWindow ? kScreenColumns : 1;
-
   const std::uint64_t startCounters = PackedCounters::Pack(m.population);
   std::uint64_t counters = startCounters;
-  const std::int64_t startRound = m.roundCount;
-  const std::int64_t roundStep = s.roundStep;
+  ChangePainter painter(screen, width_, height_);
+  StretchSamples samples(run_.history, run_.flags.recordingOn, run_.actionCount);
+  // The changes up to one that goes the long way; without the panel, none does.
+  std::int64_t changesLeft = kPanel ? ChangesBeforeLongWay(samples) : kNever;
+  LastChange last;
+  std::int64_t changes = 0;
   // The last pick, as x * 256 + y.
   std::uint32_t lastPick = m.current.curX * 256u + m.current.curY;
-  const std::uint32_t cellCount = width_ * height_;
-
-  // For the panel: the action (counted in the stretch) of the last change, the
-  // changes to the next sample and the samples taken.
-  std::int64_t lastChange = 0;
-  std::int64_t untilSample = kNever;
-  const std::int64_t interval = history.sampleInterval;
-  std::int64_t sampleCount = history.sampleCount;
-  std::uint16_t* const grassSeries = history.grassSeries.data();
-  std::uint16_t* const rabbitSeries = history.rabbitSeries.data();
-  std::uint16_t* const foxSeries = history.foxSeries.data();
-  // Element 0 of each, which nothing reads, takes the samples not due, so that a
-  // sample costs no branch; what it held is put back when the stretch ends.
-  const std::uint16_t slotZero[3] = {grassSeries[0], rabbitSeries[0], foxSeries[0]};
-  // The changes until one that goes the long way.
-  std::int64_t changesLeft = kNever;
-  if constexpr (kPanel) {
-    // The figures stay short for the whole stretch when they differ from the cells
-    // of their kinds by so little that the field's cells added keep them short.
-    bool figuresShort = true;
-    std::uint16_t kindsOffset = 0;
-    const std::uint16_t counts[3] = {m.population.grassCount, m.population.rabbitCount,
-                                     m.population.foxCount};
-    for (int kind = 0; kind < 3; ++kind) {
-      const auto offset = static_cast<std::uint16_t>(counts[kind] - cellsOfKind_[kind]);
-      figuresShort = figuresShort && offset + cellCount < kShortFigure;
-      kindsOffset = static_cast<std::uint16_t>(kindsOffset + offset);
-    }
-    const auto emptyOffset = static_cast<std::uint16_t>(0 - kindsOffset);
-    figuresShort = figuresShort && emptyOffset + cellCount < kShortFigure;
-    // Only the stretch's last update is written, when it ends: it leaves the cells
-    // that the updates one by one would, as long as each of its lines is as long as
-    // the same line of every update before it in the stretch. The messages are all
-    // as long, the rounds and the actions only grow, and the figures stay short.
-    const bool fast = fullWindow && figuresShort && m.roundCount >= 0 && run.actionCount >= 0 &&
-                      interval > 0 && sampleCount < kHistoryCapacity;
-    std::int64_t changesToFull = kNever;
-    if (run.flags.recordingOn && interval > 0) {
-      untilSample = interval - run.actionCount % interval;
-      changesToFull = untilSample + (kHistoryCapacity - sampleCount - 1) * interval;
-    }
-    changesLeft = fast ? changesToFull : 1;
-  }
-
-  // What the changes made here leave, written back: the cells drawn, the panel's
-  // update for the last one, the action counter, the samples. counters: as the last
-  // change left them.
-  const auto writeBack = [&](std::uint64_t countersOfLast) {
-    const auto cellsDrawn = static_cast<std::uint32_t>(drawn);
-    const auto at = static_cast<std::size_t>(lastDrawn >> kIndexBits);
-    const auto index = static_cast<std::size_t>(lastDrawn & ((1u << kIndexBits) - 1));
-    const int column = static_cast<int>(at % kScreenColumns) + 1;
-    const int row = static_cast<int>(at / kScreenColumns) + 1;
-    screen.DrawnDirectly(cellsDrawn, drawn >> 32, column, row, attrOf(index));
-    drawn = 0;
-    if constexpr (kPanel) {
-      if (cellsDrawn > 0) {
-        const Population pop = PackedCounters::Unpack(countersOfLast);
-        const CellChange& change = kTableRules[kRuleTable[index].rule].change;
-        ShownPanel::Update next;
-        next.cellAttr = attrOf(index);
-        next.foreground = foreground;
-        next.curX = static_cast<std::uint8_t>(column);
-        next.curY = static_cast<std::uint8_t>(row);
-        next.empty =
-            static_cast<std::uint16_t>(cellCount - pop.grassCount - pop.rabbitCount - pop.foxCount);
-        next.grass = pop.grassCount;
-        next.rabbits = pop.rabbitCount;
-        next.foxes = pop.foxCount;
-        next.round = startRound + lastChange * roundStep;
-        next.action = run.actionCount + cellsDrawn - 1;
-        std::memcpy(next.message.data(), change.message.data(), change.message.size());
-        next.messageLength = static_cast<std::uint8_t>(change.message.size());
-        next.messageAttr = attrOf(index);
-        ShowUpdate(screen, shown, next);
-        run.actionCount += cellsDrawn;
-      }
-      history.sampleCount = static_cast<std::uint16_t>(sampleCount);
-      grassSeries[0] = slotZero[0];
-      rabbitSeries[0] = slotZero[1];
-      foxSeries[0] = slotZero[2];
-    }
-  };
-
-  const RuleEntry* longWay = nullptr;
   std::int64_t action = 0;
-  const std::int64_t made = MakeActions(
-      draws, field_, m.grid, counters, width_, height_, s.most,
-      [&](std::uint32_t x, std::uint32_t y, const RuleEntry& entry,
-          std::uint64_t packed) __attribute__((always_inline)) {
-        ++action;
-        lastPick = x * 256 + y;
-        const std::uint32_t changed = entry.changed;
-        if constexpr (kPanel) {
-          changesLeft -= changed;
-          if (changesLeft == 0) [[unlikely]] {
-            // Everything as the actions before left it; this one is reported as
-            // MakeAction reports it once the stretch has ended.
-            writeBack(packed - entry.countDelta);
-            longWay = &entry;
-            return false;
-          }
-        } else if ((x & (0u - changed)) >= drawnByScreenFrom) [[unlikely]] {
-          // A changed cell from that column on, in one comparison: the column of an
-          // unchanged one counts as 0. A branch of its own on the change, which is
-          // random, would be mispredicted every other time.
-          writeBack(packed);
-          screen.DrawGlyph(static_cast<int>(x), static_cast<int>(y), entry.glyph, entry.background);
-          return true;
-        }
-        const auto index = static_cast<std::uint64_t>(&entry - kRuleTable.data());
-        const std::uint64_t at = (y - 1) * kScreenColumns + (x - 1);
-        // Every action stores into its cell: the one drawn when it changed, the
-        // one there when not. No branch on a change, which the random pick would
-        // make a guess.
-        const std::uint16_t keep = std::uint16_t{0} - static_cast<std::uint16_t>(changed);
-        const auto old = std::bit_cast<std::uint16_t>(cells[at]);
-        cells[at] = std::bit_cast<Cell>(
-            static_cast<std::uint16_t>(old ^ ((old ^ drawnCell[index]) & keep)));
-        std::uint64_t counted = changed;
-        if constexpr (kAreaMeets) {
-          counted |= std::uint64_t{changed & static_cast<std::uint32_t>(screen.InWatchedArea(
-                                                 static_cast<int>(x), static_cast<int>(y)))}
-                     << 32;
-        }
-        drawn += counted;
-        const std::uint64_t select = std::uint64_t{0} - changed;
-        const std::uint64_t drawnHere = at << kIndexBits | index;
-        lastDrawn ^= (lastDrawn ^ drawnHere) & select;
-        if constexpr (kPanel) {
-          lastChange ^= (lastChange ^ action) & static_cast<std::int64_t>(select);
-          untilSample -= changed;
-          const std::int64_t due = untilSample == 0;
-          untilSample += interval & -due;
-          sampleCount += due;
-          const auto slot = static_cast<std::size_t>(sampleCount & -due);
-          grassSeries[slot] = static_cast<std::uint16_t>(packed);
-          rabbitSeries[slot] = static_cast<std::uint16_t>(packed >> PackedCounters::kShift);
-          foxSeries[slot] = static_cast<std::uint16_t>(packed >> (2 * PackedCounters::kShift));
-        }
-        return true;
-      });
 
+  const std::int64_t made = MakeActions(
+      draws, KeptCells(field_, m.grid), counters, width_, height_, s.most,
+      [&](std::uint32_t x, std::uint32_t y, const RuleEntry& entry, std::uint64_t packed)
+          __attribute__((always_inline)) {
+            ++action;
+            lastPick = x * 256 + y;
+            if constexpr (kPanel) {
+              changesLeft -= entry.changed;
+              if (changesLeft == 0) [[unlikely]] {
+                s.longWay = &entry;
+                return false;
+              }
+              changes += entry.changed;
+              last.Note(action, x, y, entry);
+              samples.Count(entry.changed, packed);
+            }
+            painter.Paint(x, y, entry);
+            return true;
+          });
+
+  painter.Finish();
+  const CurrentCell pick{static_cast<std::uint8_t>(lastPick >> 8),
+                         static_cast<std::uint8_t>(lastPick)};
+  EndStretch(s, made, startCounters, counters, changes, last, pick, foreground);
+  return made;
+}
+
+template <bool kPanel, typename Draws>
+std::int64_t DelayZeroSteps::RunFromCells(Draws& draws, Stretch& s) {
+  MeadowRecord& m = meadow_;
+  const auto foreground = static_cast<std::uint8_t>(view_.console.GetScreen().Attribute() & 0x8F);
+  const std::uint64_t startCounters = PackedCounters::Pack(m.population);
+  std::uint64_t counters = startCounters;
+  StretchSamples samples(run_.history, run_.flags.recordingOn, run_.actionCount);
+  // The changes up to one that goes the long way; without the panel, none does.
+  std::int64_t changesLeft = kPanel ? ChangesBeforeLongWay(samples) : kNever;
+  LastChange last;
+  std::int64_t changes = 0;
+  std::int64_t made = 0;
+  CurrentCell pick = m.current;
+  // Runs of actions up to the next sample due, each taken when its run ends, and
+  // short of the change that goes the long way, which a run of one change makes.
+  while (made < s.most) {
+    const bool longWayNext = changesLeft == 1;
+    const std::int64_t stopAt = !kPanel ? kNever
+                                : longWayNext
+                                    ? 1
+                                    : std::min(samples.ChangesToSample(), changesLeft - 1);
+    const ActionsRun run = RunActions(draws, KeptCells(field_, m.grid), counters, width_, height_,
+                                      s.most - made, stopAt);
+    pick = {static_cast<std::uint8_t>(run.pickX), static_cast<std::uint8_t>(run.pickY)};
+    if (longWayNext && run.changes != 0) {
+      s.longWay = run.last;
+      made += run.actions;
+      break;
+    }
+    if (run.changes != 0) last.Note(made + run.lastAction, run.lastX, run.lastY, *run.last);
+    made += run.actions;
+    changes += run.changes;
+    changesLeft -= run.changes;
+    if constexpr (kPanel) samples.Advance(run.changes, counters);
+  }
+  DrawFromCells(s, last, pick);
+  EndStretch(s, made, startCounters, counters, changes, last, pick, foreground);
+  return made;
+}
+
+void DelayZeroSteps::EndStretch(const Stretch& s, std::int64_t made, std::uint64_t startCounters,
+                                std::uint64_t counters, std::int64_t changes,
+                                const LastChange& last, CurrentCell pick, std::uint8_t foreground) {
+  MeadowRecord& m = meadow_;
   for (int kind = 0; kind < 3; ++kind) {
     cellsOfKind_[kind] +=
         static_cast<std::int32_t>(PackedField(counters, kind) - PackedField(startCounters, kind));
   }
-  if (longWay == nullptr) writeBack(counters);
+  const std::int64_t startRound = m.roundCount;
   m.population = PackedCounters::Unpack(counters);
-  m.current = {static_cast<std::uint8_t>(lastPick >> 8), static_cast<std::uint8_t>(lastPick)};
-  m.roundCount = startRound + made * roundStep;
-  s.longWay = longWay;
-  return made;
+  m.roundCount = startRound + made * s.roundStep;
+  if (width_ <= kWidestWithPanel) {
+    // As the changes before the long way left the counters.
+    const std::uint64_t countersOfLast =
+        s.longWay != nullptr ? counters - s.longWay->countDelta : counters;
+    ShowLastChange(changes, last, countersOfLast, startRound, s.roundStep, foreground);
+  }
+  m.current = pick;
 }
 
 }  // namespace grumbolt

@@ -17,6 +17,7 @@
 #include "experiment/batch_progress.h"
 #include "experiment/repetition_stats.h"
 #include "experiment/run_summary.h"
+#include "experiment/sweep_resume.h"
 #include "experiment/sweep_run.h"
 #include "session/session_record.h"
 
@@ -38,6 +39,22 @@ void EndAsAClosedPipeDoes() {
   ::raise(SIGPIPE);
 }
 
+// The seed of run 1 and the part's runs already done: a sweep resumed goes on with
+// the runs its files lack, from their seed; without a seed the clock gives the
+// first, and run k has that one plus k - 1, so that the batch can be repeated as a
+// whole. False, said on standard error, when the files cannot be resumed.
+bool FirstSeedAndSkip(std::optional<std::uint64_t> seed, const ExperimentOptions& options,
+                      std::uint64_t& firstSeed, std::uint64_t& skip) {
+  if (options.resume) {
+    if (const std::string error = ResumeSweepFiles(options, seed, skip); !error.empty()) {
+      std::fprintf(stderr, "grumbolt: %s\n", error.c_str());
+      return false;
+    }
+  }
+  firstSeed = seed ? *seed : TimeOfDayNanos();
+  return true;
+}
+
 }  // namespace
 
 int RunBatch(std::optional<std::uint64_t> seed, const ExperimentOptions& options) {
@@ -45,6 +62,9 @@ int RunBatch(std::optional<std::uint64_t> seed, const ExperimentOptions& options
   // to the last seed line: a signal ends the batch at once, and a second one cannot
   // cut the way out short.
   EndingSignals signals(EndingSignals::Afterwards::kHoldToTheEnd);
+  std::uint64_t firstSeed = 0;
+  std::uint64_t skip = 0;
+  if (!FirstSeedAndSkip(seed, options, firstSeed, skip)) return 1;
   std::optional<CsvFile> summary;
   std::optional<CsvFile> statsFile;
   RepetitionStats stats([&](std::string_view lines) { statsFile->AddLine(lines); });
@@ -52,9 +72,11 @@ int RunBatch(std::optional<std::uint64_t> seed, const ExperimentOptions& options
   if (const int refused = OpenBatchFiles(options, summary, statsFile, session); refused != 0) {
     return refused;
   }
-  // Without a seed the clock gives the first, and run k has that one plus k - 1, so
-  // that the batch can be repeated as a whole.
-  const std::uint64_t firstSeed = seed ? *seed : TimeOfDayNanos();
+  // Opened, the new files are still empty: each gets its record. Without one the
+  // sweep still runs; only a later --resume or --join lacks it, and says so.
+  if (const std::string error = RecordSweepFiles(options, firstSeed); !error.empty()) {
+    std::fprintf(stderr, "grumbolt: %s\n", error.c_str());
+  }
   // Rows on the same terminal would run through the line: it is shown only when
   // nothing else goes there.
   const bool rowsOnTerminal =
@@ -70,9 +92,10 @@ int RunBatch(std::optional<std::uint64_t> seed, const ExperimentOptions& options
   }
   int status = 0;
   try {
-    const int received = RunSweep({options, firstSeed, options.jobs.value_or(AvailableProcessors()),
-                                   session, summary ? &*summary : nullptr, progress,
-                                   [] { return EndingSignal(); }, statsFile ? &stats : nullptr});
+    const int received =
+        RunSweep({options, firstSeed, options.jobs.value_or(AvailableProcessors()), session,
+                  summary ? &*summary : nullptr, progress, [] { return EndingSignal(); },
+                  statsFile ? &stats : nullptr, BestBatchLoop(), skip});
     if (received != 0) status = ExitStatusForSignal(received);
     if (statsFile) stats.Finish();
   } catch (const CsvReaderGone&) {

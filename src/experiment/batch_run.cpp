@@ -42,7 +42,7 @@ void BatchMeadow::MakeActionsOfStretch(std::int64_t n) {
   std::uint64_t counters = PackedCounters::Pack(m.population);
   WithDraws(m.random, [&](auto& draws) {
     return MakeActions(
-        draws, field_, m.grid, counters, m.fieldWidth, m.fieldHeight, n,
+        draws, TableCells(field_, m.grid), counters, m.fieldWidth, m.fieldHeight, n,
         [](std::uint32_t, std::uint32_t, const RuleEntry&, std::uint64_t) { return true; });
   });
   m.population = PackedCounters::Unpack(counters);

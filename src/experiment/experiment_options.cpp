@@ -59,8 +59,9 @@ constexpr std::array<ExperimentOption, ExperimentArguments::kOptionCount> kOptio
      "mit --csv (--csv - auf die Standardausgabe)"},
     {"--jobs", "J", true, "so viele Läufe zugleich, 1 bis 4096 (einer je Prozessor)"},
     {"--part", "I/N", true,
-     "nur das I-te von N gleich großen Stücken der Läufe,\n"
-     "Nummern und Startwerte wie in der ganzen Reihe"},
+     "nur jeden N-ten Lauf, vom I-ten an (Lauf k im Teil\n"
+     "(k − 1) mod N + 1), Nummern und Startwerte wie in der\n"
+     "ganzen Reihe; braucht --seed"},
     {"--design", "DATEI", true,
      "die Kombinationen aus einer CSV-Datei (- liest die\n"
      "Standardeingabe): Kopfzeile mit Spalten aus width,\n"
@@ -79,6 +80,11 @@ constexpr std::array<ExperimentOption, ExperimentArguments::kOptionCount> kOptio
     {"--progress", "", true,
      "ist die Standardfehlerausgabe kein Terminal: alle 10 s\n"
      "eine Zeile zum Fortschritt und eine am Ende"},
+    {"--resume", "", true,
+     "setzt eine abgebrochene Reihe in ihren Dateien fort:\n"
+     "prüft, dass sie den Anfang dieser Reihe halten, kürzt\n"
+     "einen halben Lauf und rechnet nur, was fehlt; eine\n"
+     "Datei einer anderen Reihe bleibt, wie sie ist"},
 }};
 
 constexpr Option kSwept[kSweptSettings] = {
@@ -215,6 +221,16 @@ bool Checker::Paths(ExperimentOptions& o) {
   } else if (o.batch && !o.summaryPath && !o.statsPath) {
     // A summary or statistics asked for: the rows only where --csv names a place.
     o.csvPath.emplace(1, '-');
+  }
+  if (Of(ExperimentArguments::kResume) != nullptr &&
+      (o.csvPath == "-" || o.summaryPath == "-" || o.statsPath == "-")) {
+    error_ = "--resume braucht Dateien (--csv DATEI, --summary DATEI), nicht die Standardausgabe";
+    return false;
+  }
+  // The statistics of a combination need all of its runs in one go.
+  if (Of(ExperimentArguments::kResume) != nullptr && o.statsPath) {
+    error_ = "--resume geht nicht mit --stats: die Statistik braucht alle Läufe in einem Zug";
+    return false;
   }
   // Other names of one file are found once the files are open; the null device takes
   // any of them.
@@ -426,6 +442,7 @@ std::string Checker::Check(ExperimentOptions& o, bool sweep) {
     return error_;
   }
   if (Of(ExperimentArguments::kJobs) != nullptr) o.jobs = jobs;
+  o.resume = Of(ExperimentArguments::kResume) != nullptr;
   return "";
 }
 
@@ -508,13 +525,17 @@ SettingPresets DialogPresets(const ExperimentOptions& o) {
   return presets;
 }
 
-RunRange PartRuns(const ExperimentOptions& o) {
-  // Slice i of n holds runs floor((i - 1) T / n) + 1 to floor(i T / n): contiguous,
-  // their sizes apart by at most one. 128 bits, since T n may pass 64.
-  const auto total = static_cast<unsigned __int128>(TotalRuns(o));
-  const auto before = total * (o.partIndex - 1) / o.partCount;
-  const auto through = total * o.partIndex / o.partCount;
-  return {static_cast<std::uint64_t>(before) + 1, static_cast<std::uint64_t>(through)};
+RunList PartRuns(const ExperimentOptions& o) {
+  const std::uint64_t total = TotalRuns(o);
+  if (o.partIndex > total) return {o.partIndex, o.partCount, 0};
+  return {o.partIndex, o.partCount, (total - o.partIndex) / o.partCount + 1};
+}
+
+std::uint64_t RunList::CountWithin(std::uint64_t from, std::uint64_t to) const {
+  if (count == 0 || to < first || from > Last() || from > to) return 0;
+  const std::uint64_t low = from <= first ? 0 : (from - first + step - 1) / step;
+  const std::uint64_t high = std::min(count - 1, (to - first) / step);
+  return high >= low ? high - low + 1 : 0;
 }
 
 bool ExperimentArguments::Take(std::span<const std::string_view> arguments, std::size_t& i) {

@@ -79,6 +79,8 @@ struct ExperimentOptions {
   // --jobs; none: as many as processors are available.
   std::optional<unsigned> jobs;
   StopWhen stop = StopWhen::kNever;
+  // --resume: the files continued where the same sweep stopped.
+  bool resume = false;
 };
 
 // The limits of the options that no dialog prompt has.
@@ -112,13 +114,25 @@ std::string SkippedLines(const ExperimentOptions& o);
 // The presets a session on the terminal takes from the settings options: each
 // prompt of the dialog offers the given value as its default.
 SettingPresets DialogPresets(const ExperimentOptions& o);
-// The runs of the part asked for, first to last; first > last when it has none.
-struct RunRange {
+// The runs of the part asked for: first, then every step-th, count of them.
+struct RunList {
   std::uint64_t first = 1;
-  std::uint64_t last = 0;
-  std::uint64_t Count() const { return last >= first ? last - first + 1 : 0; }
+  std::uint64_t step = 1;
+  std::uint64_t count = 0;
+  std::uint64_t At(std::uint64_t index) const { return first + index * step; }
+  std::uint64_t Last() const { return At(count - 1); }
+  // Leaves out the first n.
+  void Skip(std::uint64_t n) {
+    n = n < count ? n : count;
+    first += n * step;
+    count -= n;
+  }
+  // How many of them lie in from..to.
+  std::uint64_t CountWithin(std::uint64_t from, std::uint64_t to) const;
 };
-RunRange PartRuns(const ExperimentOptions& o);
+// Part I of N holds every N-th run from run I: run k is in part ((k - 1) mod N) + 1,
+// so that the parts share the combinations alike.
+RunList PartRuns(const ExperimentOptions& o);
 
 // The options as given, gathered while the command line is read and checked at
 // its end, since a setting's limits follow from the settings before it in the
@@ -150,9 +164,10 @@ class ExperimentArguments {
     kDesign,
     kSkipInfeasible,
     kStats,
-    kProgress
+    kProgress,
+    kResume
   };
-  static constexpr int kOptionCount = kProgress + 1;
+  static constexpr int kOptionCount = kResume + 1;
   struct Given {
     bool missing = false;  // given last, with no value after it
     std::string text;

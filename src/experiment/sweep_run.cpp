@@ -9,395 +9,172 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <exception>
 #include <memory>
 #include <mutex>
-#include <stdexcept>
+#include <stop_token>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "base/ending_signals.h"
 #include "base/fatal_error.h"
-#include "experiment/batch_run.h"
+#include "experiment/repetition_stats.h"
+#include "experiment/run_hand_over.h"
 #include "experiment/run_summary.h"
+#include "experiment/spill_file.h"
+#include "experiment/sweep_worker.h"
 
 namespace grumbolt {
 
 namespace {
 
-// The rounds between two looks at the sweep's end and two hand-overs of rows: a
-// few milliseconds of work.
-constexpr std::int64_t kSlice = 1 << 16;
-// The rows a run holds before it waits for the runs before it to be written.
-constexpr std::size_t kHeldRows = 1 << 14;
-// The rows of one stretch at most, so that frequent rows are handed over often.
-constexpr std::int64_t kRowsPerSlice = 1 << 10;
 // How long the writing thread waits for rows before it looks at the signals and
 // the progress line again.
 constexpr auto kWriterWait = std::chrono::milliseconds(20);
+// The memory of a sweep's rows: each run's rows before they are handed over, and
+// those of the runs not being written that stay in memory.
+constexpr std::size_t kJobsRowBytes = std::size_t{8} << 20;
+constexpr std::size_t kHeldBytes = std::size_t{12} << 20;
+// The bytes read from the temporary file at a time.
+constexpr std::size_t kReadBlock = std::size_t{1} << 20;
+// The rows handed to a file at a time.
+constexpr std::size_t kRowsAtOnce = std::size_t{1} << 16;
+// Threads per processor at most: more jobs than that run in turn on each thread,
+// as the system would share the processors among more threads, without the memory
+// and the start of a thread each.
+constexpr unsigned kThreadsPerProcessor = 4;
+constexpr unsigned kLeastThreads = 16;
+// More jobs than this run this many at a time: a meadow each, and its rows, within
+// the sweep's memory, and far more than the processors can run at once.
+constexpr std::uint64_t kMostRunsUnderWay = 1024;
 
-// A run's rows: each taken into the run's summary and, when rows are written,
-// kept until they are handed over.
-class RunRows final : public RowSink {
- public:
-  explicit RunRows(bool keep) : keep_(keep) {}
-  void Add(const CsvRow& row) override {
-    summary.AddRow(row);
-    if (keep_) rows.push_back(row);
-  }
-
-  std::vector<CsvRow> rows;
-  RunSummary summary;
-
- private:
-  bool keep_;
-};
-
-// What the writing thread takes of a run at a time.
-struct Taken {
-  std::uint64_t run = 0;  // 0: nothing yet
-  std::vector<CsvRow> rows;
-  bool done = false;
-  RunSummary summary;
-};
-
-// The runs between the workers and the writing thread: which run starts next,
-// which is being written, and the rows of those in between.
-class Exchange {
- public:
-  Exchange(RunRange runs, unsigned jobs)
-      : slots_(2 * static_cast<std::size_t>(jobs)),
-        head_(runs.first),
-        next_(runs.first),
-        last_(runs.last) {}
-
-  // The next run for a worker, or 0 when none is left or the sweep stops. A run
-  // starts only while the ones not yet written fit in the slots.
-  std::uint64_t TakeRun() {
-    std::unique_lock lock(mutex_);
-    toWorkers_.wait(lock,
-                    [&] { return stopped_ || next_ > last_ || next_ - head_ < slots_.size(); });
-    if (stopped_ || next_ > last_) return 0;
-    Slot& slot = SlotOf(next_);
-    slot = Slot{};
-    slot.run = next_;
-    return next_++;
-  }
-
-  // A worker's rows of the run so far, and the summary once it is done. A run waits
-  // here while it holds many rows: until it is the one being written and they are
-  // taken.
-  void HandOver(std::uint64_t run, std::vector<CsvRow>& rows, const RunSummary* done) {
-    std::unique_lock lock(mutex_);
-    Slot& slot = SlotOf(run);
-    if (slot.rows.empty()) {
-      slot.rows.swap(rows);
-    } else {
-      slot.rows.insert(slot.rows.end(), rows.begin(), rows.end());
-    }
-    rows.clear();
-    if (done != nullptr) {
-      slot.done = true;
-      slot.summary = *done;
-    }
-    toWriter_.notify_one();
-    // The run being written waits too while the writing falls behind: its rows are
-    // taken as they come, so the wait is short.
-    if (done == nullptr) {
-      toWorkers_.wait(lock, [&] { return stopped_ || slot.rows.size() < kHeldRows; });
-    }
-  }
-
-  // For the writing thread: the rows of the run being written, waiting up to wait
-  // for some. False when every run is written or the sweep stopped.
-  bool TakeHead(Taken& out, std::chrono::milliseconds wait) {
-    std::unique_lock lock(mutex_);
-    toWriter_.wait_for(lock, wait, [&] {
-      const Slot& slot = SlotOf(head_);
-      return stopped_ || head_ > last_ || (slot.run == head_ && (!slot.rows.empty() || slot.done));
-    });
-    if (stopped_ || head_ > last_) return false;
-    TakeFromHead(out);
-    lock.unlock();
-    toWorkers_.notify_all();
-    return true;
-  }
-
-  // After the workers ended: the rows of the runs started and not yet written, in
-  // order. False when none is left.
-  bool TakeRest(Taken& out) {
-    std::lock_guard lock(mutex_);
-    if (head_ >= next_) return false;
-    TakeFromHead(out);
-    if (!out.done) ++head_;  // a run that failed to end is passed over
-    return true;
-  }
-
-  // The runs taken so far: first to the one before this.
-  std::uint64_t NextRun() {
-    std::lock_guard lock(mutex_);
-    return next_;
-  }
-
-  void Stop() {
-    {
-      std::lock_guard lock(mutex_);
-      stopped_ = true;
-    }
-    toWorkers_.notify_all();
-    toWriter_.notify_all();
-  }
-  // For the workers, between two stretches of rounds: whether the sweep stops.
-  bool Stopped() const { return stoppedForWorkers_.load(std::memory_order_acquire); }
-  void Fail(std::exception_ptr failure) {
-    {
-      std::lock_guard lock(mutex_);
-      if (!failure_) failure_ = std::move(failure);
-    }
-    StopAll();
-  }
-  // Stops the runs under way too. A worker that sees it then finds no run to take:
-  // the slots are closed before.
-  void StopAll() {
-    Stop();
-    stoppedForWorkers_.store(true, std::memory_order_release);
-  }
-  std::exception_ptr Failure() {
-    std::lock_guard lock(mutex_);
-    return failure_;
-  }
-
- private:
-  struct Slot {
-    std::uint64_t run = 0;  // 0: free
-    std::vector<CsvRow> rows;
-    bool done = false;
-    RunSummary summary;
-  };
-  Slot& SlotOf(std::uint64_t run) { return slots_[run % slots_.size()]; }
-
-  void TakeFromHead(Taken& out) {
-    out = Taken{};
-    Slot& slot = SlotOf(head_);
-    if (slot.run != head_) return;
-    out.run = head_;
-    out.rows.swap(slot.rows);
-    out.done = slot.done;
-    if (slot.done) {
-      out.summary = slot.summary;
-      slot.run = 0;
-      ++head_;
-    }
-  }
-
-  std::mutex mutex_;
-  std::condition_variable toWorkers_;
-  std::condition_variable toWriter_;
-  std::vector<Slot> slots_;
-  std::uint64_t head_;
-  std::uint64_t next_;
-  std::uint64_t last_;
-  bool stopped_ = false;
-  std::atomic<bool> stoppedForWorkers_{false};
-  std::exception_ptr failure_;
-};
-
-// The rounds done, for the progress line: those run, and those counted, which
-// take a run that ended early as done in full (in a double: the rounds of a whole
-// sweep may pass any 64-bit count).
-struct Tally {
-  std::atomic<std::int64_t> run{0};
-  std::atomic<double> counted{0};
-};
-
-RunEnd EndOf(StopWhen stop, const Population& population) {
-  const bool foxesGone = population.foxCount == 0;
-  const bool rabbitsGone = population.rabbitCount == 0;
-  switch (stop) {
-    case StopWhen::kFoxes:
-      return foxesGone ? RunEnd::kFoxes : RunEnd::kRounds;
-    case StopWhen::kRabbits:
-      return rabbitsGone ? RunEnd::kRabbits : RunEnd::kRounds;
-    case StopWhen::kAny:
-      return foxesGone ? RunEnd::kFoxes : rabbitsGone ? RunEnd::kRabbits : RunEnd::kRounds;
-    case StopWhen::kNever:
-      break;
-  }
-  return RunEnd::kRounds;
-}
-
-// One worker: its own meadow, taking runs until none is left.
-class SweepWorker {
- public:
-  SweepWorker(const SweepRequest& request, Exchange& exchange, Tally& tally)
-      : request_(request),
-        exchange_(exchange),
-        tally_(tally),
-        rows_(request.session.csv.has_value() || request.stats != nullptr),
-        watchFoxes_(request.summary != nullptr || request.options.stop == StopWhen::kFoxes ||
-                    request.options.stop == StopWhen::kAny),
-        watchRabbits_(request.summary != nullptr || request.options.stop == StopWhen::kRabbits ||
-                      request.options.stop == StopWhen::kAny) {
-    session_.every = request.options.every;
-    session_.sink = &rows_;
-  }
-
-  void Run() {
-    while (const std::uint64_t run = exchange_.TakeRun()) RunOne(run);
-  }
-
- private:
-  // What a stretch of rounds changes, so that it can be run again.
-  struct Copy {
-    BatchMeadow::Copy batch;
-    std::int64_t lastRowRound;
-    std::size_t rows;
-    RunSummary summary;
-  };
-
-  void RunOne(std::uint64_t run);
-  void Advance(std::int64_t target);
-  void NoteDeaths();
-
-  const SweepRequest& request_;
-  Exchange& exchange_;
-  Tally& tally_;
-  RunRows rows_;
-  bool watchFoxes_;
-  bool watchRabbits_;
-  SessionRecord session_;
-  BatchMeadow meadow_{session_, request_.loop};
-};
-
-void SweepWorker::RunOne(std::uint64_t run) {
-  const SweepPoint point = PointOfRun(request_.options, run);
-  MeadowRecord& p = meadow_.meadow();
-  // The k-th seeding from the fixed seed gives run k its seed and its number.
-  p.random.fixedSeed = request_.firstSeed;
-  p.random.runsSeeded = run - 1;
-  rows_.rows.clear();
-  rows_.summary = RunSummary{};
-  meadow_.StartRun(point.field);
-  RunSummary& summary = rows_.summary;
-  summary.run = run;
-  summary.seed = p.random.lastSeed;
-  summary.start = point.field;
-  NoteDeaths();
-  const std::int64_t slice = std::min(kSlice, session_.rowEvery * kRowsPerSlice);
-  RunEnd end = EndOf(request_.options.stop, p.population);
-  while (end == RunEnd::kRounds && p.roundCount < point.rounds) {
-    if (exchange_.Stopped()) {
-      end = RunEnd::kSignal;
-      break;
-    }
-    const std::int64_t before = p.roundCount;
-    Advance(std::min(point.rounds, before + slice));
-    tally_.run += p.roundCount - before;
-    tally_.counted += static_cast<double>(p.roundCount - before);
-    end = EndOf(request_.options.stop, p.population);
-    if (!rows_.rows.empty()) exchange_.HandOver(run, rows_.rows, nullptr);
-  }
-  tally_.counted += static_cast<double>(point.rounds - p.roundCount);
-  WriteLastRow(p, meadow_.rows());
-  summary.rounds = p.roundCount;
-  summary.end = end;
-  exchange_.HandOver(run, rows_.rows, &summary);
-}
-
-// The rounds up to target. When a species watched dies out in them, they are run
-// again from a copy, round by round, to find the round it happened in: a cheaper
-// way than a look after every round, since it happens once a run at most.
-void SweepWorker::Advance(std::int64_t target) {
-  MeadowRecord& p = meadow_.meadow();
-  const bool foxes = watchFoxes_ && p.population.foxCount > 0;
-  const bool rabbits = watchRabbits_ && p.population.rabbitCount > 0;
-  if (!foxes && !rabbits) {
-    meadow_.RunRounds(target);
-    return;
-  }
-  const Copy copy{meadow_.Save(), session_.lastRowRound, rows_.rows.size(), rows_.summary};
-  meadow_.RunRounds(target);
-  if ((!foxes || p.population.foxCount > 0) && (!rabbits || p.population.rabbitCount > 0)) return;
-  meadow_.Restore(copy.batch);
-  session_.lastRowRound = copy.lastRowRound;
-  rows_.rows.resize(copy.rows);
-  rows_.summary = copy.summary;
-  while (p.roundCount < target) {
-    meadow_.RunRounds(p.roundCount + 1);
-    NoteDeaths();
-    if (EndOf(request_.options.stop, p.population) != RunEnd::kRounds) return;
-  }
-}
-
-void SweepWorker::NoteDeaths() {
-  const MeadowRecord& p = meadow_.meadow();
-  RunSummary& s = rows_.summary;
-  if (watchFoxes_ && !s.foxesDiedOut && p.population.foxCount == 0) s.foxesDiedOut = p.roundCount;
-  if (watchRabbits_ && !s.rabbitsDiedOut && p.population.rabbitCount == 0) {
-    s.rabbitsDiedOut = p.roundCount;
-  }
-}
-
-// The rounds of the part's runs in all.
-double TotalRounds(const ExperimentOptions& o, RunRange runs) {
+// The rounds of the part's runs in all, a combination at a time.
+double TotalRounds(const ExperimentOptions& o, const RunList& runs) {
   double total = 0;
-  if (runs.Count() == 0) return 0;
-  for (std::uint64_t c = CombinationOfRun(o, runs.first); c <= CombinationOfRun(o, runs.last);
+  if (runs.count == 0) return 0;
+  for (std::uint64_t c = CombinationOfRun(o, runs.first); c <= CombinationOfRun(o, runs.Last());
        ++c) {
     const std::uint64_t start = FirstRunOfCombination(o, c);
-    const std::uint64_t first = std::max(runs.first, start);
-    const std::uint64_t last = std::min(runs.last, start + RunsOfCombination(o, c) - 1);
-    total += RoundsInRuns(last - first + 1, PointOfCombination(o, c).rounds);
+    total += RoundsInRuns(runs.CountWithin(start, start + RunsOfCombination(o, c) - 1),
+                          PointOfCombination(o, c).rounds);
   }
   return total;
 }
 
+// Whole rows to a file a few kilobytes at a time, as they were made one by one, so
+// that each write holds at most the file's buffer and a failed one loses little.
+// A run's first row goes out at once, as in a session on the terminal: a file that
+// cannot be written is known before the rounds are.
+void AddRows(CsvFile* file, std::string_view rows, bool& runStarted) {
+  if (file == nullptr) return;
+  if (!runStarted && !rows.empty()) {
+    const std::size_t first = rows.find('\n') + 1;
+    file->AddLine(rows.substr(0, first));
+    file->Flush();
+    rows.remove_prefix(first);
+    runStarted = true;
+  }
+  while (rows.size() > kRowsAtOnce) {
+    const std::size_t cut = rows.rfind('\n', kRowsAtOnce - 1) + 1;
+    const std::size_t end = cut > 0 ? cut : rows.find('\n') + 1;
+    file->AddLine(rows.substr(0, end));
+    rows.remove_prefix(end);
+  }
+  file->AddLine(rows);
+}
+
 // The statistics across repetitions take a run's rows as they are written.
-void AddToStats(const SweepRequest& request, const Taken& taken) {
-  if (request.stats == nullptr || taken.rows.empty()) return;
-  const std::uint64_t combination = CombinationOfRun(request.options, taken.run);
-  for (const CsvRow& row : taken.rows) request.stats->AddRow(combination, row);
-}
-
-void Write(const SweepRequest& request, const Taken& taken) {
-  AddToStats(request, taken);
-  SessionRecord& session = request.session;
-  if (session.csv) {
-    for (const CsvRow& row : taken.rows) {
-      session.csv->Add(row);
-      // A run's first row goes out at once, as in a session on the terminal: a file
-      // that cannot be written is known before the rounds are.
-      if (row.round == 0) session.csv->Flush();
+void AddToStats(const SweepRequest& request, std::string_view rows) {
+  CsvRow row;
+  while (!rows.empty()) {
+    const std::size_t end = rows.find('\n');
+    if (ParseCsvRow(rows.substr(0, end), row)) {
+      request.stats->AddRow(CombinationOfRun(request.options, row.run), row);
     }
-  }
-  if (!taken.done) return;
-  if (request.summary != nullptr) {
-    std::string line;
-    AppendSummaryLine(line, taken.summary);
-    request.summary->AddLine(line);
+    rows.remove_prefix(end == std::string_view::npos ? rows.size() : end + 1);
   }
 }
 
-// The ending signals blocked in this thread while it lives, so that the threads
-// started meanwhile inherit the mask and leave the signals to this one.
-class BlockedEndingSignals {
- public:
-  BlockedEndingSignals() {
-    sigset_t ending;
-    sigemptyset(&ending);
-    for (const int signalNumber : kEndingSignals) {
-      sigaddset(&ending, signalNumber);
+// Writes the pieces to their files. Once an output is given up (its reader took
+// nothing within the signal's grace), its pieces are passed over unread.
+// runStarted: some of the run's rows are written already.
+void WritePieces(const SweepRequest& request, const std::vector<OutputPiece>& pieces,
+                 std::string& scratch, bool& runStarted) {
+  for (const OutputPiece& piece : pieces) {
+    CsvFile* file =
+        piece.summary ? request.summary : (request.session.csv ? &*request.session.csv : nullptr);
+    const bool toStats = !piece.summary && request.stats != nullptr;
+    if (file != nullptr && file->GivenUp()) file = nullptr;
+    if (file == nullptr && !toStats) continue;
+    if (piece.summary) {
+      if (piece.inFile) {
+        scratch.clear();
+        piece.file->Read(piece.offset, piece.length, scratch);
+      }
+      file->AddLine(piece.inFile ? scratch : piece.bytes);
+      continue;
     }
-    pthread_sigmask(SIG_BLOCK, &ending, &previous_);
+    if (!piece.inFile) {
+      if (toStats) AddToStats(request, piece.bytes);
+      AddRows(file, piece.bytes, runStarted);
+      continue;
+    }
+    // Read a block at a time, each written up to its last line end.
+    scratch.clear();
+    for (std::size_t done = 0; done < piece.length && (toStats || !file->GivenUp());) {
+      const std::size_t length = std::min(kReadBlock, piece.length - done);
+      piece.file->Read(piece.offset + done, length, scratch);
+      piece.file->Release(piece.offset + done, length);
+      done += length;
+      const std::size_t end = done == piece.length ? scratch.size() : scratch.rfind('\n') + 1;
+      const std::string_view rows = std::string_view(scratch).substr(0, end);
+      if (toStats) AddToStats(request, rows);
+      AddRows(file != nullptr && !file->GivenUp() ? file : nullptr, rows, runStarted);
+      scratch.erase(0, end);
+    }
   }
-  ~BlockedEndingSignals() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
-  BlockedEndingSignals(const BlockedEndingSignals&) = delete;
-  BlockedEndingSignals& operator=(const BlockedEndingSignals&) = delete;
+}
 
- private:
-  sigset_t previous_;
-};
+// In a worker as it starts: the ending signals go to the other threads. A signal
+// that comes before finds handlers that only record it, in whichever thread.
+void BlockEndingSignalsHere() {
+  sigset_t ending;
+  sigemptyset(&ending);
+  for (const int signalNumber : kEndingSignals) sigaddset(&ending, signalNumber);
+  pthread_sigmask(SIG_BLOCK, &ending, nullptr);
+}
+
+// The writing thread's loop over the runs in order, until every one is written or
+// an ending signal comes (its number returned).
+// runStarted: rows of the run being written went out.
+int WriteInOrder(const SweepRequest& request, RunHandOver& handOver, const SweepTally& tally,
+                 bool& runStarted) {
+  std::vector<OutputPiece> pieces;
+  std::string scratch;
+  std::uint64_t runsWritten = 0;
+  bool done = false;
+  auto lastFlush = std::chrono::steady_clock::now();
+  CsvFile* csv = request.session.csv ? &*request.session.csv : nullptr;
+  while (handOver.TakeHead(pieces, done, kWriterWait)) {
+    WritePieces(request, pieces, scratch, runStarted);
+    if (done) runStarted = false;
+    const auto now = std::chrono::steady_clock::now();
+    // The rows of a run under way go out as they come, as on the terminal; the
+    // rest at least once a second while the writing waits.
+    if ((!done && !pieces.empty()) ||
+        (pieces.empty() && now - lastFlush >= std::chrono::seconds(1))) {
+      if (csv != nullptr) csv->Flush();
+      if (request.summary != nullptr && pieces.empty()) request.summary->Flush();
+      lastFlush = now;
+    }
+    if (done) ++runsWritten;
+    request.progress.Update(runsWritten, tally.counted.load(),
+                            static_cast<double>(tally.run.load()));
+    if (const int signalNumber = request.endingSignal(); signalNumber != 0) return signalNumber;
+  }
+  return 0;
+}
 
 }  // namespace
 
@@ -411,58 +188,88 @@ unsigned AvailableProcessors() {
 }
 
 int RunSweep(const SweepRequest& request) {
-  const RunRange runs = PartRuns(request.options);
-  if (runs.Count() == 0) return request.endingSignal();
-  const auto jobs =
-      static_cast<unsigned>(std::min<std::uint64_t>(std::max(1u, request.jobs), runs.Count()));
-  Exchange exchange(runs, jobs);
-  Tally tally;
-  std::vector<std::unique_ptr<SweepWorker>> workers;
-  std::vector<std::thread> threads;
-  for (unsigned j = 0; j < jobs; ++j) {
-    workers.push_back(std::make_unique<SweepWorker>(request, exchange, tally));
-  }
+  RunList runs = PartRuns(request.options);
+  runs.Skip(request.skip);
+  if (runs.count == 0) return request.endingSignal();
+  // The runs under way at once: the jobs asked for, up to the bound that keeps the
+  // memory of their meadows (some 24 KiB each) and rows within the sweep's share.
+  const auto jobs = static_cast<unsigned>(
+      std::min<std::uint64_t>({std::max(1u, request.jobs), runs.count, kMostRunsUnderWay}));
+  RunHandOver handOver(runs.count, jobs, kHeldBytes);
+  SweepTally tally;
+  const unsigned threadCount =
+      std::min(jobs, std::max(kLeastThreads, kThreadsPerProcessor * AvailableProcessors()));
+  // A temporary file for each worker, made when it first needs it.
+  const std::string beside = request.session.csv && request.options.csvPath
+                                 ? DirectoryOf(*request.options.csvPath)
+                                 : std::string(".");
+  std::vector<std::unique_ptr<SpillFile>> spills;
+  for (unsigned t = 0; t < threadCount; ++t) spills.push_back(std::make_unique<SpillFile>(beside));
+  const std::size_t rowBytes = std::clamp<std::size_t>(kJobsRowBytes / jobs, 4096, 256 << 10);
+  std::exception_ptr workerFailure;
+  std::mutex failureMutex;
+  int signalNumber = 0;
+  std::exception_ptr failure;
+  bool runStarted = false;
   {
-    BlockedEndingSignals blocked;
-    for (const auto& worker : workers) {
-      threads.emplace_back([&exchange, w = worker.get()] {
+    std::vector<std::jthread> threads;
+    threads.reserve(threadCount);
+    // Started one by one, each blocking the ending signals itself, with a look at
+    // them between two: a signal while many start ends the sweep at once. The first
+    // always starts, so that a signal that came while the files were opened still
+    // finds the first run begun, with its seed line and its row of round 0.
+    for (unsigned t = 0;
+         t < threadCount && (t == 0 || (signalNumber = request.endingSignal()) == 0); ++t) {
+      const unsigned runsAtOnce = jobs / threadCount + (t < jobs % threadCount ? 1 : 0);
+      threads.emplace_back([&, runsAtOnce, spill = spills[t].get()] {
+        BlockEndingSignalsHere();
         try {
-          w->Run();
+          SweepWorker(request, runs, handOver, tally, rowBytes, runsAtOnce, *spill).Run();
         } catch (const std::exception& error) {
-          exchange.Fail(
-              std::make_exception_ptr(FatalError(std::string("interner Fehler: ") + error.what())));
+          {
+            std::lock_guard lock(failureMutex);
+            if (!workerFailure) {
+              workerFailure = dynamic_cast<const FatalError*>(&error) != nullptr
+                                  ? std::current_exception()
+                                  : std::make_exception_ptr(FatalError(
+                                        std::string("interner Fehler: ") + error.what()));
+            }
+          }
+          handOver.Stop();
         }
       });
     }
-  }
-  const double totalRounds = TotalRounds(request.options, runs);
-  request.progress.Start(totalRounds, runs.Count());
-  int signalNumber = 0;
-  std::exception_ptr failure;
-  std::uint64_t runsWritten = 0;
-  try {
-    Taken taken;
-    while (exchange.TakeHead(taken, kWriterWait)) {
-      Write(request, taken);
-      if (taken.done) ++runsWritten;
-      request.progress.Update(runsWritten, tally.counted.load(),
-                              static_cast<double>(tally.run.load()));
-      if ((signalNumber = request.endingSignal()) != 0) break;
+    request.progress.Start(TotalRounds(request.options, runs), runs.count);
+    try {
+      signalNumber =
+          signalNumber != 0 ? signalNumber : WriteInOrder(request, handOver, tally, runStarted);
+    } catch (...) {
+      failure = std::current_exception();
     }
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  exchange.StopAll();
-  for (std::thread& thread : threads) thread.join();
+    handOver.Stop();
+  }  // the workers joined
   // Every run that began has its seed line, whatever ended the sweep.
-  NoteRunSeed(request.session, runs.first, request.firstSeed + (runs.first - 1),
-              exchange.NextRun() - runs.first);
-  if (!failure) failure = exchange.Failure();
+  const std::uint64_t head = handOver.Head();
+  NoteRunSeed(request.session, runs.first, request.firstSeed + (runs.first - 1), head, runs.step);
+  for (const std::uint64_t index : handOver.BegunAfterHead()) {
+    NoteRunSeed(request.session, runs.At(index), request.firstSeed + (runs.At(index) - 1), 1,
+                runs.step);
+  }
+  if (!failure) failure = workerFailure;
   if (failure) std::rethrow_exception(failure);
   // Stopped by a signal: the runs under way ended at once; their rows are due.
-  Taken taken;
-  while (exchange.TakeRest(taken)) Write(request, taken);
-  return signalNumber != 0 ? signalNumber : request.endingSignal();
+  std::vector<OutputPiece> pieces;
+  std::string scratch;
+  std::uint64_t index = 0;
+  while (handOver.TakeRest(pieces, index)) {
+    WritePieces(request, pieces, scratch, runStarted);
+    runStarted = false;
+  }
+  if (signalNumber == 0) signalNumber = request.endingSignal();
+  if (signalNumber != 0) {
+    SpillFile::CloseAside(spills);
+  }
+  return signalNumber;
 }
 
 }  // namespace grumbolt

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// A sweep's runs computed on worker threads, their rows and summaries handed to
-// the calling thread, which alone writes them, in run order.
+// A sweep's runs computed and formatted on worker threads, their rows and
+// summaries handed to the calling thread, which alone writes them, in run order.
 #pragma once
 
 #include <cstdint>
@@ -34,15 +34,18 @@ struct SweepRequest {
   RepetitionStats* stats = nullptr;
   // The loop that makes the runs' actions.
   BatchLoop loop = BestBatchLoop();
+  // The part's runs already written (a sweep resumed): the rest is run.
+  std::uint64_t skip = 0;
 };
 
 // Runs the part's runs on request.jobs threads, which block the ending signals so
 // that they reach this thread. Rows and summaries are written here in run order:
-// the output is the same for any number of jobs. A run waits for the ones before
-// it once it holds a bounded number of rows, so memory stays bounded whatever the
-// rounds. On an ending signal, every run under way ends at once, and every row due
-// is written. Returns the ending signal's number, or 0; a file that fails throws
-// FatalError, the workers stopped first.
+// the output is the same for any number of jobs. No run waits for another: the
+// rows of a run that cannot be written yet go to a temporary file, so memory stays
+// bounded whatever the jobs, rows and rounds. On an ending signal, every run under
+// way ends at once, and every row due is written where the file still takes it.
+// Returns the ending signal's number, or 0; a file that fails throws FatalError,
+// the workers stopped first.
 int RunSweep(const SweepRequest& request);
 
 }  // namespace grumbolt

@@ -1,21 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The grid's clearing, the random choice of a cell and the cells' colours.
+// The grid's clearing and the random choice of a cell.
 #include "meadow/meadow.h"
 
 namespace grumbolt {
-
-std::uint8_t CellBackground(CellCode code) {
-  switch (code) {
-    case kGrass:
-      return 2;
-    case kRabbit:
-      return 1;
-    case kFox:
-      return 4;
-    default:
-      return 0;
-  }
-}
 
 void ClearGrid(MeadowRecord& m) {
   m.grid.cells.fill(kEmpty);

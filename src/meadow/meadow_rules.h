@@ -4,35 +4,37 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
 #include "meadow/meadow_grid.h"
 
 namespace grumbolt {
 
-// What an action makes of a cell: what it becomes, the event's message with its
-// status background, and the glyph drawn on that background.
-struct CellChange {
-  CellCode becomes;
-  std::string_view message;
-  std::uint8_t background;
-  std::uint8_t glyph;
+// The rules' changes, in the order the rule table and the field's portrayal of the
+// changes name them.
+enum class Rule : std::uint8_t {
+  kGrassGrows,
+  kGrassEaten,
+  kRabbitEaten,
+  kRabbitStarves,
+  kFoxStarves
 };
+inline constexpr int kRuleCount = 5;
 
 namespace rules {
 
-// A change with what it does to the counters: the kind the cell held loses one,
-// the kind it becomes gains one.
+// A change of a cell with what it does to the counters: the kind the cell held
+// loses one, the kind it becomes gains one.
 struct Action {
-  CellChange change;
+  Rule rule;
+  CellCode becomes;
   std::int8_t grass, rabbits, foxes;
 };
 
-inline constexpr Action kGrassGrows{{kGrass, "Gras gewachsen... ", 2, 'G'}, +1, 0, 0};
-inline constexpr Action kGrassEaten{{kRabbit, "Gras gefressen... ", 1, 'K'}, -1, +1, 0};
-inline constexpr Action kRabbitEaten{{kFox, "Kaninchen tot...  ", 4, 'F'}, 0, -1, +1};
-inline constexpr Action kRabbitStarves{{kEmpty, "Kaninchen tot...  ", 0, 'k'}, 0, -1, 0};
-inline constexpr Action kFoxStarves{{kEmpty, "Fuchs verhungert..", 0, 'f'}, 0, 0, -1};
+inline constexpr Action kGrassGrows{Rule::kGrassGrows, kGrass, +1, 0, 0};
+inline constexpr Action kGrassEaten{Rule::kGrassEaten, kRabbit, -1, +1, 0};
+inline constexpr Action kRabbitEaten{Rule::kRabbitEaten, kFox, 0, -1, +1};
+inline constexpr Action kRabbitStarves{Rule::kRabbitStarves, kEmpty, 0, -1, 0};
+inline constexpr Action kFoxStarves{Rule::kFoxStarves, kEmpty, 0, 0, -1};
 
 // The four neighbours of a cell. A neighbour outside the field is read as empty, or
 // as the cell itself, which comes to the same: a rule only ever looks for a kind

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The four rules as one table, built at compile time from the rules of
 // meadow_rules.h: one-hot cell codes, the neighbours or-ed into a mask, and for each
-// (cell, mask) the new cell, its glyph and colours and the change of the counters.
+// (cell, mask) the new cell, the rule that made it and the change of the counters.
+// How a change shows is the field's (field/portrayal.h), by the same rule.
 #pragma once
 
 #include <array>
@@ -67,21 +68,16 @@ struct RuleEntry {
   OneHot becomes;            // the cell afterwards (itself when nothing changes)
   CellCode code;             // the same as the grid's code
   std::uint8_t changed;      // 1 when a rule applied
-  std::uint8_t glyph;        // drawn on the background, when changed
-  std::uint8_t background;
-  std::uint8_t rule;  // the rule's place in kTableRules, when changed
+  Rule rule;                 // the rule that applied, when changed
+  OneHot was;                // the cell before
 };
 
-// The rules' actions in the order the table names them.
-inline constexpr rules::Action kTableRules[] = {rules::kGrassGrows, rules::kGrassEaten,
-                                                rules::kRabbitEaten, rules::kRabbitStarves,
-                                                rules::kFoxStarves};
-
-constexpr bool SameAction(const rules::Action& a, const rules::Action& b) {
-  return a.change.becomes == b.change.becomes && a.change.message == b.change.message &&
-         a.change.background == b.change.background && a.change.glyph == b.change.glyph &&
-         a.grass == b.grass && a.rabbits == b.rabbits && a.foxes == b.foxes;
-}
+// In the cells that keep it, beside the kind: how an empty cell became empty, by a
+// rabbit's or a fox's starving (neither: empty from the start). The neighbours'
+// mask then takes only the kinds.
+inline constexpr OneHot kEmptiedByRabbit = 8;
+inline constexpr OneHot kEmptiedByFox = 16;
+inline constexpr OneHot kKindBits = 7;
 
 // The table's index: the cell's code times 8 plus the mask of its neighbours.
 inline constexpr int kMaskBits = 3;
@@ -89,6 +85,7 @@ constexpr int RuleIndex(OneHot cell, unsigned mask) {
   return static_cast<int>(cell) << kMaskBits | static_cast<int>(mask);
 }
 inline constexpr int kRuleTableSize = RuleIndex(kOneHotFox, 7) + 1;
+inline constexpr int kKeptRuleTableSize = RuleIndex(kEmptiedByFox, 7) + 1;
 
 namespace rule_table_detail {
 
@@ -100,36 +97,44 @@ constexpr rules::Neighbours NeighboursOfMask(unsigned mask) {
           kEmpty};
 }
 
-constexpr RuleEntry EntryFor(OneHot cell, unsigned mask) {
+// The entry for a cell, with or without the bits of how it became empty (kept: the
+// cell afterwards keeps them too).
+constexpr RuleEntry EntryFor(OneHot cell, unsigned mask, bool kept) {
   const rules::Neighbours neighbours = NeighboursOfMask(mask);
+  const OneHot kind = cell & kKindBits;
   // The action copied rather than pointed to: a constant expression may not compare
   // its address.
   bool applies = false;
   rules::Action action{};
   rules::ApplyRule(
-      CodeOfOneHot(cell), [neighbours] { return neighbours; },
+      CodeOfOneHot(kind), [neighbours] { return neighbours; },
       [&](const rules::Action& chosen) {
         applies = true;
         action = chosen;
       });
-  if (!applies) return {0, cell, CodeOfOneHot(cell), 0, 0, 0, 0};
-  std::uint8_t rule = 0;
-  while (!SameAction(kTableRules[rule], action)) ++rule;
-  const CellChange& change = action.change;
+  if (!applies) return {0, cell, CodeOfOneHot(kind), 0, Rule::kGrassGrows, cell};
+  const OneHot emptied = !kept                                 ? 0
+                         : action.rule == Rule::kRabbitStarves ? kEmptiedByRabbit
+                         : action.rule == Rule::kFoxStarves    ? kEmptiedByFox
+                                                               : 0;
   return {PackedCounters::Delta(action.grass, action.rabbits, action.foxes),
-          OneHotOf(change.becomes),
-          change.becomes,
+          static_cast<OneHot>(OneHotOf(action.becomes) | emptied),
+          action.becomes,
           1,
-          change.glyph,
-          change.background,
-          rule};
+          action.rule,
+          cell};
 }
 
-constexpr std::array<RuleEntry, kRuleTableSize> BuildRuleTable() {
-  std::array<RuleEntry, kRuleTableSize> table{};
-  for (const OneHot cell : {kOneHotEmpty, kOneHotGrass, kOneHotRabbit, kOneHotFox}) {
-    for (unsigned mask = 0; mask < (1u << kMaskBits); ++mask) {
-      table[static_cast<std::size_t>(RuleIndex(cell, mask))] = EntryFor(cell, mask);
+template <std::size_t kSize>
+constexpr std::array<RuleEntry, kSize> BuildRuleTable(bool kept) {
+  std::array<RuleEntry, kSize> table{};
+  for (const OneHot kind : {kOneHotEmpty, kOneHotGrass, kOneHotRabbit, kOneHotFox}) {
+    for (const OneHot emptied : {OneHot{0}, kEmptiedByRabbit, kEmptiedByFox}) {
+      if ((emptied != 0 && (!kept || kind != kOneHotEmpty))) continue;
+      const auto cell = static_cast<OneHot>(kind | emptied);
+      for (unsigned mask = 0; mask < (1u << kMaskBits); ++mask) {
+        table[static_cast<std::size_t>(RuleIndex(cell, mask))] = EntryFor(cell, mask, kept);
+      }
     }
   }
   return table;
@@ -140,6 +145,10 @@ constexpr std::array<RuleEntry, kRuleTableSize> BuildRuleTable() {
 // Indexed by RuleIndex; the entries of codes that are no cell (3 and above 4 but
 // below 4 * 8) stay zero and are never read.
 inline constexpr std::array<RuleEntry, kRuleTableSize> kRuleTable =
-    rule_table_detail::BuildRuleTable();
+    rule_table_detail::BuildRuleTable<kRuleTableSize>(false);
+// The same for cells that keep how they became empty: indexed by RuleIndex of the
+// cell with its bits and the mask of its neighbours' kinds.
+inline constexpr std::array<RuleEntry, kKeptRuleTableSize> kKeptRuleTable =
+    rule_table_detail::BuildRuleTable<kKeptRuleTableSize>(true);
 
 }  // namespace grumbolt

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cassert>
 #include <cstdint>
 #include <string_view>
@@ -100,24 +101,7 @@ class Screen {
     cursorColumn_ = column + 1;
     cursorRow_ = row;
   }
-  // For a loop that draws many cells as DrawGlyph draws them in the full-screen
-  // window before its last column, holding what it needs in registers: the cells to
-  // store into, and afterwards DrawnDirectly, which counts the cells drawn (inArea
-  // of them in the watched area) and leaves the cursor and the attribute as the last
-  // one's DrawGlyph would.
-  Cell* CellsToDraw() { return cells_.data(); }
-  bool InWatchedArea(int column, int row) const {
-    return areaCells_[static_cast<std::size_t>((row - 1) * kScreenColumns + (column - 1))];
-  }
-  void DrawnDirectly(std::uint64_t cells, std::uint64_t inArea, int lastColumn, int lastRow,
-                     std::uint8_t lastAttr) {
-    if (cells == 0) return;
-    version_ += cells;
-    areaWrites_ += inArea;
-    cursorColumn_ = lastColumn + 1;
-    cursorRow_ = lastRow;
-    attr_ = lastAttr;
-  }
+  class BulkWrite;
   // The same as WriteChar for each byte in turn; the glyphs that fit into the row
   // before the window's last column go into it in one sweep.
   void WriteText(std::string_view text);
@@ -199,6 +183,72 @@ class Screen {
   std::array<bool, kScreenColumns * kScreenRows> areaCells_{};
   bool fullWindow_ = true;
   std::uint64_t areaWrites_ = 0;
+};
+
+// Cells written straight into the screen by a loop that keeps what it needs in
+// registers, each as DrawGlyph draws it in the full-screen window before the last
+// column. Nothing else may write the screen while it lasts. When it ends (or at
+// Finish), the screen counts the cells written, in its version and, when the cells
+// given at the start meet the watched area, as one write into that area; the
+// cursor and the attribute are left where the last one's DrawGlyph leaves them.
+class Screen::BulkWrite {
+ public:
+  // The cells written lie within columns left to right, rows top to bottom.
+  BulkWrite(Screen& screen, int left, int top, int right, int bottom)
+      : screen_(screen),
+        cells_(screen.cells_.data()),
+        meetsArea_(screen.MeetsArea(left, top, right, bottom)) {}
+  BulkWrite(const BulkWrite&) = delete;
+  BulkWrite& operator=(const BulkWrite&) = delete;
+  ~BulkWrite() { Finish(); }
+
+  // The cell at (column, row) becomes `cell` when write is 1 and stays as it is when
+  // 0: a store either way, so that a loop need not branch on a change it cannot
+  // foresee.
+  [[gnu::always_inline]] void PutIf(std::uint32_t column, std::uint32_t row, Cell cell,
+                                    std::uint32_t write) {
+    assert(write == 0 || (screen_.fullWindow_ && column < kScreenColumns));
+    const std::uint32_t at = (row - 1) * kScreenColumns + (column - 1);
+    const auto wanted = std::bit_cast<std::uint16_t>(cell);
+    const auto old = std::bit_cast<std::uint16_t>(cells_[at]);
+    const std::uint16_t keep = std::uint16_t{0} - static_cast<std::uint16_t>(write);
+    cells_[at] = std::bit_cast<Cell>(static_cast<std::uint16_t>(old ^ ((old ^ wanted) & keep)));
+    written_ += write;
+    const std::uint64_t here = std::uint64_t{at} << 16 | wanted;
+    last_ ^= (last_ ^ here) & (std::uint64_t{0} - write);
+  }
+  // The cell at (column, row) becomes `cell`, counted only when it differs.
+  [[gnu::always_inline]] void PutChanged(std::uint32_t column, std::uint32_t row, Cell cell) {
+    const std::uint32_t at = (row - 1) * kScreenColumns + (column - 1);
+    const std::uint32_t differs = cells_[at] != cell;
+    assert(differs == 0 || screen_.fullWindow_);
+    cells_[at] = cell;
+    written_ += differs;
+    const std::uint64_t here = std::uint64_t{at} << 16 | std::bit_cast<std::uint16_t>(cell);
+    last_ ^= (last_ ^ here) & (std::uint64_t{0} - differs);
+  }
+  // The cells written so far.
+  std::uint64_t Written() const { return written_; }
+  // The screen told of the cells written so far, as if the bulk write ended here.
+  [[gnu::always_inline]] void Finish() {
+    if (written_ == 0) return;
+    screen_.version_ += written_;
+    screen_.areaWrites_ += meetsArea_;
+    const auto at = static_cast<int>(last_ >> 16);
+    screen_.cursorColumn_ = at % kScreenColumns + 2;
+    screen_.cursorRow_ = at / kScreenColumns + 1;
+    screen_.attr_ = std::bit_cast<Cell>(static_cast<std::uint16_t>(last_)).attr;
+    written_ = 0;
+  }
+
+ private:
+  static_assert(sizeof(Cell) == sizeof(std::uint16_t));
+  Screen& screen_;
+  Cell* const cells_;
+  const bool meetsArea_;
+  std::uint64_t written_ = 0;
+  // The last cell written: its place times 2^16 plus the cell's 16 bits.
+  std::uint64_t last_ = 0;
 };
 
 }  // namespace grumbolt

@@ -57,6 +57,9 @@ class CsvFile {
   void Abandon();
   // Whether a write found the reading end of the pipe closed.
   bool ReaderGone() const { return readerGone_; }
+  // Whether the writing was given up on the way out (a reader that took nothing in
+  // the signal's grace): what is added from now on is not written.
+  bool GivenUp() const { return givenUp_; }
   // Whether both are one file, by device and inode, under whatever names; never for
   // the null device, which takes anything any number of times.
   bool SameFileAs(const CsvFile& other) const;

@@ -76,17 +76,21 @@ void WriteLastRow(const MeadowRecord& m, RowSchedule& rows) {
   AddRow(*rows.session, RowOf(m, rows.session));
 }
 
-void NoteRunSeed(SessionRecord& session, std::uint64_t run, std::uint64_t seed,
-                 std::uint64_t count) {
+void NoteRunSeed(SessionRecord& session, std::uint64_t run, std::uint64_t seed, std::uint64_t count,
+                 std::uint64_t step) {
   if (count == 0) return;
   if (!session.seeds.empty()) {
     SeedRange& last = session.seeds.back();
-    if (last.firstRun + last.count == run && last.firstSeed + last.count == seed) {
+    // A range of one run takes the step of the runs after it.
+    const std::uint64_t lastStep = last.count == 1 ? step : last.step;
+    if (lastStep == step && last.firstRun + last.count * step == run &&
+        last.firstSeed + last.count * step == seed) {
+      last.step = step;
       last.count += count;
       return;
     }
   }
-  session.seeds.push_back({run, seed, count});
+  session.seeds.push_back({run, seed, count, step});
 }
 
 namespace {
@@ -97,19 +101,24 @@ void AppendSeedLines(std::string& lines, const SeedRange& range, bool asOneLine)
     lines += "Läufe ";
     AppendDecimal(lines, range.firstRun);
     lines += " bis ";
-    AppendDecimal(lines, range.firstRun + range.count - 1);
+    AppendDecimal(lines, range.firstRun + (range.count - 1) * range.step);
+    if (range.step > 1) {
+      lines += ", jeder ";
+      AppendDecimal(lines, range.step);
+      lines += '.';
+    }
     lines += ": --seed ";
     AppendDecimal(lines, range.firstSeed);
     lines += " bis ";
-    AppendDecimal(lines, range.firstSeed + range.count - 1);
+    AppendDecimal(lines, range.firstSeed + (range.count - 1) * range.step);
     lines += '\n';
     return;
   }
   for (std::uint64_t k = 0; k < range.count; ++k) {
     lines += "Lauf ";
-    AppendDecimal(lines, range.firstRun + k);
+    AppendDecimal(lines, range.firstRun + k * range.step);
     lines += ": --seed ";
-    AppendDecimal(lines, range.firstSeed + k);
+    AppendDecimal(lines, range.firstSeed + k * range.step);
     lines += '\n';
   }
 }
@@ -122,12 +131,16 @@ std::string SeedLines(const SessionRecord& session) {
   std::string lines;
   for (const SeedRange& range : session.seeds) {
     // Seeds count modulo 2^64: a range that passes the largest is told as two, the
-    // second from 0, so that each line's seeds rise.
-    const std::uint64_t beforeWrap = UINT64_MAX - range.firstSeed;
-    if (range.count - 1 > beforeWrap) {
-      AppendSeedLines(lines, {range.firstRun, range.firstSeed, beforeWrap + 1}, runs > 10);
-      AppendSeedLines(lines, {range.firstRun + beforeWrap + 1, 0, range.count - beforeWrap - 1},
-                      runs > 10);
+    // second from the seed after the wrap, so that each line's seeds rise.
+    const std::uint64_t lastBeforeWrap = (UINT64_MAX - range.firstSeed) / range.step;
+    if (range.count - 1 > lastBeforeWrap) {
+      const std::uint64_t beforeWrap = lastBeforeWrap + 1;
+      AppendSeedLines(lines, {range.firstRun, range.firstSeed, beforeWrap, range.step}, runs > 10);
+      AppendSeedLines(
+          lines,
+          {range.firstRun + beforeWrap * range.step, range.firstSeed + beforeWrap * range.step,
+           range.count - beforeWrap, range.step},
+          runs > 10);
     } else {
       AppendSeedLines(lines, range, runs > 10);
     }

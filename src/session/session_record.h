@@ -26,11 +26,12 @@ class RowSink {
   ~RowSink() = default;
 };
 
-// Runs numbered one after another whose seeds follow one another too.
+// Runs numbered step apart whose seeds are step apart too (step 1: one after another).
 struct SeedRange {
   std::uint64_t firstRun = 0;
   std::uint64_t firstSeed = 0;
   std::uint64_t count = 0;
+  std::uint64_t step = 1;
 };
 
 struct SessionRecord {
@@ -73,12 +74,13 @@ void StartRowsOfRun(const MeadowRecord& m, RowSchedule& rows);
 // the session's current run.
 CsvRow RowOf(const MeadowRecord& m, const SessionRecord* session);
 
-// Adds run `run`'s seed (and those of the count - 1 runs after it, with the seeds
-// after it), joining the range before when both follow on.
+// Adds run `run`'s seed (and those of the count - 1 runs step apart after it, with
+// the seeds step apart after it), joining the range before when both follow on.
 void NoteRunSeed(SessionRecord& session, std::uint64_t run, std::uint64_t seed,
-                 std::uint64_t count = 1);
+                 std::uint64_t count = 1, std::uint64_t step = 1);
 // "Lauf k: --seed S", one line per run; more than ten runs give one line for each
-// range of runs and seeds that follow on ("Läufe 1 bis 1000: --seed 5 bis 1004").
+// range of runs and seeds that follow on ("Läufe 1 bis 1000: --seed 5 bis 1004"), or
+// that lie a step apart, as a part's do ("Läufe 2 bis 998, jeder 4.: --seed 6 bis 1002").
 std::string SeedLines(const SessionRecord& session);
 
 // A batch run's last round: its row, unless the round has one already.

@@ -56,10 +56,12 @@ check() {  # EXPECTED CWORD WORD...
 # Each option once; the batch's own only after --batch, which is then not offered again.
 # The settings are offered without --batch too: there they are the dialog's defaults.
 interactive="-- --batch --csv --every --foxes --grass --height --help --rabbits --seed --version --width -h "
-batch="-- --csv --design --every --foxes --grass --height --help --jobs --part --progress --rabbits --rounds --runs --seed --skip-infeasible --stats --stop --summary --version --width -h "
+batch="-- --csv --design --every --foxes --grass --height --help --jobs --part --progress --rabbits --resume --rounds --runs --seed --skip-infeasible --stats --stop --summary --version --width -h "
+# --join comes first, before any other word.
+first="-- --batch --csv --every --foxes --grass --height --help --join --rabbits --seed --version --width -h "
 #     expected completions                                  cword  words
-check "$interactive"                                        1      grumbolt ""
-check "$interactive"                                        1      grumbolt -
+check "$first"                                              1      grumbolt ""
+check "$first"                                              1      grumbolt -
 check "$batch"                                              2      grumbolt --batch ""
 check "$interactive"                                        3      grumbolt --seed 5 -
 check "$batch"                                              4      grumbolt --batch --seed 5 -
@@ -70,7 +72,10 @@ check "--width "                                            3      grumbolt --cs
 check "--stats --stop "                                     2      grumbolt --batch --st
 check "- alpha.csv alps beta.txt "                          3      grumbolt --batch --stats ""
 check "alpha.csv alps "                                     3      grumbolt --batch --design al
-check "--rabbits --rounds --runs "                          2      grumbolt --batch --r
+check "--rabbits --resume --rounds --runs "                 2      grumbolt --batch --r
+check "--join "                                             1      grumbolt --jo
+check "alpha.csv alps "                                     3      grumbolt --join beta.txt al
+check "alpha.csv alps beta.txt "                            2      grumbolt --join ""
 check "--width "                                            3      grumbolt --batch --rounds=5 --w
 check "alpha.csv alps "                                     2      grumbolt --csv al
 check "alpha.csv alps "                                     3      grumbolt --csv = al

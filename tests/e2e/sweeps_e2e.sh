@@ -55,7 +55,6 @@ e2e_expect_eq "pane lines holding the progress line after the end" 0 "$(progress
 # takes nothing, and the sweep goes on, its file growing; after Ctrl-Q the line is
 # drawn again.
 pane_tty=$(e2e_format '#{pane_tty}')
-# Whether the pane's terminal holds a write back (its output stopped).
 # Whether the pane's terminal holds a write back (its output stopped); where it takes
 # it, the write is a blank after the line.
 output_stopped() { ! timeout 0.2 sh -c "printf ' ' >'$pane_tty'"; }
@@ -105,13 +104,13 @@ done
 e2e_wait_for_text "all-done" 30
 
 # The four parts of a short sweep side by side on the terminal, each with its rows:
-# joined with one header they are the whole sweep.
+# joined they are the whole sweep.
 e2e_run clear
 sweep="--seed 9 --runs 8 --rounds 40000000 --every 100000"
 e2e_run "for i in 1 2 3 4; do '$E2E_BIN' --batch $sweep --jobs 1 --part \$i/4 --csv '$t/part'\$i & done; wait; clear; echo all-\"\"done"
 e2e_wait_for_text "all-done" 60
 # shellcheck disable=SC2086  # the sweep's options are meant to split
 "$E2E_BIN" --batch $sweep 2>/dev/null >"$t/whole.csv"
-{ cat "$t/part1"; for i in 2 3 4; do tail -n +2 "$t/part$i"; done; } | cmp -s - "$t/whole.csv" ||
+"$E2E_BIN" --join "$t/part1" "$t/part2" "$t/part3" "$t/part4" | cmp -s - "$t/whole.csv" ||
   e2e_fail "the four parts joined are not the whole sweep"
 e2e_pass
