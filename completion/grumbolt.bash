@@ -15,8 +15,12 @@ _grumbolt() {
   local valued="--seed --csv --every $settings $batch_only"
   COMPREPLY=()
 
-  # "--join FILE...": the parts' files, every word after it.
+  # "--join [--stats FILE] FILE...": the parts' files, every word after it.
   if ((COMP_CWORD > 1)) && [[ ${COMP_WORDS[1]} == --join ]]; then
+    if ((COMP_CWORD == 2)) && [[ $cur == -* ]]; then
+      COMPREPLY=($(compgen -W "--stats" -- "$cur"))
+      return 0
+    fi
     compopt -o filenames 2>/dev/null
     local IFS=$'\n'
     COMPREPLY=($(compgen -f -- "$cur"))

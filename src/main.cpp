@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
       std::fputs(grumbolt::UsageText(command.error).c_str(), stderr);
       return 2;
     case CommandLine::Action::kJoin:
-      return grumbolt::RunJoin(command.joinFiles);
+      return grumbolt::RunJoin(command.joinFiles, command.joinStats);
     case CommandLine::Action::kRun:
       break;
   }

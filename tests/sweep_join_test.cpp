@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -40,13 +41,14 @@ int Batch(std::vector<std::string> arguments) {
 }
 
 // The join with its standard output in the file out.
-int JoinInto(const std::string& out, const std::vector<std::string>& files) {
+int JoinInto(const std::string& out, const std::vector<std::string>& files,
+             const std::optional<std::string>& stats = std::nullopt) {
   std::fflush(stdout);
   const int saved = ::dup(STDOUT_FILENO);
   const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   ::dup2(fd, STDOUT_FILENO);
   ::close(fd);
-  const int status = RunJoin(files);
+  const int status = RunJoin(files, stats);
   ::dup2(saved, STDOUT_FILENO);
   ::close(saved);
   return status;
@@ -65,13 +67,16 @@ const std::vector<std::string> kSweep = {"--width",  "6,12,20", "--height", "5",
                                          "--rounds", "3000",    "--stop",   "foxes"};
 
 // Part I of N holds every N-th run from run I; the parts joined in any order are the
-// whole sweep, rows and summaries, for parts that divide the runs and parts that do
-// not, and more parts than runs.
+// whole sweep, rows, summaries and the statistics of the joined rows, for parts that
+// divide the runs and parts that do not, and more parts than runs.
 TEST(SweepJoin, PartsOfEveryNthRunJoinIntoTheWholeSweep) {
   TempDirectory dir;
   const std::string wholeRows = dir.File("whole.csv");
   const std::string wholeSummary = dir.File("whole.summary");
-  ASSERT_EQ(Batch(With(kSweep, {"--csv", wholeRows, "--summary", wholeSummary})), 0);
+  const std::string wholeStats = dir.File("whole.stats");
+  ASSERT_EQ(
+      Batch(With(kSweep, {"--csv", wholeRows, "--summary", wholeSummary, "--stats", wholeStats})),
+      0);
   for (const int parts : {1, 4, 5, 18, 20}) {
     SCOPED_TRACE(std::to_string(parts) + " parts");
     std::vector<std::string> rows, summaries;
@@ -103,7 +108,18 @@ TEST(SweepJoin, PartsOfEveryNthRunJoinIntoTheWholeSweep) {
     EXPECT_TRUE(Contents(joined) == Contents(wholeRows)) << "the joined rows differ";
     ASSERT_EQ(JoinInto(joined, summaries), 0);
     EXPECT_EQ(Contents(joined), Contents(wholeSummary));
+    const std::string stats = dir.File("joined" + std::to_string(parts) + ".stats");
+    ASSERT_EQ(JoinInto(joined, rows, stats), 0);
+    EXPECT_TRUE(Contents(joined) == Contents(wholeRows))
+        << "the rows joined with statistics differ";
+    EXPECT_EQ(Contents(stats), Contents(wholeStats));
   }
+  // The statistics need the rows: summaries are refused, and nothing goes out.
+  const std::string joined = dir.File("refused");
+  const std::string stats = dir.File("refused.stats");
+  EXPECT_EQ(JoinInto(joined, {wholeSummary}, stats), 1);
+  EXPECT_EQ(Contents(joined), "");
+  EXPECT_FALSE(std::filesystem::exists(stats));
 }
 
 // Files that are not every run of one sweep once and whole: exit 1, nothing on

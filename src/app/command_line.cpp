@@ -122,10 +122,22 @@ std::span<const OptionSpec> Options() {
 
 namespace {
 
-// "--join FILE...": every argument after it a file ("--" may come first, for names
-// that begin with "-").
+// "--join [--stats FILE] FILE...": every argument after it a file ("--" may come
+// first, for names that begin with "-").
 CommandLine ParseJoin(std::span<const std::string_view> files) {
   CommandLine result;
+  if (!files.empty()) {
+    if (const auto value = SpelledAs(files.front(), "--stats", true)) {
+      if (*value == 0 && files.size() < 2) return UsageError("--stats braucht einen Wert");
+      result.joinStats.emplace(*value == 0 ? files[1] : files.front().substr(*value));
+      if (result.joinStats->empty()) return UsageError("--stats braucht einen Wert");
+      // The joined rows go to standard output.
+      if (*result.joinStats == "-")
+        return UsageError(
+            "--join --stats braucht eine Datei: die Zeilen gehen auf die Standardausgabe");
+      files = files.subspan(*value == 0 ? 2 : 1);
+    }
+  }
   if (!files.empty() && files.front() == "--") files = files.subspan(1);
   if (files.empty()) return UsageError("--join braucht die Dateien der Teile");
   result.action = CommandLine::Action::kJoin;
@@ -195,7 +207,7 @@ std::string HelpText(std::string_view dataDirectory) {
                     "\n"
                     "Aufruf: grumbolt [OPTION]...\n"
                     "       grumbolt --batch [OPTION]...\n"
-                    "       grumbolt --join DATEI...\n"
+                    "       grumbolt --join [--stats DATEI] DATEI...\n"
                     "\n"
                     "Optionen:\n";
   for (const OptionSpec& option : kOptions) {
@@ -206,13 +218,14 @@ std::string HelpText(std::string_view dataDirectory) {
   for (const ExperimentOption& option : ExperimentOptionList()) {
     AppendOptionHelp(out, Spellings("", option.name, option.valueName), option.help);
   }
-  AppendOptionHelp(out, "--join DATEI...",
+  AppendOptionHelp(out, "--join [--stats S] DATEI...",
                    "fügt die Dateien der Teile einer Reihe (alle mit Zeilen\n"
                    "oder alle mit Zusammenfassungen) in der Reihenfolge der\n"
                    "Läufe mit einer Kopfzeile auf der Standardausgabe\n"
                    "zusammen, wie die ganze Reihe in einem Zug; weist\n"
                    "Dateien verschiedener Reihen oder Arten, fehlende,\n"
-                   "doppelte und abgebrochene Läufe ab");
+                   "doppelte und abgebrochene Läufe ab; mit --stats S auch\n"
+                   "die Statistik der ganzen Reihe aus den Zeilen nach S");
   out +=
       "Am Ende steht auf der Standardfehlerausgabe der Startwert jedes Laufs\n"
       "(\"Lauf 1: --seed 1234567\"), bei mehr als zehn Läufen eine Zeile für\n"

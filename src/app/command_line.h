@@ -26,6 +26,8 @@ struct CommandLine {
   ExperimentOptions experiment;
   // --join FILE...: the parts' files to join.
   std::vector<std::string> joinFiles;
+  // --join --stats FILE: the statistics across repetitions of the joined rows.
+  std::optional<std::string> joinStats;
 };
 
 // One option of the command line. An option with a value takes it as the next

@@ -6,7 +6,7 @@
 
 namespace grumbolt {
 
-int DecimalLength(std::int64_t n) {
+int LongDecimalLength(std::int64_t n) {
   // The magnitude as unsigned, so that the smallest number has one too.
   std::uint64_t magnitude =
       n < 0 ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);

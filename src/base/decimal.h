@@ -35,8 +35,19 @@ inline std::uint64_t MeanThousandths(unsigned __int128 sum, std::uint64_t count)
   return static_cast<std::uint64_t>((sum * 1000 + count / 2) / count);
 }
 
-// The length of n in decimal, its sign included.
-int DecimalLength(std::int64_t n);
+// The length in decimal of numbers outside 0 to 99999999, its sign included.
+int LongDecimalLength(std::int64_t n);
+
+// The length of n in decimal, its sign included: in line and without a branch for
+// the counters' common range, which the status panel asks on every update.
+[[gnu::always_inline]] inline int DecimalLength(std::int64_t n) {
+  if (n >= 0 && n < 100'000'000) {
+    int digits = 1;
+    for (std::int64_t power = 10; power < 100'000'000; power *= 10) digits += n >= power;
+    return digits;
+  }
+  return LongDecimalLength(n);
+}
 
 // n right-aligned in width columns by leading blanks, whole when longer (at most 20
 // characters past the blanks). Returns the end of what was written.

@@ -4,12 +4,13 @@
 
 #include "field/field_view.h"
 #include "pause/pause_menu.h"
+#include "screen/screen_layout.h"
 
 namespace grumbolt {
 
 namespace {
 
-constexpr int kHighlightColor = 143;  // bright white, blinking
+constexpr int kHighlightColor = screen_layout::kBlinkingWhite;
 constexpr int kPlainColor = 7;
 constexpr std::uint16_t kMenuDelay = 88;
 
@@ -42,7 +43,8 @@ void ReportAction(const MeadowRecord& m, RunRecord& run, ViewRecord& view,
                   const ActionReport& report) {
   const ChangePortrayal& shown = PortrayalOf(report.rule);
   TextConsole& c = view.console;
-  if (m.fieldWidth <= 60) ReportStatus(m, run, view, shown.message, shown.background);
+  if (m.fieldWidth <= screen_layout::kWidestFieldWithPanel)
+    ReportStatus(m, run, view, shown.message, shown.background);
   if (run.delayMs > 0) {
     c.TextColor(kHighlightColor);
     DrawChange(c, report.cell, report.rule);

@@ -7,6 +7,7 @@
 #include "control/number_entry.h"
 #include "control/tips_switches.h"
 #include "meadow/setting_limits.h"
+#include "screen/screen_layout.h"
 #include "session/session_record.h"
 
 namespace grumbolt {
@@ -146,8 +147,8 @@ bool AskSettings(Program& p, PromptState& state) {
 
 void WaitAtGo(Program& p, PromptState& state) {
   TextConsole& c = p.console;
-  c.GotoXY(62, 24);
-  c.TextColor(143);
+  c.GotoXY(screen_layout::kPanelLeft, screen_layout::kPanelBottom);
+  c.TextColor(screen_layout::kBlinkingWhite);
   c.TextBackground(4);
   c.WriteText("Go!"_cp);
   c.TextColor(7);

@@ -19,6 +19,7 @@
 #include "base/ending_signals.h"
 #include "base/exit_status.h"
 #include "experiment/file_lines.h"
+#include "experiment/repetition_stats.h"
 #include "experiment/run_summary.h"
 #include "experiment/sweep_file_scan.h"
 #include "experiment/sweep_record.h"
@@ -148,8 +149,27 @@ std::optional<int> Emit(std::string& out) {
   return std::nullopt;
 }
 
+// The statistics of the joined rows, when asked for: each row as it goes out.
+class JoinedStats {
+ public:
+  JoinedStats(const SweepRecord& sweep, CsvFile& file)
+      : sweep_(sweep), stats_([&file](std::string_view lines) { file.AddLine(lines); }) {}
+  void Add(std::string_view line) {
+    CsvRow row;
+    if (!ParseCsvRow(line, row) || row.run < 1 || row.run > sweep_.TotalRuns()) return;
+    const auto after = std::upper_bound(sweep_.firstRuns.begin(), sweep_.firstRuns.end(), row.run);
+    stats_.AddRow(static_cast<std::uint64_t>(after - sweep_.firstRuns.begin()) - 1, row);
+  }
+  void Finish() { stats_.Finish(); }
+
+ private:
+  const SweepRecord& sweep_;
+  RepetitionStats stats_;
+};
+
 // The runs from the parts in turn: run k from part (k - 1) mod N + 1.
-int Merge(const std::map<std::uint64_t, Part>& parts, const SweepRecord& sweep) {
+int Merge(const std::map<std::uint64_t, Part>& parts, const SweepRecord& sweep,
+          JoinedStats* stats) {
   const std::uint64_t partCount = sweep.partCount;
   std::map<std::uint64_t, int> fds;
   std::map<std::uint64_t, FileLines> readers;
@@ -182,6 +202,7 @@ int Merge(const std::map<std::uint64_t, Part>& parts, const SweepRecord& sweep) 
     std::string& held = pending[index];
     if (!held.empty()) {
       out += held;
+      if (stats != nullptr) stats->Add(std::string_view(held).substr(0, held.size() - 1));
       held.clear();
     }
     std::string_view line;
@@ -195,17 +216,52 @@ int Merge(const std::map<std::uint64_t, Part>& parts, const SweepRecord& sweep) 
       }
       out += line;
       out += '\n';
+      if (stats != nullptr) stats->Add(line);
       if (out.size() >= kOutputBlock && (status = Emit(out))) break;
     }
   }
   if (!status) status = Emit(out);
+  if (!status && stats != nullptr) stats->Finish();
   for (const auto& [i, fd] : fds) ::close(fd);
   return status.value_or(0);
 }
 
+// The join with the statistics written beside it.
+int MergeWithStats(const std::map<std::uint64_t, Part>& parts, const SweepRecord& sweep,
+                   const std::string& statsPath) {
+  if (sweep.kind != SweepFileKind::kRows) {
+    std::fprintf(stderr,
+                 "grumbolt: --stats braucht die Dateien mit Zeilen, nicht die "
+                 "Zusammenfassungen\n");
+    return 1;
+  }
+  std::optional<CsvFile> file;
+  try {
+    file.emplace(statsPath, kStatsHeader);
+  } catch (const FatalError& error) {
+    if (EndingSignal() != 0) return ExitStatusForSignal(EndingSignal());
+    std::fprintf(stderr, "grumbolt: %s\n", error.what());
+    return 1;
+  }
+  JoinedStats stats(sweep, *file);
+  int status = 0;
+  try {
+    status = Merge(parts, sweep, &stats);
+  } catch (const FatalError& error) {
+    std::fprintf(stderr, "grumbolt: %s\n", error.what());
+    status = 1;
+  }
+  const std::string failure = file->Finish();
+  if (!failure.empty() && status == 0) {
+    std::fprintf(stderr, "grumbolt: %s\n", failure.c_str());
+    status = 1;
+  }
+  return status;
+}
+
 }  // namespace
 
-int RunJoin(const std::vector<std::string>& files) {
+int RunJoin(const std::vector<std::string>& files, const std::optional<std::string>& statsPath) {
   EndingSignals signals(EndingSignals::Afterwards::kHoldToTheEnd);
   std::map<std::uint64_t, Part> parts;
   SweepRecord sweep;
@@ -226,7 +282,8 @@ int RunJoin(const std::vector<std::string>& files) {
     if (EndingSignal() != 0) return ExitStatusForSignal(EndingSignal());
   }
   if (!good) return 1;
-  return Merge(parts, sweep);
+  if (statsPath) return MergeWithStats(parts, sweep, *statsPath);
+  return Merge(parts, sweep, nullptr);
 }
 
 }  // namespace grumbolt

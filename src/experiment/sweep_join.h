@@ -4,6 +4,7 @@
 // in one go.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,10 @@ namespace grumbolt {
 
 // The exit status: 0; 1 when the files are not every run of one sweep once and
 // whole, all rows or all summaries (each fault said on standard error, naming the
-// files), or when standard output fails; 128 + n after an ending signal.
-int RunJoin(const std::vector<std::string>& files);
+// files), or when standard output fails; 128 + n after an ending signal. With
+// statsPath, the rows' statistics across repetitions go there too, byte for byte
+// those of the whole sweep's --stats (rows files only).
+int RunJoin(const std::vector<std::string>& files,
+            const std::optional<std::string>& statsPath = std::nullopt);
 
 }  // namespace grumbolt

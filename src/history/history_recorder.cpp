@@ -4,6 +4,7 @@
 #include "history/history_recorder.h"
 
 #include "base/cp437.h"
+#include "screen/screen_layout.h"
 
 namespace grumbolt {
 
@@ -28,7 +29,7 @@ bool RecordSample(History& h, bool recordingOn, std::int64_t actionCount, const 
 
 void CompressWithNotice(History& h, TextConsole& c) {
   c.TextBackground(4);
-  c.GotoXY(62, 3);
+  c.GotoXY(screen_layout::kPanelLeft, screen_layout::kPanelTop);
   c.WriteText("Komprimieren"_cp);
   CompressHistory(h, c);
   // The notice would otherwise never reach the terminal: it goes before any wait.
@@ -36,7 +37,7 @@ void CompressWithNotice(History& h, TextConsole& c) {
   // Erases the notice with its dots, and the action number on this row with them;
   // the next status update writes that again.
   c.TextBackground(0);
-  c.GotoXY(62, 3);
+  c.GotoXY(screen_layout::kPanelLeft, screen_layout::kPanelTop);
   c.ClrEol();
   h.sampleCount = kKeptAfterCompression;
   if (h.sampleInterval < kLargestInterval) ++h.sampleInterval;

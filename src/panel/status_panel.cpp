@@ -14,14 +14,15 @@
 
 #include "base/cp437.h"
 #include "base/decimal.h"
+#include "screen/screen_layout.h"
 
 namespace grumbolt {
 
 namespace {
 
-constexpr int kPanelLeft = 62;
-constexpr int kPanelTop = 3;
-constexpr int kPanelBottom = 24;
+using screen_layout::kPanelBottom;
+using screen_layout::kPanelLeft;
+using screen_layout::kPanelTop;
 
 // A counter's line: the number right-aligned in its field, then the label.
 struct CounterLine {
@@ -35,38 +36,18 @@ struct CounterLine {
   bool cut;
 };
 
-constexpr CounterLine kRoundLine{62, 13, 8, ". Runde  "_cp, true};
-constexpr CounterLine kEmptyLine{62, 5, 4, " leere Felder"_cp, true};
-constexpr CounterLine kActionLine{63, 3, 5, ". Aktion "_cp, true};
-constexpr CounterLine kGrassLine{63, 7, 4, " Gräser "_cp, false};
-constexpr CounterLine kRabbitLine{62, 9, 4, " Kaninchen "_cp, false};
-constexpr CounterLine kFoxLine{63, 11, 4, " Füchse "_cp, false};
+constexpr CounterLine kRoundLine{kPanelLeft, 13, 8, ". Runde  "_cp, true};
+constexpr CounterLine kEmptyLine{kPanelLeft, 5, 4, " leere Felder"_cp, true};
+constexpr CounterLine kActionLine{kPanelLeft + 1, 3, 5, ". Aktion "_cp, true};
+constexpr CounterLine kGrassLine{kPanelLeft + 1, 7, 4, " Gräser "_cp, false};
+constexpr CounterLine kRabbitLine{kPanelLeft, 9, 4, " Kaninchen "_cp, false};
+constexpr CounterLine kFoxLine{kPanelLeft + 1, 11, 4, " Füchse "_cp, false};
 
 // Row 24: "   ..auf ", the column in 2, "/", the row in 2, "!   ".
-constexpr int kCellLineColumn = 62;
-constexpr int kCellLineRow = 24;
+constexpr int kCellLineColumn = kPanelLeft;
+constexpr int kCellLineRow = kPanelBottom;
 constexpr int kCellColumnAt = kCellLineColumn + 9;
 constexpr int kCellRowAt = kCellColumnAt + 3;
-
-constexpr std::int64_t kPowersOfTen[] = {1,
-                                         10,
-                                         100,
-                                         1000,
-                                         10000,
-                                         100000,
-                                         1000000,
-                                         10000000,
-                                         100000000,
-                                         1000000000,
-                                         10000000000,
-                                         100000000000,
-                                         1000000000000,
-                                         10000000000000,
-                                         100000000000000,
-                                         1000000000000000,
-                                         10000000000000000,
-                                         100000000000000000,
-                                         1000000000000000000};
 
 char* PutText(char* out, std::string_view text) {
   std::memcpy(out, text.data(), text.size());
@@ -158,11 +139,6 @@ std::string_view MessageOf(const ShownPanel::Update& update) {
 
 // The places n takes in a field of width: the field's, or its own when longer.
 [[gnu::always_inline]] inline int Places(std::int64_t n, int width) {
-  if (n >= 0 && n < kPowersOfTen[8]) {
-    int digits = 1;
-    for (int k = 1; k < 8; ++k) digits += n >= kPowersOfTen[k];
-    return std::max(digits, width);
-  }
   return std::max(DecimalLength(n), width);
 }
 
