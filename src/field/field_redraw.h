@@ -10,7 +10,6 @@
 #include "meadow/bordered_field.h"
 #include "meadow/kept_field.h"
 #include "meadow/rule_table.h"
-#include "meadow/table_steps.h"
 #include "screen/screen.h"
 
 namespace grumbolt {
@@ -20,30 +19,14 @@ class FieldRedraw {
   // For the field of width x height, in the foreground in force.
   FieldRedraw(const Screen& screen, std::uint32_t width, std::uint32_t height);
 
-  // Whether the screen shows every cell of the field as its byte tells: only then
-  // may the field be drawn from its cells, since a cell drawn anew over whatever
-  // else the screen showed there (a menu left over) would show too early.
-  // The cell (x * 32 + y) that did not show its byte the last time is looked at
-  // first, and any that does not now is kept there.
-  bool Shows(const Screen& screen, const OneHotField& field, std::uint32_t& lastAmiss) const;
-  // Every cell of the field as its byte tells, the cell at (exceptX, exceptY)
-  // (0: none) as the byte `except` tells instead; the cursor and the attribute are
-  // left to whoever draws next.
-  void Draw(Screen& screen, const OneHotField& field, std::uint32_t exceptX, std::uint32_t exceptY,
-            OneHot except) const;
-  // The empty cells of the field given how the screen shows them: a starved
-  // rabbit's or fox's glyph, or a blank.
-  static void TakeEmptied(const Screen& screen, OneHotField& field, std::uint32_t width,
-                          std::uint32_t height);
-
-  // The same for the kept cells of the bordered field (kept_field.h). Marked: every
+  // On the kept cells of the bordered field (kept_field.h). Marked: every
   // cell that the screen does not show as one of its kind's bytes tells marked
   // unshown, and every other one given the byte it shows (an empty cell the way it
   // shows it became empty).
   void Mark(const Screen& screen, BorderedField& field) const;
   // Every cell as its byte tells but the unshown ones, which stay as the screen
   // shows them; the cell at (exceptX, exceptY) (0: none) as the byte `except` tells
-  // instead.
+  // instead; the cursor and the attribute are left to whoever draws next.
   void Draw(Screen& screen, const BorderedField& field, std::uint32_t exceptX,
             std::uint32_t exceptY, FastCell except) const;
 

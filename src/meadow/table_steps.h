@@ -59,25 +59,6 @@ struct TableCells {
   }
 };
 
-// The same with a one-hot field whose empty cells keep how they became empty
-// (kEmptiedByRabbit, kEmptiedByFox), by the table that keeps it.
-struct KeptCells {
-  OneHot* oneHot;
-  CellCode* grid;
-
-  KeptCells(OneHotField& field, MeadowGrid& g) : oneHot(field.Cells()), grid(g.cells.data()) {}
-  const RuleEntry& EntryAt(std::uint32_t x, std::uint32_t y) const {
-    const OneHot* const cell = oneHot + x * OneHotField::kStride + y;
-    const unsigned mask =
-        (cell[1] | cell[-1] | cell[OneHotField::kStride] | cell[-OneHotField::kStride]) & kKindBits;
-    return kKeptRuleTable[static_cast<std::size_t>(RuleIndex(*cell, mask))];
-  }
-  void Store(std::uint32_t x, std::uint32_t y, const RuleEntry& entry) const {
-    oneHot[x * OneHotField::kStride + y] = entry.becomes;
-    grid[kGridRows * x + (y - 1)] = entry.code;
-  }
-};
-
 // The grid alone, its neighbours read as GridNeighbours reads them: for one action
 // at a time, with no copy of the field to take first.
 struct GridCellsOnly {
@@ -126,58 +107,6 @@ template <typename Draws, typename Cells, typename Effect>
   counters = packed;
   draws = local;
   return made;
-}
-
-// What a run of actions made (RunActions): the actions, the changes among them, the
-// last pick, and the last change (its action counted in the run from 1, its cell and
-// its entry; none while changes is 0).
-struct ActionsRun {
-  std::int64_t actions = 0;
-  std::int64_t changes = 0;
-  std::uint32_t pickX = 0, pickY = 0;
-  std::int64_t lastAction = 0;
-  std::uint32_t lastX = 0, lastY = 0;
-  const RuleEntry* last = nullptr;
-};
-
-// The loop of actions as a stretch that looks at nothing between them sees it: up to
-// n actions, stopping at the one that makes the `changes`-th change; the field and
-// the counters are read afterwards. A loop that makes the same actions otherwise can
-// take its place.
-template <typename Draws, typename Cells>
-[[gnu::always_inline]] inline ActionsRun RunActions(Draws& draws, const Cells& cells,
-                                                    std::uint64_t& counters, std::uint32_t width,
-                                                    std::uint32_t height, std::int64_t n,
-                                                    std::int64_t changes) {
-  std::int64_t left = changes;
-  std::int64_t action = 0;
-  std::uint32_t pick = 0;
-  // The last change's action times 2^16 plus its cell as x * 256 + y, and its entry.
-  std::uint64_t last = 0;
-  std::uintptr_t lastEntry = 0;
-  const std::int64_t made = MakeActions(
-      draws, cells, counters, width, height, n,
-      [&](std::uint32_t x, std::uint32_t y, const RuleEntry& entry, std::uint64_t)
-          __attribute__((always_inline)) {
-            ++action;
-            pick = x << 8 | y;
-            const std::uint64_t select = std::uint64_t{0} - entry.changed;
-            last ^= (last ^ (static_cast<std::uint64_t>(action) << 16 | pick)) & select;
-            // Selected by masks, not by a branch on the change, which is random.
-            lastEntry ^= (lastEntry ^ reinterpret_cast<std::uintptr_t>(&entry)) & select;
-            left -= entry.changed;
-            return left != 0;
-          });
-  ActionsRun run;
-  run.actions = made;
-  run.changes = changes - left;
-  run.pickX = pick >> 8;
-  run.pickY = pick & 0xFF;
-  run.lastAction = static_cast<std::int64_t>(last >> 16);
-  run.lastX = static_cast<std::uint32_t>(last >> 8) & 0xFF;
-  run.lastY = static_cast<std::uint32_t>(last) & 0xFF;
-  run.last = reinterpret_cast<const RuleEntry*>(lastEntry);
-  return run;
 }
 
 // Calls f(draws) with the generator's core copied into a local, which the loop
