@@ -37,8 +37,9 @@ constexpr std::uint32_t kWidestWithPanel = 60;
 // The actions per cell of the field from which a stretch draws the field from its
 // cells rather than painting each change.
 constexpr std::uint32_t kLeastFromCells = 4;
-// Below this many actions the counters are kept action by action where nothing
-// else needs them; from it on they are counted from the cells when the stretch ends.
+// Below this many actions, and wherever each change is painted (which costs more
+// than the addition), the counters are kept action by action where nothing else
+// needs them; from it on they are counted from the cells when the stretch ends.
 constexpr std::int64_t kCountedFromCells = 1024;
 // The last actions of a stretch drawn from its cells in which the last change is
 // looked for (see Actions).
@@ -161,7 +162,7 @@ void DelayZeroSteps::Begin(Stretch& s) {
     const StretchSamples samples(run_.history, run_.flags.recordingOn, run_.actionCount);
     s.changesLeft = ChangesBeforeLongWay(samples.ChangesToFull(), samples.Fit());
   }
-  s.countedFromCells = !s.panel && s.most >= kCountedFromCells;
+  s.countedFromCells = !s.panel && s.fromCells && s.most >= kCountedFromCells;
   if (s.countedFromCells) {
     const Population cells = fast_.field.Count();
     fast_.excess = {static_cast<std::uint16_t>(m.population.grassCount - cells.grassCount),
