@@ -88,9 +88,11 @@ void JobsAgainstOne(benchmark::State& state, const std::vector<std::string_view>
   }
 }
 
-// Eight runs of 2 * 10^8 rounds, a row every 1000: a few seconds with one job.
+// Twenty-four runs of 2 * 10^8 rounds, a row every 1000: some seven seconds with
+// one job. Several runs for each job, since the runs' times differ by a fifth: with
+// one run a job, the ratio would be that of the mean run to the slowest one.
 void SweepRowsEvery1000(benchmark::State& state) {
-  JobsAgainstOne(state, {"--batch", "--runs", "8", "--rounds", "200000000", "--every", "1000"},
+  JobsAgainstOne(state, {"--batch", "--runs", "24", "--rounds", "200000000", "--every", "1000"},
                  {4, 8}, Output::kRowsToFile);
 }
 
