@@ -14,7 +14,7 @@ ARGS ?=
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all run release debug doc-figures test bench fuzz fuzz-build soak install uninstall package format format-check clean
+.PHONY: all run release debug doc-figures test e2e-release bench fuzz fuzz-build soak install uninstall package format format-check clean
 
 all: release
 
@@ -59,6 +59,13 @@ debug:
 
 test: debug
 	cd $(BUILD_DIR)/debug && ctest --output-on-failure -j $(JOBS) --no-tests=error
+
+# The end-to-end tests (ctest label e2e) against the optimised program: a test that
+# passes only because the sanitizer's build is slow fails here.
+e2e-release:
+	cmake --preset release -B $(BUILD_DIR)/e2e-release -DGRUMBOLT_TESTS=ON
+	cmake --build $(BUILD_DIR)/e2e-release -j $(JOBS)
+	cd $(BUILD_DIR)/e2e-release && ctest -L e2e --output-on-failure -j $(JOBS) --no-tests=error
 
 # The benchmarks, ending with one line per goal; exit status 1 when one is missed.
 # BENCH_ARGS go to the benchmark program (e.g. --benchmark_filter=Step). Then the
@@ -124,7 +131,7 @@ format-check:
 # Removes the folders the build made (those CMake configured, with a CMakeCache.txt and
 # no CMakeLists.txt of their own), then the build root if that leaves it empty; never
 # the build root itself with whatever else it holds: BUILD_ROOT=. is the checkout.
-BUILD_FOLDERS = release debug bench fuzz ci-release
+BUILD_FOLDERS = release debug bench fuzz ci-release e2e-release
 
 clean:
 	@for folder in $(BUILD_FOLDERS); do \

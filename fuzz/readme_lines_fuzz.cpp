@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -86,9 +87,10 @@ ReadmeLines ThroughAPipe(std::string_view text) {
     Fail("the pipe took less than the text");
   }
   ::close(fds[1]);
-  const ReadmeLines lines = grumbolt::ReadReadmeLines(fds[0]);
+  const std::optional<ReadmeLines> lines = grumbolt::ReadReadmeLines(fds[0]);
   ::close(fds[0]);
-  return lines;
+  if (!lines) Fail("reading the pipe failed");
+  return *lines;
 }
 
 }  // namespace

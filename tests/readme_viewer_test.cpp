@@ -8,14 +8,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/cp437.h"
-#include "base/fatal_error.h"
 #include "support/scoped_directory.h"
 #include "testing/screen_helpers.h"
 
@@ -152,15 +153,38 @@ TEST(ReadmeFile, ReadsLinesFromAnOpenFileInPieces) {
     ASSERT_EQ(::write(pipe.fds[1], piece.data(), piece.size()), static_cast<ssize_t>(piece.size()));
   }
   pipe.CloseWriteEnd();
-  EXPECT_EQ(LinesOf(ReadReadmeLines(pipe.fds[0])), Padded({"eins", "zwei"}));
+  const std::optional<ReadmeLines> lines = ReadReadmeLines(pipe.fds[0]);
+  ASSERT_TRUE(lines.has_value());
+  EXPECT_EQ(LinesOf(*lines), Padded({"eins", "zwei"}));
 }
 
-TEST(ReadmeFile, FailedReadIsFatal) {
-  ScopedDirectory dir;
-  const int fd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  ASSERT_GE(fd, 0);
-  EXPECT_THROW(ReadReadmeLines(fd), FatalError);  // reading a directory fails
+// The process's own memory reads as a regular file whose first page is unmapped: a
+// file that opens and then fails to read (EIO), as a failing disk's would. Empty
+// when this system does not offer it so.
+std::optional<std::string> FileThatFailsToRead() {
+  const char* path = "/proc/self/mem";
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  char byte = 0;
+  const bool fails = ::read(fd, &byte, 1) < 0 && errno == EIO;
   ::close(fd);
+  if (!fails) return std::nullopt;
+  return path;
+}
+
+TEST(ReadmeFile, AFailedReadGivesNoLines) {
+  ScopedDirectory dir;
+  const int directory = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(directory, 0);
+  EXPECT_FALSE(ReadReadmeLines(directory).has_value()) << "reading a directory fails";
+  ::close(directory);
+  const std::optional<std::string> failing = FileThatFailsToRead();
+  if (!failing) GTEST_SKIP() << "no file here that fails to read";
+  const int fd = ::open(failing->c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  EXPECT_FALSE(ReadReadmeLines(fd).has_value());
+  ::close(fd);
+  EXPECT_FALSE(LoadReadme(failing->c_str()).has_value());
 }
 
 TEST(ReadmeFile, AnythingButAReadableRegularFileCannotBeOpened) {
@@ -333,15 +357,18 @@ TEST(ReadmeViewer, EscapeSequencesInTheFileAreOnlyCells) {
   EXPECT_EQ(t.screen().BellCount(), 0u);
 }
 
-TEST(ReadmeViewer, WhatCannotBeOpenedIsReportedInTheMenusWindow) {
-  enum class Kind { kMissing, kDirectory, kNamedPipe };
-  for (Kind kind : {Kind::kMissing, Kind::kDirectory, Kind::kNamedPipe}) {
+TEST(ReadmeViewer, WhatCannotBeOpenedOrReadIsReportedInTheMenusWindow) {
+  enum class Kind { kMissing, kDirectory, kNamedPipe, kFailsToRead };
+  const std::optional<std::string> failing = FileThatFailsToRead();
+  for (Kind kind : {Kind::kMissing, Kind::kDirectory, Kind::kNamedPipe, Kind::kFailsToRead}) {
     SCOPED_TRACE(static_cast<int>(kind));
+    if (kind == Kind::kFailsToRead && !failing) continue;  // not on this system
     ScopedDirectory dir;
     if (kind == Kind::kDirectory) std::filesystem::create_directory("readme.txt");
     if (kind == Kind::kNamedPipe) {
       ASSERT_EQ(::mkfifo("readme.txt", 0600), 0);
     }
+    if (kind == Kind::kFailsToRead) std::filesystem::create_symlink(*failing, "readme.txt");
     TestProgram t;
     t.console.WriteText("außerhalb"_cp);
     OpenMenuWindow(t.console);
@@ -439,20 +466,6 @@ TEST(ReadmeViewer, EachViewReadsTheFileAnew) {
   std::filesystem::remove("readme.txt");
   view();
   EXPECT_EQ(RowText(t.screen(), 9, 19, 36), "Datei readme.txt  ");
-}
-
-TEST(ReadmeViewer, FileThatFailsToReadAfterOpeningEndsTheProgram) {
-  ScopedDirectory dir;
-  // The process's own memory reads as a regular file whose first page is unmapped.
-  std::filesystem::create_symlink("/proc/self/mem", "readme.txt");
-  const int probe = ::open("readme.txt", O_RDONLY);
-  if (probe < 0) GTEST_SKIP() << "no /proc/self/mem here";
-  ::close(probe);
-  TestProgram t;
-  OpenMenuWindow(t.console);
-  t.port.AddKeys("q");
-  EXPECT_THROW(ShowReadme(t.program, t.program), FatalError);
-  EXPECT_EQ(t.port.KeysLeft(), 1u);
 }
 
 // A file without a line end is one line, read to its end by the viewer's rule; a

@@ -325,9 +325,11 @@ TEST_F(TerminalPortTest, AResizeRepaintsAndATooSmallTerminalWaitsBehindTheNotice
   ASSERT_TRUE(pty.WaitFor("Wiese"));
   pty.Take();
 
-  // Larger: repainted whole.
+  // Larger: repainted whole. The signal raised in this thread, where its handler has
+  // run when raise returns: sent to the process, another thread (the pseudo-terminal's
+  // reader) may take it a moment later, after the port has looked.
   pty.Resize(100, 30);
-  ::kill(::getpid(), SIGWINCH);
+  ::raise(SIGWINCH);
   port.Present();
   ASSERT_TRUE(pty.WaitFor("Wiese"));
   EXPECT_NE(pty.Take().find("\x1b[2J"), std::string::npos);
@@ -342,7 +344,7 @@ TEST_F(TerminalPortTest, AResizeRepaintsAndATooSmallTerminalWaitsBehindTheNotice
     ::kill(::getpid(), SIGWINCH);
   });
   pty.Resize(80, 24);
-  ::kill(::getpid(), SIGWINCH);
+  ::raise(SIGWINCH);
   port.Present();  // waits behind the notice
   user.join();
   EXPECT_TRUE(noticeSeen);
@@ -678,6 +680,127 @@ TEST(TerminalPortSuspend, SuspendGivesTheTerminalBackAndContinueSetsItUpAndRepai
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
   EXPECT_TRUE(SameSettings(pty.Current(), pty.Original()));
+}
+
+// The port in a child process of its own group (a stop then takes effect), showing
+// "Wiese" and then doing `loop` on its console for ever; the child ends with the
+// status of the TerminalExit that ends it, 1 on a FatalError. `before` runs first
+// (the hang-up signal ignored, say). The child holds no copy of the master side, so
+// the test alone can hang the terminal up.
+pid_t PortInChild(PseudoTerminal& pty, const std::function<void(TextConsole&)>& loop,
+                  const std::function<void()>& before = {}) {
+  const pid_t child = ::fork();
+  if (child != 0) return child;
+  ::setpgid(0, 0);
+  ::close(pty.Master());
+  if (before) before();
+  int status = 0;
+  try {
+    SignalWatch signals;
+    TerminalPort port(pty.Slave(), pty.Slave(), signals);
+    TextConsole console(port);
+    console.WriteText("Wiese");
+    port.Present();
+    for (;;) loop(console);
+  } catch (const TerminalExit& exit) {
+    status = exit.status;
+  } catch (const FatalError&) {
+    status = 1;
+  }
+  ::_exit(status);
+}
+
+void StopAndWait(pid_t child, int signal) {
+  ::kill(child, signal);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, WUNTRACED), child);
+  ASSERT_TRUE(WIFSTOPPED(status));
+}
+
+int ExitStatusOf(pid_t child) {
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// The bytes that arrive on fd within ten seconds, up to count of them.
+std::string ReadBytes(int fd, std::size_t count) {
+  std::string bytes;
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (bytes.size() < count && std::chrono::steady_clock::now() < deadline) {
+    pollfd readable{fd, POLLIN, 0};
+    if (::poll(&readable, 1, 10) <= 0) continue;
+    char byte = 0;
+    if (::read(fd, &byte, 1) != 1) break;
+    bytes.push_back(byte);
+  }
+  return bytes;
+}
+
+struct StopCase {
+  const char* name;
+  int signal;
+};
+// The suspend key gives the terminal back before the stop; a stop from outside
+// leaves it raw.
+constexpr StopCase kStops[] = {{"the suspend key", SIGTSTP}, {"a stop from outside", SIGSTOP}};
+
+// Keys typed while the program is stopped are its keys once it continues: the newest
+// fifteen of them, as keys typed ahead wait, and a lone Esc at the end too.
+TEST(TerminalPortSuspend, KeysTypedWhileStoppedAreKeptOnTheContinue) {
+  const std::string typed = "abcdefghijklmnopqrst\x1b";
+  for (const StopCase& stop : kStops) {
+    SCOPED_TRACE(stop.name);
+    PseudoTerminal pty;
+    int keys[2];
+    ASSERT_EQ(::pipe2(keys, O_CLOEXEC), 0);
+    const pid_t child = PortInChild(pty, [&keys](TextConsole& console) {
+      const auto key = static_cast<char>(console.ReadKey());
+      if (::write(keys[1], &key, 1) != 1) ::_exit(2);
+    });
+    ::close(keys[1]);
+    ASSERT_TRUE(pty.WaitFor("Wiese"));
+    StopAndWait(child, stop.signal);
+    pty.Take();
+    pty.Type(typed);
+    if (stop.signal == SIGTSTP) {
+      // Typed at the terminal as it was found, whose echo shows them taken in.
+      EXPECT_TRUE(pty.WaitFor("abcdefghijklmnopqrst^["));
+    } else {
+      EXPECT_TRUE(pty.WaitUntilTypedArrived(typed.size()));
+    }
+    ::kill(child, SIGCONT);
+    // The fifteen newest of the twenty letters come in at once, and the Esc, which no
+    // more bytes follow, once its timeout has passed.
+    EXPECT_EQ(ReadBytes(keys[0], 16), "fghijklmnopqrst\x1b");
+    pty.Type("z");
+    EXPECT_EQ(ReadBytes(keys[0], 1), "z") << "the next key typed is the next key read";
+    ::kill(child, SIGTERM);
+    EXPECT_EQ(ExitStatusOf(child), 128 + SIGTERM);
+    ::close(keys[0]);
+  }
+}
+
+// The terminal hung up while the program was stopped, with the hang-up signal ignored
+// (as under nohup): nothing but the continue tells the program, whose setting up of
+// the terminal finds it gone. That is a hang-up, not a failure.
+TEST(TerminalPortSuspend, ATerminalFoundGoneOnTheContinueIsAHangUpWithTheSignalIgnored) {
+  for (const StopCase& stop : kStops) {
+    SCOPED_TRACE(stop.name);
+    PseudoTerminal pty;
+    const pid_t child = PortInChild(
+        pty,
+        [](TextConsole& console) {
+          console.KeyPressed();
+          console.Delay(1);
+        },
+        [] { ::signal(SIGHUP, SIG_IGN); });
+    ASSERT_TRUE(pty.WaitFor("Wiese"));
+    StopAndWait(child, stop.signal);
+    pty.HangUp();
+    ::kill(child, SIGCONT);
+    EXPECT_EQ(ExitStatusOf(child), 128 + SIGHUP);
+  }
 }
 
 }  // namespace

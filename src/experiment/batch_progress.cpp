@@ -6,11 +6,13 @@
 #include "experiment/batch_progress.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 
@@ -68,15 +70,17 @@ BatchProgress::BatchProgress(int fd, bool shown)
     : fd_(fd), shown_(shown), start_(Clock::now()), lastUpdate_(start_ - kPace) {
   if (!shown_) return;
   // Several programs started on one terminal (jobs of a sweep side by side): the
-  // one holding the lock on the terminal draws, the others wait their turn.
+  // one holding the lock on the terminal draws, the others wait their turn. The
+  // terminal opened anew is also non-blocking on its own, without touching the
+  // descriptor shared with the shell and the other programs.
   if (const char* name = ::ttyname(fd)) {
-    lockFd_ = ::open(name, O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    lineFd_ = ::open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
   }
 }
 
 BatchProgress::~BatchProgress() {
   Erase();
-  if (lockFd_ >= 0) ::close(lockFd_);
+  if (lineFd_ >= 0) ::close(lineFd_);
 }
 
 void BatchProgress::Start(double totalRounds, std::uint64_t runs) {
@@ -87,8 +91,8 @@ void BatchProgress::Start(double totalRounds, std::uint64_t runs) {
 }
 
 bool BatchProgress::Draws() {
-  if (!locked_ && lockFd_ >= 0) locked_ = ::flock(lockFd_, LOCK_EX | LOCK_NB) == 0;
-  return locked_ || lockFd_ < 0;
+  if (!locked_ && lineFd_ >= 0) locked_ = ::flock(lineFd_, LOCK_EX | LOCK_NB) == 0;
+  return locked_ || lineFd_ < 0;
 }
 
 void BatchProgress::Update(std::uint64_t runsDone, double roundsCounted, double roundsRun) {
@@ -113,25 +117,43 @@ void BatchProgress::Update(std::uint64_t runsDone, double roundsCounted, double 
   if (shown < blanks) text.append(blanks - shown, ' ');
   width_ = std::max(shown, blanks);
   text.insert(text.begin(), '\r');
-  Write(text);
+  WriteWithoutWaiting(text);
 }
 
 void BatchProgress::Erase() {
   if (!shown_ || width_ == 0) return;
   std::string blanks(std::min(width_, Columns(fd_) - 1) + 2, ' ');
   blanks.front() = blanks.back() = '\r';
-  Write(blanks);
+  // The work is done: the blanks wait for a terminal that takes nothing (its output
+  // stopped) as the seed lines after them do, so that these never follow the line's
+  // text; no longer than a signal allows, and a failed write costs the blanks alone.
+  WriteWhole(lineFd_ >= 0 ? lineFd_ : fd_, blanks, AfterEndingSignal::kGrace);
   width_ = 0;
   if (locked_) {
-    ::flock(lockFd_, LOCK_UN);
+    ::flock(lineFd_, LOCK_UN);
     locked_ = false;
   }
 }
 
-void BatchProgress::Write(const std::string& text) {
-  // Progress is a courtesy: a failed write costs the line, never the run; and a
-  // terminal that takes nothing holds an ending batch no longer than a signal allows.
-  WriteWhole(fd_, text, AfterEndingSignal::kGrace);
+void BatchProgress::WriteWithoutWaiting(std::string_view text) {
+  // Progress is a courtesy: a terminal that takes no more now (its output stopped,
+  // its reader behind) costs the line, or the rest of it, never the sweep's time;
+  // the next line starts at the line's start again. Without a descriptor of its own
+  // the line goes out only where the terminal says it has room.
+  int fd = lineFd_;
+  if (fd < 0) {
+    pollfd room{fd_, POLLOUT, 0};
+    if (::poll(&room, 1, 0) != 1 || (room.revents & POLLOUT) == 0) return;
+    fd = fd_;
+  }
+  while (!text.empty()) {
+    const ssize_t n = ::write(fd, text.data(), text.size());
+    if (n > 0) {
+      text.remove_prefix(static_cast<std::size_t>(n));
+    } else if (!(n < 0 && errno == EINTR)) {
+      return;
+    }
+  }
 }
 
 void ProgressLog::Start(double totalRounds, std::uint64_t runs) {

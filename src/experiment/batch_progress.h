@@ -35,23 +35,26 @@ class BatchProgress {
 
   // The whole of the work: the rounds and runs of every run to be done.
   void Start(double totalRounds, std::uint64_t runs);
-  // Rewrites the line, at most ten times a second. roundsCounted takes a run that
+  // Rewrites the line, at most ten times a second, and never waits for the terminal:
+  // a line it does not take at once is skipped. roundsCounted takes a run that
   // ended early as done in full; roundsRun are those computed, for the rate.
   void Update(std::uint64_t runsDone, double roundsCounted, double roundsRun);
   // Blanks the line, puts the cursor back at its start and lets another program
-  // draw its line.
+  // draw its line; waits for the terminal to take the blanks as a write to standard
+  // error does, until an ending signal's grace has passed.
   void Erase();
   // Also hands every start and update to log (which outlives this).
   void LogTo(ProgressLog& log) { log_ = &log; }
 
  private:
   bool Draws();
-  void Write(const std::string& text);
+  void WriteWithoutWaiting(std::string_view text);
 
   int fd_;
   bool shown_;
-  // The terminal opened anew, to hold the lock that one program alone gets.
-  int lockFd_ = -1;
+  // The terminal opened anew, to hold the lock that one program alone gets, and
+  // non-blocking for the line's writes.
+  int lineFd_ = -1;
   bool locked_ = false;
   double totalRounds_ = 0;
   std::uint64_t runs_ = 0;

@@ -13,7 +13,6 @@
 
 #include "base/cp437.h"
 #include "base/data_files.h"
-#include "base/fatal_error.h"
 #include "base/keys.h"
 
 namespace grumbolt {
@@ -36,26 +35,13 @@ constexpr std::uint8_t kBottomLeft = Cp437Byte("╚"_cp);
 constexpr std::uint8_t kBottomRight = Cp437Byte("╝"_cp);
 constexpr auto kNotFound = "Datei readme.txt  nicht gefunden!"_cp;
 
-[[noreturn]] void ThrowFileError(const char* what, int error) {
-  throw FatalError(std::string(kReadmeFileName) + ": " + what + ": " + std::strerror(error));
-}
-
-// Closes the file on every way out; Close reports a failure, the destructor cannot.
+// Closes the file on every way out.
 class OpenFile {
  public:
   explicit OpenFile(int fd) : fd_(fd) {}
   OpenFile(const OpenFile&) = delete;
   OpenFile& operator=(const OpenFile&) = delete;
-  ~OpenFile() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int Fd() const { return fd_; }
-  void Close() {
-    const int fd = fd_;
-    fd_ = -1;
-    // After EINTR the descriptor is gone all the same; only a real failure counts.
-    if (::close(fd) != 0 && errno != EINTR) ThrowFileError("close failed", errno);
-  }
+  ~OpenFile() { ::close(fd_); }
 
  private:
   int fd_;
@@ -111,7 +97,7 @@ ReadmeLines SplitReadmeText(std::string_view bytes) {
   return splitter.Lines();
 }
 
-ReadmeLines ReadReadmeLines(int fd, const std::function<void()>& beforeEachRead) {
+std::optional<ReadmeLines> ReadReadmeLines(int fd, const std::function<void()>& beforeEachRead) {
   ReadmeLineSplitter splitter;
   char buffer[kReadmeReadSize];
   while (!splitter.Done()) {
@@ -119,7 +105,7 @@ ReadmeLines ReadReadmeLines(int fd, const std::function<void()>& beforeEachRead)
     const ssize_t got = ::read(fd, buffer, sizeof buffer);
     if (got < 0) {
       if (errno == EINTR) continue;
-      ThrowFileError("read failed", errno);
+      return std::nullopt;
     }
     if (got == 0) break;
     splitter.Add(std::string_view(buffer, static_cast<std::size_t>(got)));
@@ -138,9 +124,9 @@ std::optional<ReadmeLines> LoadReadme(const char* path,
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-  const ReadmeLines lines = ReadReadmeLines(fd, beforeEachRead);
-  file.Close();
-  return lines;
+  // A read that fails (a failing disk, a file of the system's that cannot be read)
+  // leaves the file as unusable as a missing one.
+  return ReadReadmeLines(fd, beforeEachRead);
 }
 
 void ShowReadme(RunRecord& run, ViewRecord& view) {

@@ -52,14 +52,14 @@ ReadmeLines SplitReadmeText(std::string_view bytes);
 // The bytes read from the file at a time.
 inline constexpr std::size_t kReadmeReadSize = 64 * 1024;
 
-// Reads the lines from an open file, as far as they need; a failed read throws
-// FatalError. beforeEachRead, when given, runs before every read: the file may be
-// huge, and a long line is read to its end, so it may end the reading by throwing.
-ReadmeLines ReadReadmeLines(int fd, const std::function<void()>& beforeEachRead = {});
+// Reads the lines from an open file, as far as they need; empty when a read fails.
+// beforeEachRead, when given, runs before every read: the file may be huge, and a
+// long line is read to its end, so it may end the reading by throwing.
+std::optional<ReadmeLines> ReadReadmeLines(int fd,
+                                           const std::function<void()>& beforeEachRead = {});
 
 // Opens the file read-only, reads its lines and closes it. Empty when it cannot be
-// opened, whatever the cause, a path that names no regular file included; a read or
-// a close that fails after a successful open throws FatalError.
+// opened or read, whatever the cause, a path that names no regular file included.
 std::optional<ReadmeLines> LoadReadme(const char* path,
                                       const std::function<void()>& beforeEachRead = {});
 

@@ -7,12 +7,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <string>
 #include <string_view>
 
 #include "base/ending_signals.h"
 #include "base/fatal_error.h"
+#include "terminal/terminal_exit.h"
 #include "terminal/terminal_io.h"
 #include "terminal/terminal_signals.h"
 
@@ -28,10 +30,11 @@ constexpr char kResetCursorAndAttributes[] =
 constexpr char kEnterAlternateScreen[] = "\x1b[?1049h";
 constexpr char kLeaveAlternateScreen[] = "\x1b[?1049l";
 
-// After the output has drained; an ending signal that cuts the wait for the drain
-// short has them set at once.
-bool SetAttributes(int fd, const termios& settings) {
-  while (::tcsetattr(fd, TCSAFLUSH, &settings) != 0) {
+// After the output has drained, input waiting dropped (TCSAFLUSH) or kept
+// (TCSADRAIN); an ending signal that cuts the wait for the drain short has them set
+// at once.
+bool SetAttributes(int fd, const termios& settings, int when = TCSAFLUSH) {
+  while (::tcsetattr(fd, when, &settings) != 0) {
     if (errno != EINTR) return false;
     if (EndingSignal() != 0) return ::tcsetattr(fd, TCSANOW, &settings) == 0;
   }
@@ -78,10 +81,17 @@ void TerminalMode::Enter() {
   raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  if (!SetAttributes(in_, raw)) {
+  // Input typed before the program took the terminal was not meant for it; keys
+  // typed while it was stopped were (they wait as keys typed ahead do).
+  if (!SetAttributes(in_, raw, enteredBefore_ ? TCSADRAIN : TCSAFLUSH)) {
+    // A terminal that has gone away (hung up while the hang-up signal was ignored,
+    // and found so on the continue that came with it) answers EIO: the same end as
+    // the signal.
+    if (errno == EIO) throw TerminalExit{ExitStatusForSignal(SIGHUP)};
     throw FatalError(std::string("Terminal nicht einstellbar: ") + std::strerror(errno));
   }
   rawSet_ = true;
+  enteredBefore_ = true;
   ArmEmergencyRestore(out_, in_, saved_, kResetCursorAndAttributes);
   WriteAll(out_, kEnterAlternateScreen);
   alternateScreen_ = true;

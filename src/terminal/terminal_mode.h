@@ -24,8 +24,11 @@ class TerminalMode {
   TerminalMode& operator=(const TerminalMode&) = delete;
 
   // Raw input without echo (the keyboard's signal keys kept), then the alternate
-  // screen. Again after a stop: the settings as found are never read a second time,
-  // so whatever a shell left behind meanwhile is not mistaken for them.
+  // screen; input waiting is dropped. Again after a stop: the settings as found are
+  // never read a second time, so whatever a shell left behind meanwhile is not
+  // mistaken for them, and the keys typed while stopped are kept. Throws
+  // TerminalExit with the hang-up's status when the terminal has gone away,
+  // FatalError when it cannot be set up otherwise.
   void Enter();
   // Attributes reset, cursor shape reset, cursor visible, the alternate screen left
   // (last, and only if entered), then the settings as found, pending input dropped.
@@ -41,6 +44,7 @@ class TerminalMode {
   termios saved_{};
   bool rawSet_ = false;
   bool alternateScreen_ = false;
+  bool enteredBefore_ = false;
 };
 
 }  // namespace grumbolt

@@ -1,8 +1,8 @@
 # SPDX-License-Identifier: MIT
 # The failures the program reports in one line on standard error (then the run's seed
-# line), ending non-zero with the terminal given back: a readme.txt that opens but
-# cannot be read; and a terminal that goes away (a hang-up, 129), learnt from a write,
-# while the hang-up signal is ignored, or while the program is suspended.
+# line), ending non-zero with the terminal given back: a terminal that goes away (a
+# hang-up, 129), learnt from a write, while the hang-up signal is ignored, or while
+# the program is suspended, with the hang-up signal passed on or ignored.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 # One session that stays, so that killing a case's pane never ends the server.
@@ -25,29 +25,12 @@ grep -qx "Lauf 1: --seed [0-9]*" "$E2E_TMP/err" ||
   e2e_fail "stderr after a write to a terminal gone: $(cat "$E2E_TMP/err")"
 e2e_expect_clean_terminal
 
-# A readme.txt that opens but cannot be read: the process's own memory, whose first
-# page is not mapped, reads as a regular file that fails with an input/output error.
-e2e_run clear
-ln -s /proc/self/mem "$E2E_TMP/run/readme.txt"
-e2e_start_program_redirected "2>'$E2E_TMP/err'"
-e2e_dialog_to_go
-e2e_keys Enter
-e2e_wait_until "e2e_field_ok 2>/dev/null" 5
-e2e_keys x
-e2e_wait_for_text "readme lesen" 5
-e2e_keys l
-e2e_expect_exit 1
-e2e_expect_clean_terminal
-e2e_expect_eq "lines on stderr after a failed read" 2 "$(wc -l <"$E2E_TMP/err")"
-grep -q "^Lauf 1: --seed [0-9]*$" <(tail -1 "$E2E_TMP/err") &&
-  head -1 "$E2E_TMP/err" | grep -q "^grumbolt: readme.txt: " ||
-  e2e_fail "stderr after a failed read: $(cat "$E2E_TMP/err")"
-rm "$E2E_TMP/run/readme.txt"
-
 # The terminal goes away with the hang-up signal inherited as ignored: no signal tells
 # the program, the failing reads and writes do, and it ends within a second or two
 # instead of spinning.
-e2e_run "clear; trap '' HUP"
+# Without the sanitizer's leak check, which a continue coming with the hang-up can
+# leave spinning (see the parent below).
+e2e_run "clear; trap '' HUP; export ASAN_OPTIONS=\${ASAN_OPTIONS:+\$ASAN_OPTIONS:}detect_leaks=0"
 e2e_start_run
 e2e_wait_until "e2e_field_ok 2>/dev/null" 5
 pid=$(e2e_pid)
@@ -59,18 +42,22 @@ status=$(cat "$E2E_TMP/status")
 e2e_expect_eq "exit status after the terminal went away" 129 "$status"
 
 # Suspended with Ctrl-Z, then the window closed: the hang-up ends the program (129),
-# rather than the failure to set up a terminal that is gone. The shell that would
-# pass the hang-up on to its job dies with the window, so a small parent runs the
-# program, passes the hang-up on as a shell does and keeps its exit status.
-e2e_start_shell
+# rather than the failure to set up a terminal that is gone; so too when the hang-up
+# signal is ignored (as under nohup), where the continue that comes with the hang-up
+# finds the terminal gone. The shell that would pass the hang-up on to its job dies
+# with the window, so a small parent runs the program (with the hang-up signal
+# ignored or not), passes the hang-up on as a shell does and keeps its exit status.
 cat >"$E2E_TMP/parent.pl" <<'PERL'
-my ($status_file, @command) = @ARGV;
+my ($status_file, $hang_up, @command) = @ARGV;
 # A sanitizer's build checks for leaks at its exit by stopping itself under a tracer;
 # the continue passed on here can come just then and cancel that stop, and the check
 # then waits for ever. Leaks are checked by every other test; this one checks the exit.
 $ENV{ASAN_OPTIONS} = join(':', grep { defined && length } $ENV{ASAN_OPTIONS}, 'detect_leaks=0');
 my $pid = fork();
-if ($pid == 0) { exec @command or exit 127 }
+if ($pid == 0) {
+  $SIG{HUP} = 'IGNORE' if $hang_up eq 'ignored';
+  exec @command or exit 127;
+}
 $SIG{TSTP} = 'IGNORE';
 $SIG{HUP} = sub { kill 'HUP', $pid; kill 'CONT', $pid };
 waitpid($pid, 0);
@@ -81,17 +68,22 @@ close $out;
 rename "$status_file.tmp", $status_file;
 PERL
 program=$E2E_BIN
-E2E_BIN=perl
-e2e_start_run "$E2E_TMP/parent.pl" "$E2E_TMP/program.status" "$program"
-E2E_BIN=$program
-e2e_wait_until "e2e_field_ok 2>/dev/null" 5
-e2e_keys C-z
-e2e_wait_until '[ "$(e2e_flags)" = "0 1" ]' 5  # suspended, the terminal given back
-# Closed only once the program has stopped (the parent's child): the terminal is given
-# back just before, and on a loaded machine the window could close in between.
-e2e_wait_until "ps -o stat= --ppid $(e2e_pid) | grep -q '^T'" 5
-e2e_tmux kill-pane -t main
-# A stopped sanitizer's build continued on a loaded machine: more than the usual time.
-e2e_wait_until "[ -s '$E2E_TMP/program.status' ]" 15
-e2e_expect_eq "exit status after a hang-up while suspended" 129 "$(cat "$E2E_TMP/program.status")"
+for hang_up in passed ignored; do
+  e2e_start_shell
+  rm -f "$E2E_TMP/program.status"
+  E2E_BIN=perl
+  e2e_start_run "$E2E_TMP/parent.pl" "$E2E_TMP/program.status" "$hang_up" "$program"
+  E2E_BIN=$program
+  e2e_wait_until "e2e_field_ok 2>/dev/null" 5
+  e2e_keys C-z
+  e2e_wait_until '[ "$(e2e_flags)" = "0 1" ]' 5  # suspended, the terminal given back
+  # Closed only once the program has stopped (the parent's child): the terminal is
+  # given back just before, and on a loaded machine the window could close in between.
+  e2e_wait_until "ps -o stat= --ppid $(e2e_pid) | grep -q '^T'" 5
+  e2e_tmux kill-pane -t main
+  # A stopped sanitizer's build continued on a loaded machine: more than the usual time.
+  e2e_wait_until "[ -s '$E2E_TMP/program.status' ]" 15
+  e2e_expect_eq "exit status after a hang-up ($hang_up) while suspended" 129 \
+    "$(cat "$E2E_TMP/program.status")"
+done
 e2e_pass

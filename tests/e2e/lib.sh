@@ -15,7 +15,8 @@
 #                                socket of its own (so scripts run in parallel), the
 #                                environment set; skips the script where tmux is missing.
 #   e2e_init_without_tmux BIN SRC
-#                                the same for a script that needs no tmux.
+#                                the same for a script that needs no tmux; skips where perl,
+#                                which the helpers use, is missing.
 #   e2e_start_shell [W H]        a detached W x H session (80 x 25) running an interactive
 #                                bash without rc files, prompt "$ ", in $E2E_TMP/run, with
 #                                COLORTERM unset (the colours then come as ANSI numbers).
@@ -123,6 +124,7 @@ e2e_init_without_tmux() {
   E2E_SOCKET="grumbolt-$E2E_NAME-$$"
   mkdir -p "$E2E_TMP/run"
   trap e2e_cleanup EXIT
+  command -v perl >/dev/null || e2e_skip "perl is needed for the end-to-end tests"
   # What the tests compare against is the text-mode colours in a UTF-8 terminal.
   unset TMUX TMUX_PANE COLORTERM LC_ALL LC_CTYPE LC_MESSAGES LANGUAGE
   export LANG=C.UTF-8 TERM=xterm-256color

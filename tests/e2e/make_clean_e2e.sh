@@ -37,9 +37,10 @@ kept() { [ -e "$checkout/$1" ] || e2e_fail "$2: $1 was removed"; }
 # The build root in the checkout: the build folders go, the sources stay, also the
 # fuzz sources that a fuzz build there was configured in.
 new_checkout
-configured "$checkout/release" "$checkout/debug" "$checkout/ci-release" "$checkout/fuzz"
+configured "$checkout/release" "$checkout/debug" "$checkout/ci-release" "$checkout/e2e-release" \
+  "$checkout/fuzz"
 clean BUILD_ROOT=.
-for dir in release debug ci-release; do gone "$dir" "BUILD_ROOT=."; done
+for dir in release debug ci-release e2e-release; do gone "$dir" "BUILD_ROOT=."; done
 for file in Makefile CMakeLists.txt src/main.cpp fuzz/CMakeLists.txt; do kept "$file" "BUILD_ROOT=."; done
 
 # The default build root: every build folder and then the empty root go.

@@ -177,18 +177,25 @@ e2e_expect_exit 0
 e2e_expect_clean_terminal
 e2e_wait_for_text 'c o n t i n u e s' 5
 
-# No readme.txt: the message in the menu's window, the rest of the screen unchanged.
+# No readme.txt, then one that opens but cannot be read (the process's own memory,
+# whose first page is not mapped, reads as a regular file that fails with an
+# input/output error): the message in the menu's window, the rest of the screen
+# unchanged, and the run goes on.
 e2e_run "clear; cd '$E2E_TMP/empty'"
 e2e_start_run
 e2e_wait_until "e2e_field_ok 2>/dev/null" 5
-open_menu z
-before=$(e2e_cells)
-e2e_keys l
-e2e_wait_until '[ "$(e2e_colours 16 19 36)" = "37 45" ] && e2e_text | grep -q "nicht gefunden!"' 5
-while IFS='|' read -r number text; do
-  e2e_expect_eq "row $number of the window" "$text" "$(e2e_row "$number" 19 36)"
-  e2e_expect_eq "colours of row $number of the window" "37 45" "$(e2e_colours "$number" 19 36)"
-done <<'EOF'
+outside() { awk '!($1 >= 9 && $1 <= 16 && $2 >= 19 && $2 <= 36)'; }
+for readme in missing unreadable; do
+  [ "$readme" = unreadable ] && ln -s /proc/self/mem "$E2E_TMP/empty/readme.txt"
+  open_menu z
+  before=$(e2e_cells)
+  e2e_keys l
+  e2e_wait_until '[ "$(e2e_colours 16 19 36)" = "37 45" ] && e2e_text | grep -q "nicht gefunden!"' 5
+  while IFS='|' read -r number text; do
+    e2e_expect_eq "$readme: row $number of the window" "$text" "$(e2e_row "$number" 19 36)"
+    e2e_expect_eq "$readme: colours of row $number of the window" "37 45" \
+      "$(e2e_colours "$number" 19 36)"
+  done <<'EOF'
 9|Datei readme.txt  
 10|nicht gefunden!   
 11|                  
@@ -198,10 +205,12 @@ done <<'EOF'
 15|                  
 16|                  
 EOF
-outside() { awk '!($1 >= 9 && $1 <= 16 && $2 >= 19 && $2 <= 36)'; }
-e2e_expect_eq "the screen outside the window" "$(outside <<<"$before")" "$(e2e_cells | outside)"
-e2e_keys x
-e2e_wait_until "e2e_field_ok 2>/dev/null" 5
+  e2e_expect_eq "$readme: the screen outside the window" "$(outside <<<"$before")" \
+    "$(e2e_cells | outside)"
+  e2e_keys x
+  e2e_wait_until "e2e_field_ok 2>/dev/null" 5
+  rm -f "$E2E_TMP/empty/readme.txt"
+done
 
 # The same from the box at the right edge, in its window there; the field is redrawn
 # after it, and the next action opens the box again.

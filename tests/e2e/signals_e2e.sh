@@ -35,6 +35,11 @@ while read -r signal status where; do
 done <<<"$cases"
 
 # The pane goes away (its window closed): the program ends within a second or two.
+# A sanitizer's build checks for leaks at its exit by stopping itself under a tracer;
+# the continue that comes with the hang-up can come just then and cancel that stop,
+# and the check then spins for ever. Leaks are checked by every other case; this one
+# checks the end.
+e2e_run "export ASAN_OPTIONS=\${ASAN_OPTIONS:+\$ASAN_OPTIONS:}detect_leaks=0"
 e2e_start_run
 e2e_wait_until "e2e_field_ok 2>/dev/null" 5
 pid=$(e2e_pid)

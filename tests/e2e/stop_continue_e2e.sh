@@ -1,9 +1,9 @@
 # SPDX-License-Identifier: MIT
 # Stopped from outside (SIGSTOP, which cannot be caught) and continued: the terminal is
 # set up again and the screen repainted whole, and the time spent stopped counts into
-# neither the pause menu's countdown nor a highlight. The program runs as the pane's
-# only job, so nothing but the two signals happens to it. Last, the same for a
-# highlight across Ctrl-Z and fg in a shell.
+# neither the pause menu's countdown nor a highlight; keys typed while stopped are
+# kept. The program runs as the pane's only job, so nothing but the two signals
+# happens to it. Last, the same for a highlight across Ctrl-Z and fg in a shell.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 
@@ -45,6 +45,33 @@ e2e_expect_eq "flags after the continue" "1 0" "$(e2e_flags)"
 e2e_keys x
 e2e_wait_for_text "Runde" 5
 e2e_keys Escape
+e2e_expect_exit 0
+e2e_expect_clean_terminal
+
+# Keys typed while stopped are the program's keys once it continues: "x" opens the
+# pause menu, and an Esc alone, typed at the menu while stopped, ends the program.
+# Each is typed once the program is stopped and continued once the key waits unread
+# on the terminal (a poll of it takes in what is still on its way, FIONREAD counts).
+waiting_on_terminal() {
+  perl -MFcntl -e 'sysopen(my $t, $ARGV[0], O_RDONLY | O_NOCTTY | O_NONBLOCK) or die "$!";
+    my $r = ""; vec($r, fileno($t), 1) = 1; select($r, undef, undef, 0);
+    my $n = pack("i", 0); ioctl($t, 0x541B, $n) or die "$!"; print unpack("i", $n)' "$tty"
+}
+type_while_stopped() {
+  kill -s STOP "$(e2e_pid)"
+  e2e_wait_until "ps -o stat= -p $(e2e_pid) | grep -q '^T'" 5
+  e2e_keys "$1"
+  e2e_wait_until '[ "$(waiting_on_terminal)" -ge 1 ]' 5
+  kill -s CONT "$(e2e_pid)"
+}
+new_bare_session
+e2e_dialog_to_go 0
+e2e_keys Enter
+e2e_wait_until "e2e_field_ok 2>/dev/null" 5
+tty=$(e2e_tmux display-message -p -t main '#{pane_tty}')
+type_while_stopped x
+e2e_wait_for_text "readme lesen" 5
+type_while_stopped Escape
 e2e_expect_exit 0
 e2e_expect_clean_terminal
 

@@ -117,12 +117,25 @@ class PseudoTerminal {
     });
   }
   // Whether everything typed has been read on the slave side, and a wait for it.
+  // Bytes typed are on their way to the slave side for a while after the write to
+  // the master returns, where FIONREAD does not count them; a poll of the slave side
+  // takes them in first, so that nothing readable means nothing left on the way.
   bool TypedIsRead() const {
-    int waiting = 0;
-    return ::ioctl(slave_, FIONREAD, &waiting) == 0 && waiting == 0;
+    pollfd fd{slave_, POLLIN, 0};
+    return ::poll(&fd, 1, 0) == 0;
   }
   bool WaitUntilTypedIsRead() {
     return WaitUntil([&] { return TypedIsRead(); });
+  }
+  // A wait until count bytes typed wait unread on the slave side (raw input: a line
+  // being edited is not counted).
+  bool WaitUntilTypedArrived(std::size_t count) {
+    return WaitUntil([&] {
+      pollfd fd{slave_, POLLIN, 0};
+      int waiting = 0;
+      return ::poll(&fd, 1, 0) > 0 && ::ioctl(slave_, FIONREAD, &waiting) == 0 &&
+             static_cast<std::size_t>(waiting) >= count;
+    });
   }
 
  private:
