@@ -118,7 +118,9 @@ void SweepShortRuns(benchmark::State& state) {
 
 BENCHMARK(SweepRowsEvery1000)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(SweepRowsEvery1)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(SweepSummaryOnly)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+// A sweep of some 40 ms with eight jobs: five turns about in each repetition, so
+// that one burst of other work on the machine does not make a repetition's ratio.
+BENCHMARK(SweepSummaryOnly)->Iterations(5)->Repetitions(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(SweepShortRuns)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
 // The program itself with 4096 jobs, a row every round: its peak resident set, as
