@@ -88,9 +88,11 @@ void JobsAgainstOne(benchmark::State& state, const std::vector<std::string_view>
   }
 }
 
-// Eight runs of 2 * 10^8 rounds, a row every 1000: a few seconds with one job.
+// Twenty-four runs of 2 * 10^8 rounds, a row every 1000: some seven seconds with
+// one job. Several runs for each job, since the runs' times differ by a fifth: with
+// one run a job, the ratio would be that of the mean run to the slowest one.
 void SweepRowsEvery1000(benchmark::State& state) {
-  JobsAgainstOne(state, {"--batch", "--runs", "8", "--rounds", "200000000", "--every", "1000"},
+  JobsAgainstOne(state, {"--batch", "--runs", "24", "--rounds", "200000000", "--every", "1000"},
                  {4, 8}, Output::kRowsToFile);
 }
 
@@ -116,7 +118,9 @@ void SweepShortRuns(benchmark::State& state) {
 
 BENCHMARK(SweepRowsEvery1000)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(SweepRowsEvery1)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(SweepSummaryOnly)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+// A sweep of some 40 ms with eight jobs: five turns about in each repetition, so
+// that one burst of other work on the machine does not make a repetition's ratio.
+BENCHMARK(SweepSummaryOnly)->Iterations(5)->Repetitions(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(SweepShortRuns)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
 // The program itself with 4096 jobs, a row every round: its peak resident set, as

@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -97,8 +98,8 @@ void Send(int fd, char byte) {
 
 // While another process holds the lock, Flush comes back at once with the rows still
 // in the buffer, so that a run goes on; once the lock is let go the rows follow, the
-// header first.
-TEST(CsvFile, RowsWaitWhileAnotherProcessHoldsTheLock) {
+// header first; rows added in one block wait the same way.
+void RowsWaitForTheLock(bool inOneBlock) {
   TempDirectory dir;
   const std::string path = dir.File("rows.csv");
   int toChild[2];
@@ -111,7 +112,11 @@ TEST(CsvFile, RowsWaitWhileAnotherProcessHoldsTheLock) {
     CsvFile file(path);
     char go = 0;
     if (::write(toParent[1], "o", 1) != 1 || ::read(toChild[0], &go, 1) != 1) return 10;
-    for (int round = 0; round < 1000; ++round) file.Add(RowOfRound(round));
+    if (inOneBlock) {
+      file.AddRows(std::string_view(expected).substr(std::string_view(kCsvHeader).size()));
+    } else {
+      for (int round = 0; round < 1000; ++round) file.Add(RowOfRound(round));
+    }
     file.Flush();
     if (::write(toParent[1], "f", 1) != 1 || ::read(toChild[0], &go, 1) != 1) return 11;
     return file.Finish().empty() ? 0 : 12;
@@ -127,6 +132,13 @@ TEST(CsvFile, RowsWaitWhileAnotherProcessHoldsTheLock) {
   EXPECT_EQ(child.Wait(30), 0);
   EXPECT_EQ(Contents(path), expected);
   for (const int fd : {toChild[0], toChild[1], toParent[0], toParent[1]}) ::close(fd);
+}
+
+TEST(CsvFile, RowsWaitWhileAnotherProcessHoldsTheLock) {
+  for (const bool inOneBlock : {false, true}) {
+    SCOPED_TRACE(inOneBlock ? "in one block" : "one by one");
+    RowsWaitForTheLock(inOneBlock);
+  }
 }
 
 // Rows held for a lock that is never let go would grow without bound: past a few
@@ -221,14 +233,28 @@ TEST(CsvFile, AnEndingSignalEndsTheWaitForAHeldLock) {
   }
 }
 
+// The rows after the header in blocks of whole rows of at least size bytes each.
+std::vector<std::string> RowBlocks(const std::string& rows, std::size_t size) {
+  std::vector<std::string> blocks;
+  for (std::size_t at = 0; at < rows.size();) {
+    const std::size_t last = rows.find('\n', at + size - 1);
+    const std::size_t end = last == std::string::npos ? rows.size() : last + 1;
+    blocks.push_back(rows.substr(at, end - at));
+    at = end;
+  }
+  return blocks;
+}
+
 // A write over the file size limit keeps every whole row that fit, the header first,
 // however the limit falls between the buffer's writes; a header alone is kept too.
+// The same for rows added in blocks, which are written from where they are.
 TEST(CsvFile, AFailedWriteKeepsEveryWholeRowThatFit) {
   struct Case {
     const char* what;
     rlim_t limit;
     std::string header;
-    std::string line;  // each line added (empty: rows of rounds 0, 1, ...)
+    std::string line;       // each line added (empty: rows of rounds 0, 1, ...)
+    std::size_t block = 0;  // the rows added in blocks this large (0: one at a time)
   };
   const std::string summaryHeader(240, 's');
   const Case cases[] = {
@@ -239,6 +265,10 @@ TEST(CsvFile, AFailedWriteKeepsEveryWholeRowThatFit) {
       {"rows, 64 KiB", 64 * 1024, kCsvHeader, ""},
       {"long lines, the header alone fits", 300, summaryHeader + "\n", std::string(99, 'x') + "\n"},
       {"long lines, 2 KiB", 2048, summaryHeader + "\n", std::string(99, 'x') + "\n"},
+      {"blocks of rows, within the header", 20, kCsvHeader, "", 16 * 1024},
+      {"blocks of rows, within the first block", 5000, kCsvHeader, "", 16 * 1024},
+      {"blocks of rows, within the third block", 40 * 1024, kCsvHeader, "", 16 * 1024},
+      {"small blocks of rows, 7 KiB", 7 * 1024, kCsvHeader, "", 1000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -257,7 +287,12 @@ TEST(CsvFile, AFailedWriteKeepsEveryWholeRowThatFit) {
       if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 10;
       CsvFile file(path, c.header);
       try {
-        for (int k = 0; k < 5000; ++k) {
+        const std::string rows = all.substr(c.header.size());
+        for (const std::string& block :
+             c.block > 0 ? RowBlocks(rows, c.block) : std::vector<std::string>{}) {
+          file.AddRows(block);
+        }
+        for (int k = 0; k < 5000 && c.block == 0; ++k) {
           if (c.line.empty()) {
             file.Add(RowOfRound(k));
           } else {

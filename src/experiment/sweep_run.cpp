@@ -38,8 +38,10 @@ constexpr std::size_t kJobsRowBytes = std::size_t{8} << 20;
 constexpr std::size_t kHeldBytes = std::size_t{12} << 20;
 // The bytes read from the temporary file at a time.
 constexpr std::size_t kReadBlock = std::size_t{1} << 20;
-// The rows handed to a file at a time.
-constexpr std::size_t kRowsAtOnce = std::size_t{1} << 16;
+// The rows handed to a file at a time: a megabyte a write, since each write of a
+// regular file costs its lock, a look at its size and a call of its own, which at
+// 64 KiB each held the writing to some two thirds of what it is now.
+constexpr std::size_t kRowsAtOnce = std::size_t{1} << 20;
 // Threads per processor at most: more jobs than that run in turn on each thread,
 // as the system would share the processors among more threads, without the memory
 // and the start of a thread each.
@@ -62,10 +64,9 @@ double TotalRounds(const ExperimentOptions& o, const RunList& runs) {
   return total;
 }
 
-// Whole rows to a file a few kilobytes at a time, as they were made one by one, so
-// that each write holds at most the file's buffer and a failed one loses little.
-// A run's first row goes out at once, as in a session on the terminal: a file that
-// cannot be written is known before the rounds are.
+// Whole rows to a file a megabyte at a time, written from where they are; a write
+// that fails keeps every whole row it wrote. A run's first row goes out at once, as in a session on
+// the terminal: a file that cannot be written is known before the rounds are.
 void AddRows(CsvFile* file, std::string_view rows, bool& runStarted) {
   if (file == nullptr) return;
   if (!runStarted && !rows.empty()) {
@@ -78,10 +79,10 @@ void AddRows(CsvFile* file, std::string_view rows, bool& runStarted) {
   while (rows.size() > kRowsAtOnce) {
     const std::size_t cut = rows.rfind('\n', kRowsAtOnce - 1) + 1;
     const std::size_t end = cut > 0 ? cut : rows.find('\n') + 1;
-    file->AddLine(rows.substr(0, end));
+    file->AddRows(rows.substr(0, end));
     rows.remove_prefix(end);
   }
-  file->AddLine(rows);
+  file->AddRows(rows);
 }
 
 // The statistics across repetitions take a run's rows as they are written.

@@ -85,17 +85,17 @@ SweepWorker::SweepWorker(const SweepRequest& request, const RunList& runs, RunHa
       spill_(spill),
       rowBytes_(rowBytes),
       rowsPerSlice_(std::max<std::int64_t>(16, static_cast<std::int64_t>(rowBytes / 256))),
+      keepsRows_(request.session.csv.has_value() || request.stats != nullptr),
       watchFoxes_(request.summary != nullptr || request.options.stop == StopWhen::kFoxes ||
                   request.options.stop == StopWhen::kAny),
       watchRabbits_(request.summary != nullptr || request.options.stop == StopWhen::kRabbits ||
                     request.options.stop == StopWhen::kAny) {
   for (unsigned k = 0; k < std::max(1u, runsAtOnce); ++k) {
     // The statistics across repetitions read the rows too.
-    auto r = std::make_unique<RunInProgress>(
-        request.session.csv.has_value() || request.stats != nullptr, request.loop);
+    auto r = std::make_unique<RunInProgress>(keepsRows_, request.loop);
     r->session.every = request.options.every;
     r->session.sink = &r->rows;
-    if (request.session.csv || request.stats != nullptr) r->rows.bytes.reserve(rowBytes);
+    if (keepsRows_) r->rows.bytes.reserve(rowBytes);
     underWay_.push_back(std::move(r));
   }
 }
@@ -154,7 +154,9 @@ void SweepWorker::Start(RunInProgress& r) {
   summary.seed = p.random.lastSeed;
   summary.start = r.point.field;
   NoteDeaths(r);
-  r.slice = std::min(kSlice, r.session.rowEvery * rowsPerSlice_);
+  // Rows kept bound the stretch by the bytes they take; rows only counted into the
+  // summary do not, and a long stretch spares the copy of the meadow each takes.
+  r.slice = keepsRows_ ? std::min(kSlice, r.session.rowEvery * rowsPerSlice_) : kSlice;
   r.end = EndOf(request_.options.stop, p.population);
   r.underWay = true;
 }

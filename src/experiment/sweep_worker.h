@@ -54,6 +54,8 @@ class SweepWorker {
   SpillFile& spill_;
   std::size_t rowBytes_;
   std::int64_t rowsPerSlice_;
+  // Whether the runs' rows are formatted: for a file, or for the statistics.
+  bool keepsRows_;
   bool watchFoxes_;
   bool watchRabbits_;
   std::vector<std::unique_ptr<RunInProgress>> underWay_;

@@ -192,6 +192,22 @@ void CsvFile::AddLine(std::string_view line) {
   FlushWhenDue();
 }
 
+void CsvFile::AddRows(std::string_view rows) {
+  // Few rows, or a file that is not plain to write now: through the buffer.
+  if (rows.size() < kBufferLimit || !regular_ || failed_ || givenUp_ || lockBusy_) {
+    AddLine(rows);
+    return;
+  }
+  if (!buffer_.empty()) Write(false);
+  if (!buffer_.empty() || failed_) {
+    AddLine(rows);
+    return;
+  }
+  lastWrite_ = std::chrono::steady_clock::now();
+  // Another program holds the lock: they wait in the buffer, as any rows would.
+  if (!WriteRowsToFile(rows, false)) buffer_.assign(rows);
+}
+
 void CsvFile::FlushWhenDue() {
   // Given up on the way out: only Finish tries once more, rather than every row.
   if (givenUp_) return;
@@ -223,6 +239,10 @@ void CsvFile::Write(bool last) {
 }
 
 void CsvFile::WriteToFile(bool last) {
+  if (WriteRowsToFile(buffer_, last)) buffer_.clear();
+}
+
+bool CsvFile::WriteRowsToFile(std::string_view rows, bool last) {
   // Other programs may append to the file at the same time: the check for the header
   // and the write are one step under the lock.
   const FileLock lock(fd_, last ? kLastPatience : kLockPatience);
@@ -231,11 +251,10 @@ void CsvFile::WriteToFile(bool last) {
     if (EndingSignal() != 0) {
       // On the way out nothing waits for another program: the file keeps what is
       // whole in it.
-      buffer_.clear();
       givenUp_ = true;
-      return;
+      return true;
     }
-    if (!last && buffer_.size() < kMostHeldWhileLocked) return;
+    if (!last && rows.size() < kMostHeldWhileLocked) return false;
     // Held for long by a program that writes no rows under it: the rows go out
     // without it, as on a file system without locks, whole in appending writes.
   }
@@ -243,30 +262,37 @@ void CsvFile::WriteToFile(bool last) {
   const bool appending = flags >= 0 && (flags & O_APPEND) != 0;
   struct stat status {};
   if (::fstat(fd_, &status) != 0) Fail("lässt sich nicht schreiben", errno);
-  const off_t start = appending ? status.st_size : ::lseek(fd_, 0, SEEK_CUR);
-  if (headerPending_ && status.st_size == 0) buffer_.insert(0, header_);
+  off_t start = appending ? status.st_size : ::lseek(fd_, 0, SEEK_CUR);
+  if (headerPending_ && status.st_size == 0) {
+    WriteAll(header_, start, appending);
+    start += static_cast<off_t>(header_.size());
+  }
   headerPending_ = false;
+  WriteAll(rows, start, appending);
+  return true;
+}
+
+void CsvFile::WriteAll(std::string_view bytes, off_t start, bool appending) {
   std::size_t done = 0;
-  while (done < buffer_.size()) {
+  while (done < bytes.size()) {
     // A file takes its bytes without waiting for a reader: an interrupted write is
     // only retried, so that every row due is written even on the way out.
-    const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+    const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
     if (n > 0) {
       done += static_cast<std::size_t>(n);
     } else if (!(n < 0 && errno == EINTR)) {
       const int error = n == 0 ? EIO : errno;
-      TakeBack(start, appending, done);
+      TakeBack(bytes, start, appending, done);
       Fail("lässt sich nicht schreiben", error);
     }
   }
-  buffer_.clear();
 }
 
-void CsvFile::TakeBack(off_t start, bool appending, std::size_t written) {
+void CsvFile::TakeBack(std::string_view bytes, off_t start, bool appending, std::size_t written) {
   // A write that failed part way (a file size limit, a full disk) leaves the whole
   // rows it wrote and takes back the row it cut: only where the file ends just after
   // this write's bytes, so that nothing another program wrote is cut.
-  const std::size_t whole = WholeLines(std::string_view(buffer_).substr(0, written));
+  const std::size_t whole = WholeLines(bytes.substr(0, written));
   if (start < 0 || whole == written) return;
   struct stat status {};
   if (::fstat(fd_, &status) != 0 || status.st_size != start + static_cast<off_t>(written)) return;

@@ -46,6 +46,9 @@ class CsvFile {
   void Add(const CsvRow& row);
   // The same for a line already formatted, its end included.
   void AddLine(std::string_view line);
+  // Whole rows already formatted, many at once: written from where they are, without
+  // a copy into the buffer, when they are many and nothing waits before them.
+  void AddRows(std::string_view rows);
   // Writes what is buffered, unless the file's lock is held by another program (the
   // rows wait then, and the next try comes a second later).
   void Flush();
@@ -68,8 +71,12 @@ class CsvFile {
   void Open(const std::string& path);
   void Write(bool last);
   void WriteToFile(bool last);
+  // The rows under the file's lock, the header first where the file is empty; false
+  // when they must wait for another program's lock.
+  bool WriteRowsToFile(std::string_view rows, bool last);
+  void WriteAll(std::string_view bytes, off_t start, bool appending);
   void WriteToStream();
-  void TakeBack(off_t start, bool appending, std::size_t written);
+  void TakeBack(std::string_view bytes, off_t start, bool appending, std::size_t written);
   [[noreturn]] void Fail(const char* what, int error);
   void FlushWhenDue();
   // Refuses a file whose first line is not the header.

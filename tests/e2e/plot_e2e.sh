@@ -30,12 +30,13 @@ open_menu_and_plot() {
 cp "$E2E_SRC/data/BRAILLE.BGI" "$E2E_TMP/run/"
 e2e_start_run --seed 1
 e2e_wait_until "e2e_field_ok 2>/dev/null" 5
-# Let the history gather a good many samples: the status panel counts the actions
-# on row 3.
-actions() {
-  e2e_row 3 62 80 | tr -dc 0-9
+# Let the history gather a good many samples: the status panel counts the rounds on
+# row 13. (Row 3's action count is the place of the compression notice, which a fast
+# build at delay 0 shows in nearly every frame.)
+rounds() {
+  e2e_row 13 62 80 | tr -dc 0-9
 }
-e2e_wait_until '[ "$(actions)" -ge 100000 ] 2>/dev/null' 20
+e2e_wait_until '[ "$(rounds)" -ge 100000 ] 2>/dev/null' 20
 open_menu_and_plot
 # At delay 0 the whole plot is drawn at once.
 e2e_wait_until '[ "$(braille_colours)" = "31 32 34 " ]' 10

@@ -93,13 +93,22 @@ e2e_wait_until '[ "$(countdown)" -lt "$after" ]' 5  # and it counts on
 e2e_keys Escape
 e2e_expect_exit 0
 
+# Sets before to a highlight just begun, so that nearly all of its 3 s are still to
+# come when the test stops the program: the first one seen may be about to end.
+fresh_highlight() {
+  e2e_wait_until '[ -n "$(e2e_blinking)" ]' 10
+  local first
+  first=$(e2e_blinking)
+  e2e_wait_until "[ -n \"\$(e2e_blinking)\" ] && [ \"\$(e2e_blinking)\" != '$first' ]" 10
+  before=$(e2e_blinking)
+}
+
 # A highlight of 3 s stopped for four seconds: the same cell still blinks after the
 # continue, the rest of its 3 s still to come.
 new_bare_session
 e2e_dialog_to_go 3000
 e2e_keys Enter
-e2e_wait_until '[ -n "$(e2e_blinking)" ]' 10
-before=$(e2e_blinking)
+fresh_highlight
 stop_for 4
 e2e_expect_eq "the blinking cell after the continue" "$before" "$(e2e_blinking)"
 e2e_keys C-c
@@ -112,8 +121,7 @@ e2e_start_shell
 e2e_start_program
 e2e_dialog_to_go 3000
 e2e_keys Enter
-e2e_wait_until '[ -n "$(e2e_blinking)" ]' 10
-before=$(e2e_blinking)
+fresh_highlight
 e2e_keys C-z
 e2e_wait_for_text "Stopped" 5
 sleep 4

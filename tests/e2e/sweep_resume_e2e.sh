@@ -16,18 +16,23 @@ now_ms() { echo $(($(date +%s%N) / 1000000)); }
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=0"
 
 sweep=(--seed 4 --width 10,20,30 --runs 3 --rounds 6000000 --every 1000)
+start=$(now_ms)
 "$bin" --batch "${sweep[@]}" --csv "$t/whole.csv" --summary "$t/whole.sum" 2>/dev/null ||
   e2e_fail "the sweep in one go failed"
+# The kills fall within the time the sweep takes in this build (a fast build's whole
+# sweep is over in some milliseconds, a sanitizer's takes a second).
+whole_ms=$(($(now_ms) - start + 1))
 
 # Starts the command, kills it after a random moment and starts it again with
 # --resume, until one ends by itself; fails unless that one ends with 0. The moments
-# grow with the kills, so that a slow build finishes its long runs too.
+# are shares of the whole sweep's time and grow with the kills, so that runs with
+# fewer jobs finish too.
 kill_and_resume() {
   local status=137 kills=0 pid resume=() ms
   while [ "$status" = 137 ]; do
     "$bin" "$@" "${resume[@]}" 2>>"$t/err" &
     pid=$!
-    ms=$(((RANDOM % 300 + 20) * (kills + 1)))
+    ms=$(((RANDOM % 90 + 5) * whole_ms * (kills + 1) / 100 + 1))
     sleep "$(printf '%d.%03d' $((ms / 1000)) $((ms % 1000)))"
     kill -KILL "$pid" 2>/dev/null && kills=$((kills + 1))
     wait "$pid"
@@ -58,12 +63,11 @@ done
 cmp -s "$t/joined.csv" "$t/whole.csv" || e2e_fail "the resumed parts joined are not the whole sweep"
 "$bin" --join "$t/p1.sum" "$t/p2.sum" "$t/p3.sum" | cmp -s - "$t/whole.sum" ||
   e2e_fail "the resumed parts' summaries joined are not the whole sweep's"
-# A part killed and not resumed is refused by the join, naming the run and the file.
-"$bin" --batch "${sweep[@]}" --part 2/3 --jobs 2 --csv "$t/killed.csv" 2>/dev/null &
-pid=$!
-e2e_wait_until "[ \$(wc -l 2>/dev/null <'$t/killed.csv' || echo 0) -gt 2000 ]" 60
-kill -KILL "$pid"
-wait "$pid"
+# A part killed and not resumed is refused by the join, naming the run and the file:
+# the file as SIGKILL leaves it, whole rows up to a moment within a run (a killed
+# program of its own would finish first in a fast build).
+cp "$t/p2.csv.sweep" "$t/killed.csv.sweep"
+head -n $(($(wc -l <"$t/p2.csv") / 2)) "$t/p2.csv" >"$t/killed.csv"
 "$bin" --join "$t/p1.csv" "$t/killed.csv" "$t/p3.csv" >"$t/refused.csv" 2>"$t/refused.err" &&
   e2e_fail "the join took a part killed before its end"
 grep -Eq "Lauf [0-9]+ (ist in \"$t/killed.csv\" abgebrochen|fehlt in \"$t/killed.csv\")" "$t/refused.err" ||
