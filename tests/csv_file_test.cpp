@@ -17,6 +17,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -205,8 +206,8 @@ TEST(CsvFile, AnEndingSignalEndsTheWaitForAHeldLock) {
     SCOPED_TRACE(c.what);
     TempDirectory dir;
     const std::string path = dir.File("rows.csv");
-    std::optional<HeldLock> lock;
-    if (c.lockedFromTheStart) lock.emplace(path);
+    std::unique_ptr<HeldLock> lock;
+    if (c.lockedFromTheStart) lock = std::make_unique<HeldLock>(path);
     // Blocked until the batch's handlers take it: a signal sent early waits for them.
     sigset_t ending;
     sigemptyset(&ending);
@@ -221,7 +222,7 @@ TEST(CsvFile, AnEndingSignalEndsTheWaitForAHeldLock) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
       }
       ASSERT_GE(Contents(path).size(), 100000u) << "no rows came";
-      lock.emplace(path);
+      lock = std::make_unique<HeldLock>(path);
     }
     // Long enough for the batch to be waiting on the lock, or holding rows back.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));

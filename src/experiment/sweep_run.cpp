@@ -188,6 +188,31 @@ unsigned AvailableProcessors() {
   return std::max(1u, std::thread::hardware_concurrency());
 }
 
+namespace {
+
+// Every run that began has its seed line, whatever ended the sweep.
+void NoteBegunRuns(const SweepRequest& request, const RunList& runs, RunHandOver& handOver) {
+  const std::uint64_t head = handOver.Head();
+  NoteRunSeed(request.session, runs.first, request.firstSeed + (runs.first - 1), head, runs.step);
+  for (const std::uint64_t index : handOver.BegunAfterHead()) {
+    NoteRunSeed(request.session, runs.At(index), request.firstSeed + (runs.At(index) - 1), 1,
+                runs.step);
+  }
+}
+
+// Stopped by a signal: the runs under way ended at once; their rows are due.
+void WriteRest(const SweepRequest& request, RunHandOver& handOver, bool runStarted) {
+  std::vector<OutputPiece> pieces;
+  std::string scratch;
+  std::uint64_t index = 0;
+  while (handOver.TakeRest(pieces, index)) {
+    WritePieces(request, pieces, scratch, runStarted);
+    runStarted = false;
+  }
+}
+
+}  // namespace
+
 int RunSweep(const SweepRequest& request) {
   RunList runs = PartRuns(request.options);
   runs.Skip(request.skip);
@@ -249,23 +274,10 @@ int RunSweep(const SweepRequest& request) {
     }
     handOver.Stop();
   }  // the workers joined
-  // Every run that began has its seed line, whatever ended the sweep.
-  const std::uint64_t head = handOver.Head();
-  NoteRunSeed(request.session, runs.first, request.firstSeed + (runs.first - 1), head, runs.step);
-  for (const std::uint64_t index : handOver.BegunAfterHead()) {
-    NoteRunSeed(request.session, runs.At(index), request.firstSeed + (runs.At(index) - 1), 1,
-                runs.step);
-  }
+  NoteBegunRuns(request, runs, handOver);
   if (!failure) failure = workerFailure;
   if (failure) std::rethrow_exception(failure);
-  // Stopped by a signal: the runs under way ended at once; their rows are due.
-  std::vector<OutputPiece> pieces;
-  std::string scratch;
-  std::uint64_t index = 0;
-  while (handOver.TakeRest(pieces, index)) {
-    WritePieces(request, pieces, scratch, runStarted);
-    runStarted = false;
-  }
+  WriteRest(request, handOver, runStarted);
   if (signalNumber == 0) signalNumber = request.endingSignal();
   if (signalNumber != 0) {
     SpillFile::CloseAside(spills);
