@@ -73,6 +73,10 @@ while read -r signal status delay; do
   "${with_default_signals[@]}" "$bin" --batch --seed 9 --every 1 --rounds 1000000000 --csv "$csv" \
     2>"$t/err" &
   pid=$!
+  # The delay counts from the file's opening, when the program's handlers are in
+  # place: a signal before them would end it by the signal's own default action, as
+  # a loaded machine's slow start showed.
+  e2e_wait_until "ls -l /proc/$pid/fd 2>/dev/null | grep -qF -- '$csv'" 10
   sleep "$delay"
   sent=$(now_ms)
   kill -s "$signal" "$pid"
