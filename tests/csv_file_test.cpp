@@ -32,14 +32,8 @@ namespace grumbolt {
 namespace {
 
 using testing::ChildProcess;
+using testing::FileContents;
 using testing::TempDirectory;
-
-std::string Contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 // The whole lines of text that end within its first limit bytes.
 std::string WholeLinesWithin(const std::string& text, std::size_t limit) {
@@ -131,7 +125,7 @@ void RowsWaitForTheLock(bool inOneBlock) {
   }
   Send(toChild[1], 'r');
   EXPECT_EQ(child.Wait(30), 0);
-  EXPECT_EQ(Contents(path), expected);
+  EXPECT_EQ(FileContents(path), expected);
   for (const int fd : {toChild[0], toChild[1], toParent[0], toParent[1]}) ::close(fd);
 }
 
@@ -176,7 +170,7 @@ TEST(CsvFile, RowsHeldPastTheirBoundGoOutWithoutTheLock) {
     // The last write waits a while for the lock, then goes without it too.
     EXPECT_EQ(child.Wait(60), 0);
   }
-  EXPECT_EQ(Contents(path), expected);
+  EXPECT_EQ(FileContents(path), expected);
   for (const int fd : {toChild[0], toChild[1], toParent[0], toParent[1]}) ::close(fd);
 }
 
@@ -218,10 +212,10 @@ TEST(CsvFile, AnEndingSignalEndsTheWaitForAHeldLock) {
     ChildProcess batch([&] { return RunBatch(9, options); });
     ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
     if (!lock) {
-      for (int wait = 0; wait < 3000 && Contents(path).size() < 100000; ++wait) {
+      for (int wait = 0; wait < 3000 && FileContents(path).size() < 100000; ++wait) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
       }
-      ASSERT_GE(Contents(path).size(), 100000u) << "no rows came";
+      ASSERT_GE(FileContents(path).size(), 100000u) << "no rows came";
       lock = std::make_unique<HeldLock>(path);
     }
     // Long enough for the batch to be waiting on the lock, or holding rows back.
@@ -229,7 +223,7 @@ TEST(CsvFile, AnEndingSignalEndsTheWaitForAHeldLock) {
     ASSERT_EQ(::kill(batch.Pid(), c.signal), 0);
     EXPECT_EQ(batch.Wait(30), 128 + c.signal) << "the batch did not end on the signal";
     lock.reset();
-    const std::string rows = Contents(path);
+    const std::string rows = FileContents(path);
     EXPECT_TRUE(rows.empty() || rows.back() == '\n') << "a cut row at the end";
   }
 }
@@ -306,7 +300,7 @@ TEST(CsvFile, AFailedWriteKeepsEveryWholeRowThatFit) {
       return file.Finish().empty() ? 11 : 0;
     });
     EXPECT_EQ(writer.Wait(30), 0);
-    EXPECT_EQ(Contents(path), WholeLinesWithin(all, c.limit));
+    EXPECT_EQ(FileContents(path), WholeLinesWithin(all, c.limit));
   }
 }
 
@@ -342,7 +336,7 @@ TEST(CsvFile, OneFileUnderTwoNames) {
     first.Abandon();
     second.Abandon();
   }
-  EXPECT_EQ(Contents(file), "") << "an abandoned file written to";
+  EXPECT_EQ(FileContents(file), "") << "an abandoned file written to";
   const std::string fresh = dir.File("fresh.csv");
   CsvFile made(fresh);
   made.Abandon();

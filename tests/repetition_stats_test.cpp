@@ -21,14 +21,8 @@
 namespace grumbolt {
 namespace {
 
+using testing::FileContents;
 using testing::TempDirectory;
-
-std::string Contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -80,7 +74,7 @@ TEST(RepetitionStats, AgreeWithTheRows) {
 
   std::map<std::pair<std::uint64_t, std::int64_t>, Figures> fromRows;
   std::map<std::uint64_t, std::vector<std::string>> settings;
-  const std::vector<std::string> rowLines = Lines(Contents(rows));
+  const std::vector<std::string> rowLines = Lines(FileContents(rows));
   for (std::size_t i = 1; i < rowLines.size(); ++i) {
     const std::vector<std::string> f = Fields(rowLines[i]);
     const std::uint64_t run = std::stoull(f[0]);
@@ -89,7 +83,7 @@ TEST(RepetitionStats, AgreeWithTheRows) {
     Figures& figures = fromRows[{combination, std::stoll(f[7])}];
     for (int k = 0; k < 3; ++k) figures.values[k].push_back(std::stod(f[8 + k]));
   }
-  const std::vector<std::string> statLines = Lines(Contents(stats));
+  const std::vector<std::string> statLines = Lines(FileContents(stats));
   ASSERT_EQ(statLines.front() + "\n", kStatsHeader);
   ASSERT_EQ(statLines.size(), fromRows.size() + 1);
   bool fewerRuns = false;
@@ -136,14 +130,14 @@ TEST(RepetitionStats, TheSameBytesForAnyJobsAndFromTheRowsFile) {
   const std::string first = dir.File("stats.first");
   const CommandLine command = Parse(With(kSweep, {"--csv", rows, "--stats", first, "--jobs", "1"}));
   ASSERT_EQ(RunBatch(8, command.experiment), 0);
-  const std::string expected = Contents(first);
+  const std::string expected = FileContents(first);
   for (const char* jobs : {"2", "3", "8"}) {
     SCOPED_TRACE(std::string("--jobs ") + jobs);
     const std::string stats = dir.File(std::string("stats.") + jobs);
     ASSERT_EQ(RunBatch(8, Parse(With(kSweep, {"--stats", stats, "--jobs", jobs})).experiment), 0);
-    EXPECT_EQ(Contents(stats), expected);
+    EXPECT_EQ(FileContents(stats), expected);
   }
-  const std::string text = Contents(rows);
+  const std::string text = FileContents(rows);
   const std::vector<std::string> lines = Lines(text);
   const std::vector<std::string_view> views(lines.begin(), lines.end());
   std::string fromFile;

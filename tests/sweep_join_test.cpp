@@ -23,14 +23,8 @@
 namespace grumbolt {
 namespace {
 
+using testing::FileContents;
 using testing::TempDirectory;
-
-std::string Contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
 
 int Batch(std::vector<std::string> arguments) {
   arguments.insert(arguments.begin(), {"--batch", "--seed", "11"});
@@ -90,7 +84,7 @@ TEST(SweepJoin, PartsOfEveryNthRunJoinIntoTheWholeSweep) {
                 0);
       if (parts == 4 && i == 2) {
         // Part 2 of 4: runs 2, 6, 10, ... each in its place.
-        std::istringstream lines(Contents(rows.back()));
+        std::istringstream lines(FileContents(rows.back()));
         std::string line;
         std::getline(lines, line);
         std::uint64_t last = 0;
@@ -105,20 +99,20 @@ TEST(SweepJoin, PartsOfEveryNthRunJoinIntoTheWholeSweep) {
     }
     const std::string joined = dir.File("joined");
     ASSERT_EQ(JoinInto(joined, rows), 0);
-    EXPECT_TRUE(Contents(joined) == Contents(wholeRows)) << "the joined rows differ";
+    EXPECT_TRUE(FileContents(joined) == FileContents(wholeRows)) << "the joined rows differ";
     ASSERT_EQ(JoinInto(joined, summaries), 0);
-    EXPECT_EQ(Contents(joined), Contents(wholeSummary));
+    EXPECT_EQ(FileContents(joined), FileContents(wholeSummary));
     const std::string stats = dir.File("joined" + std::to_string(parts) + ".stats");
     ASSERT_EQ(JoinInto(joined, rows, stats), 0);
-    EXPECT_TRUE(Contents(joined) == Contents(wholeRows))
+    EXPECT_TRUE(FileContents(joined) == FileContents(wholeRows))
         << "the rows joined with statistics differ";
-    EXPECT_EQ(Contents(stats), Contents(wholeStats));
+    EXPECT_EQ(FileContents(stats), FileContents(wholeStats));
   }
   // The statistics need the rows: summaries are refused, and nothing goes out.
   const std::string joined = dir.File("refused");
   const std::string stats = dir.File("refused.stats");
   EXPECT_EQ(JoinInto(joined, {wholeSummary}, stats), 1);
-  EXPECT_EQ(Contents(joined), "");
+  EXPECT_EQ(FileContents(joined), "");
   EXPECT_FALSE(std::filesystem::exists(stats));
 }
 
@@ -140,12 +134,12 @@ TEST(SweepJoin, RefusesWhatIsNotEveryRunOnceAndWhole) {
   std::vector<std::string> otherSweep = kSweep;
   otherSweep[11] = "2999";
   ASSERT_EQ(Batch(With(otherSweep, {"--part", "4/4", "--csv", other})), 0);
-  const std::string rowsOf3 = Contents(rows[2]);
+  const std::string rowsOf3 = FileContents(rows[2]);
   std::size_t cutAt = rowsOf3.size() - 1;
   for (int line = 0; line < 3; ++line) cutAt = rowsOf3.rfind('\n', cutAt - 1);
   const std::string cut = dir.Write("cut.csv", rowsOf3.substr(0, cutAt + 1));
   std::filesystem::copy_file(rows[2] + ".sweep", cut + ".sweep");
-  const std::string summariesOf3 = Contents(summaries[2]);
+  const std::string summariesOf3 = FileContents(summaries[2]);
   const std::string cutSummary = dir.Write(
       "cut.summary", summariesOf3.substr(0, summariesOf3.rfind('\n', summariesOf3.size() - 2) + 1));
   std::filesystem::copy_file(summaries[2] + ".sweep", cutSummary + ".sweep");
@@ -167,7 +161,7 @@ TEST(SweepJoin, RefusesWhatIsNotEveryRunOnceAndWhole) {
     SCOPED_TRACE(c.name);
     const std::string joined = dir.File("joined");
     EXPECT_EQ(JoinInto(joined, c.files), 1);
-    EXPECT_EQ(Contents(joined), "");
+    EXPECT_EQ(FileContents(joined), "");
   }
   const std::string joined = dir.File("joined");
   EXPECT_EQ(JoinInto(joined, {rows[3], rows[1], rows[2], rows[0]}), 0) << "the whole, in any order";

@@ -19,14 +19,8 @@
 namespace grumbolt {
 namespace {
 
+using testing::FileContents;
 using testing::TempDirectory;
-
-std::string Contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
 
 int Batch(std::vector<std::string> arguments) {
   arguments.insert(arguments.begin(), "--batch");
@@ -54,8 +48,8 @@ TEST(SweepResume, FilesCutAnywhereEndAsTheSweepInOneGo) {
   const std::string wholeRows = dir.File("whole.csv");
   const std::string wholeSummary = dir.File("whole.summary");
   ASSERT_EQ(Batch(With(kSweep, {"--csv", wholeRows, "--summary", wholeSummary})), 0);
-  const std::string rows = Contents(wholeRows);
-  const std::string summary = Contents(wholeSummary);
+  const std::string rows = FileContents(wholeRows);
+  const std::string summary = FileContents(wholeSummary);
   struct Case {
     double rowsShare, summaryShare;
     const char* jobs;
@@ -85,8 +79,8 @@ TEST(SweepResume, FilesCutAnywhereEndAsTheSweepInOneGo) {
         With(kSweep, {"--jobs", c.jobs, "--csv", csv, "--summary", sums, "--resume"});
     if (!c.seedGiven) again.erase(again.begin(), again.begin() + 2);
     ASSERT_EQ(Batch(again), 0);
-    EXPECT_TRUE(Contents(csv) == rows) << "the rows differ";
-    EXPECT_EQ(Contents(sums), summary);
+    EXPECT_TRUE(FileContents(csv) == rows) << "the rows differ";
+    EXPECT_EQ(FileContents(sums), summary);
   }
 }
 
@@ -95,12 +89,12 @@ TEST(SweepResume, APartGoesOnWithItsOwnRuns) {
   TempDirectory dir;
   const std::string whole = dir.File("whole.csv");
   ASSERT_EQ(Batch(With(kSweep, {"--part", "2/4", "--csv", whole})), 0);
-  const std::string rows = Contents(whole);
+  const std::string rows = FileContents(whole);
   const std::string csv = dir.File("rows.csv");
   ASSERT_EQ(Batch(With(kSweep, {"--part", "2/4", "--csv", csv})), 0);
   ASSERT_EQ(::truncate(csv.c_str(), static_cast<off_t>(rows.size() / 2)), 0);
   ASSERT_EQ(Batch(With(kSweep, {"--part", "2/4", "--csv", csv, "--resume"})), 0);
-  EXPECT_TRUE(Contents(csv) == rows);
+  EXPECT_TRUE(FileContents(csv) == rows);
 }
 
 // Files that --resume cannot take: exit 1, both files as they were.
@@ -110,8 +104,8 @@ TEST(SweepResume, FilesOfAnotherSweepOrPartAreRefusedUnchanged) {
   const std::string sums = dir.File("summary.csv");
   ASSERT_EQ(Batch(With(kSweep, {"--part", "1/2", "--csv", csv, "--summary", sums})), 0);
   ASSERT_EQ(::truncate(csv.c_str(), 4000), 0);
-  const std::string rows = Contents(csv);
-  const std::string summary = Contents(sums);
+  const std::string rows = FileContents(csv);
+  const std::string summary = FileContents(sums);
   std::vector<std::string> otherRounds = kSweep;
   otherRounds[11] = "20001";
   std::vector<std::string> otherSeed = kSweep;
@@ -132,8 +126,8 @@ TEST(SweepResume, FilesOfAnotherSweepOrPartAreRefusedUnchanged) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Batch(With(c.arguments, {"--csv", csv, "--summary", sums, "--resume"})), 1);
-    EXPECT_EQ(Contents(csv), rows);
-    EXPECT_EQ(Contents(sums), summary);
+    EXPECT_EQ(FileContents(csv), rows);
+    EXPECT_EQ(FileContents(sums), summary);
   }
   // Without its record, or with lines of no run of the sweep, a file cannot tell.
   std::filesystem::rename(csv + ".sweep", dir.File("kept"));
@@ -143,8 +137,8 @@ TEST(SweepResume, FilesOfAnotherSweepOrPartAreRefusedUnchanged) {
   changed[changed.find('\n') + 3] = '9';  // the seed of run 1
   { std::ofstream(csv, std::ios::binary | std::ios::trunc) << changed; }
   EXPECT_EQ(Batch(With(kSweep, {"--part", "1/2", "--csv", csv, "--summary", sums, "--resume"})), 1);
-  EXPECT_EQ(Contents(csv), changed);
-  EXPECT_EQ(Contents(sums), summary);
+  EXPECT_EQ(FileContents(csv), changed);
+  EXPECT_EQ(FileContents(sums), summary);
 }
 
 }  // namespace

@@ -27,14 +27,8 @@
 namespace grumbolt {
 namespace {
 
+using testing::FileContents;
 using testing::TempDirectory;
-
-std::string Contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
 
 std::vector<std::vector<std::string>> Table(const std::string& path) {
   std::ifstream in(path);
@@ -81,13 +75,13 @@ TEST(SweepRun, TheSameBytesForAnyNumberOfJobs) {
       const std::string sums = dir.File(std::string("summary.") + jobs);
       ASSERT_EQ(Batch(With(base, {"--jobs", jobs, "--csv", csv, "--summary", sums})), 0);
       if (rows.empty()) {
-        rows = Contents(csv);
-        summary = Contents(sums);
+        rows = FileContents(csv);
+        summary = FileContents(sums);
         ASSERT_EQ(Table(sums).size(), 1u + 12);
         continue;
       }
-      EXPECT_EQ(Contents(csv), rows);
-      EXPECT_EQ(Contents(sums), summary);
+      EXPECT_EQ(FileContents(csv), rows);
+      EXPECT_EQ(FileContents(sums), summary);
     }
   }
 }
@@ -134,13 +128,13 @@ TEST(SweepRun, LongRunsWithRowsTheSameBytesForAnyNumberOfJobs) {
     const std::string sums = dir.File(std::string("summary.") + jobs);
     ASSERT_EQ(Batch(With(sweep, {"--jobs", jobs, "--csv", csv, "--summary", sums})), 0);
     if (rows.empty()) {
-      rows = Contents(csv);
-      summary = Contents(sums);
+      rows = FileContents(csv);
+      summary = FileContents(sums);
       ASSERT_EQ(std::count(rows.begin(), rows.end(), '\n'), 1 + 6 * 120001);
       continue;
     }
-    EXPECT_TRUE(Contents(csv) == rows) << "the rows differ";
-    EXPECT_EQ(Contents(sums), summary);
+    EXPECT_TRUE(FileContents(csv) == rows) << "the rows differ";
+    EXPECT_EQ(FileContents(sums), summary);
   }
 }
 
@@ -160,7 +154,7 @@ TEST(SweepRun, SummariesAgreeWithTheRows) {
   const auto sums = Table(summary);
   const auto coarseSums = Table(coarse);
   ASSERT_EQ(sums.size(), 1u + 8);
-  EXPECT_EQ(Contents(summary).substr(0, std::strlen(kSummaryHeader)), kSummaryHeader);
+  EXPECT_EQ(FileContents(summary).substr(0, std::strlen(kSummaryHeader)), kSummaryHeader);
   int diedOut = 0;
   for (std::size_t s = 1; s < sums.size(); ++s) {
     const auto& sum = sums[s];
@@ -276,7 +270,7 @@ std::pair<std::string, std::string> SweepBytes(const std::vector<std::string>& s
   EXPECT_EQ(RunSweep(request), 0);
   EXPECT_EQ(session.csv->Finish(), "");
   EXPECT_EQ(summary.Finish(), "");
-  return {Contents(dir.File("rows.csv")), Contents(dir.File("summary.csv"))};
+  return {FileContents(dir.File("rows.csv")), FileContents(dir.File("summary.csv"))};
 }
 
 // The batch's fast loop writes the same rows and summaries as the rule table's
@@ -321,10 +315,10 @@ TEST(SweepRun, AFileOfAnotherLayoutIsRefused) {
   const std::string summary = dir.Write("summary.csv", old);
   const std::string fresh = dir.File("fresh.csv");
   EXPECT_EQ(Batch({"--rounds", "10", "--csv", rows}), 1);
-  EXPECT_EQ(Contents(rows), old);
+  EXPECT_EQ(FileContents(rows), old);
   EXPECT_EQ(Batch({"--rounds", "10", "--csv", fresh, "--summary", summary}), 1);
-  EXPECT_EQ(Contents(summary), old);
-  EXPECT_EQ(Contents(fresh), "") << "nothing written when the summary is refused";
+  EXPECT_EQ(FileContents(summary), old);
+  EXPECT_EQ(FileContents(fresh), "") << "nothing written when the summary is refused";
   // The rows' file as the summary's, and a row file with our header but cut short.
   const std::string swapped = dir.Write("swapped.csv", kSummaryHeader);
   EXPECT_EQ(Batch({"--rounds", "10", "--csv", swapped}), 1);
@@ -338,7 +332,7 @@ TEST(SweepRun, AFileOfAnotherLayoutIsRefused) {
   // The interactive program refuses it before taking the terminal.
   const CommandLine interactive = ParseCommandLine(std::vector<std::string_view>{"--csv", rows});
   EXPECT_EQ(RunInTerminal(1, interactive.experiment), 1);
-  EXPECT_EQ(Contents(rows), old);
+  EXPECT_EQ(FileContents(rows), old);
 }
 
 TEST(SeedLines, OneLineForARangeOfMoreThanTenRuns) {

@@ -52,6 +52,14 @@ class TempDirectory {
   std::string path_;
 };
 
+// The bytes of a file; empty when it is missing.
+inline std::string FileContents(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
 // The directory that holds the shipped driver files.
 inline std::string ShippedDriverDirectory() {
   return std::string(GRUMBOLT_SOURCE_DIR) + "/data";
