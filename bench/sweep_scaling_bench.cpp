@@ -120,8 +120,8 @@ double PartProcessesSeconds(unsigned parts) {
       std::vector<std::string_view> arguments = kEveryRound;
       arguments.insert(arguments.end(), {"--seed", "1", "--part", slice});
       const CommandLine command = ParseCommandLine(arguments);
-      const std::string path = TemporaryPath(
-          ("grumbolt-bench-part-" + slice.substr(0, slice.find('/')) + ".csv").c_str());
+      const std::string name = "grumbolt-bench-part-" + std::to_string(part) + ".csv";
+      const std::string path = TemporaryPath(name.c_str());
       std::filesystem::remove(path);
       {
         SessionRecord session;
