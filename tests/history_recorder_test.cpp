@@ -189,13 +189,13 @@ TEST(HistoryRecorder, AStretchsSamplesAreThoseOfTheUpdatesOneByOne) {
     for (std::int64_t changes = 1; changes <= changesBeforeFull; ++changes) {
       // Actions that change nothing between the changes.
       for (int still = static_cast<int>(random() % 3); still > 0; --still) {
-        samples.Count(0, PackedCounters::Pack(pop));
+        samples.Count(0, pop);
       }
       pop.grassCount = static_cast<std::uint16_t>(pop.grassCount + random() % 3);
       pop.foxCount = static_cast<std::uint16_t>(pop.foxCount - random() % 2);
       ++action;
       ASSERT_FALSE(RecordSample(one, c.recording, action, pop)) << changes;
-      samples.Count(1, PackedCounters::Pack(pop));
+      samples.Count(1, pop);
     }
     EXPECT_EQ(stretch.sampleCount, one.sampleCount);
     EXPECT_EQ(stretch.grassSeries, one.grassSeries);

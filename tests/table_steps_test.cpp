@@ -255,6 +255,10 @@ TEST(TableSteps, PassesAtDelayZeroAreStepMeadowsPasses) {
        "\r88\r\r0\r"},
       {"a history about to fill, the delay set to 3", 400, 300, 60, 0, 5000, 4999, true, 9990, 1,
        "\r3\r"},
+      // Samples far enough apart that most actions go by unseen between them.
+      {"samples every 37 changes", 400, 300, 60, 0, 0, 1, true, 0, 37, nullptr},
+      {"the longest interval, the history about to fill", 400, 300, 60, 0, 5000, 4999, true, 9990,
+       255, nullptr},
       {"recording off", 400, 300, 60, 0, 0, 1, false, 0, 1, nullptr},
       {"a full history, recording off", 400, 300, 60, 0, 0, 1, false, kHistoryCapacity, 1, nullptr},
       {"counters far from the cells", 400, 300, 60, 9000, 0, 1, true, 0, 2, nullptr},

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // A fixed number of passes of one loop of the benchmarks, and nothing else, for a
 // profiler to count: the instructions of a pass are the run's over the passes.
-//   grumbolt_step_profile LOOP PASSES, LOOP one of bare, scalar, step, rules, batch, fallback,
-//   table (the batch by the rule table's loop)
+//   grumbolt_step_profile LOOP PASSES, LOOP one of bare, scalar, step, turns (the steps in
+//   the benchmarks' turns), rules, batch, fallback, table (the batch by the rule table's loop)
 //   followed by 80 (80 x 24) or 60 (60 x 25)
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +30,12 @@ namespace {
     BareMeadow bare(p);
     for (long i = 0; i < passes; ++i) bare.Pass();
     benchmark::DoNotOptimize(bare);
+  } else if (loop.starts_with("turns")) {
+    // As the benchmarks make the steps: calls of kTurn passes from the dialog's start.
+    DelayZeroSteps steps(p);
+    for (long done = 0; done < passes; done += kTurn) {
+      for (std::int64_t left = kTurn; left > 0;) left -= steps.Passes(left);
+    }
   } else if (loop.starts_with("step")) {
     // From counters as a run leaves them after minutes: ten-digit rounds and actions.
     p.roundCount = 10000000000;
@@ -69,9 +75,9 @@ namespace {
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fprintf(stderr,
-                 "usage: %s bare|scalar|step|rules|batch|fallback|table, then 80|60, PASSES\n",
-                 argv[0]);
+    std::fprintf(
+        stderr, "usage: %s bare|scalar|step|turns|rules|batch|fallback|table, then 80|60, PASSES\n",
+        argv[0]);
     return 2;
   }
   return Run(argv[1], std::atol(argv[2]));

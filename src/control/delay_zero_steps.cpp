@@ -44,20 +44,26 @@ constexpr std::int64_t kCountedFromCells = 1024;
 // The last actions of a stretch drawn from its cells in which the last change is
 // looked for (see Actions).
 constexpr std::int64_t kNotedTail = 64;
+// The most changes the counters' word counts before they are taken from it: within
+// what its top bits count.
+constexpr std::int64_t kChangesInWord = 512;
+static_assert(kChangesInWord <= KeptCounters::kMostChanges);
 
+// Each loop makes the actions with the effect; the lanes' leave it out of every
+// eight actions that `unseen` tells it need not see.
 struct ScalarLoop {
-  template <bool kCount, typename Effect>
+  template <bool kCount, typename Effect, typename Unseen>
   [[gnu::always_inline]] static std::int64_t Run(FastMeadow& f, std::uint64_t& counters,
-                                                 std::int64_t n, Effect&& effect) {
+                                                 std::int64_t n, Effect&& effect, Unseen&&) {
     return ScalarActions<kCount, true>(f, counters, n, effect);
   }
 };
 
 struct LaneLoop {
-  template <bool kCount, typename Effect>
+  template <bool kCount, typename Effect, typename Unseen>
   [[gnu::always_inline]] static std::int64_t Run(FastMeadow& f, std::uint64_t& counters,
-                                                 std::int64_t n, Effect&& effect) {
-    return LaneActions<kCount, true>(f, counters, n, effect);
+                                                 std::int64_t n, Effect&& effect, Unseen&& unseen) {
+    return LaneActions<kCount, true>(f, counters, n, effect, unseen);
   }
 };
 
@@ -80,7 +86,7 @@ struct DelayZeroSteps::Stretch {
   bool marked = false;
   std::uint8_t foreground = 0;
   std::int64_t changesLeft = kNever;
-  // Set by the actions.
+  // Set by the actions; the counters as KeptCounters packs them.
   std::int64_t made = 0;
   std::int64_t changes = 0;
   std::uint64_t counters = 0;
@@ -157,7 +163,7 @@ void DelayZeroSteps::Begin(Stretch& s) {
   }
   s.foreground = static_cast<std::uint8_t>(screen.Attribute() & 0x8F);
   s.panel = width_ <= kWidestWithPanel;
-  s.counters = PackedCounters::Pack(m.population);
+  s.counters = KeptCounters::Pack(m.population);
   if (s.panel) {
     const StretchSamples samples(run_.history, run_.flags.recordingOn, run_.actionCount);
     s.changesLeft = ChangesBeforeLongWay(samples.ChangesToFull(), samples.Fit());
@@ -205,14 +211,19 @@ inline void DelayZeroSteps::ByLoop(Stretch& s) {
 
 // What the actions of a stretch tell as they go, kept from one part of it to the next.
 struct DelayZeroSteps::Tally {
-  // The changes so far; the count of the one that goes the long way, of the next
-  // one whose sample is due, and of the last one told to the samples.
+  // The changes so far, but those the counters' word has counted since (see
+  // TakeChanges); the count of the one that goes the long way, of the next one
+  // whose sample is due, and of the last one told to the samples.
   std::int64_t changes = 0;
   std::int64_t longWayAt = kNever;
   std::int64_t sampleAt = kNever;
   std::int64_t sampled = 0;
-  // The count at which the actions stop to look (see Part).
+  // The count at which the actions stop to look (see Part), the counters' word
+  // from which its changes reach it, and the one below which eight more actions
+  // cannot reach it.
   std::int64_t stopAt = kNever;
+  std::uint64_t stopWord = 0;
+  std::uint64_t farWord = 0;
   // The actions made, counted only where the changes are noted.
   std::int64_t action = 0;
   std::uint32_t pick = 0;
@@ -232,46 +243,64 @@ struct DelayZeroSteps::Tally {
   // Noted, the actions stop at the change that goes the long way; unnoted at the one
   // before, noted as the last (its action told by the caller), so that the noted ones
   // after it need not hold one.
-  void StopAt(bool noted) { stopAt = std::min(sampleAt, noted ? longWayAt : longWayAt - 1); }
+  void StopAt(bool noted) {
+    stopAt = std::min(sampleAt, noted ? longWayAt : longWayAt - 1);
+    const std::int64_t ahead = std::clamp<std::int64_t>(stopAt - changes, 0, kChangesInWord);
+    stopWord = static_cast<std::uint64_t>(ahead) << KeptCounters::kChangesShift;
+    farWord = static_cast<std::uint64_t>(std::max<std::int64_t>(ahead - 8, 0))
+              << KeptCounters::kChangesShift;
+  }
+  // The changes the counters' word has counted added to the count, and taken off it.
+  void TakeChanges(std::uint64_t& counters) {
+    changes += static_cast<std::int64_t>(KeptCounters::Changes(counters));
+    counters &= KeptCounters::kCountersBits;
+  }
 };
 
 // Up to n actions, after each: with the panel, the change counted, and where the
 // count reaches a sample due or the part's end (see Tally::StopAt), the sample taken
 // or the actions ended; with kNote, the change noted as the last, by a mask, not by
 // a branch on the change, which is random (its action only with the panel); with
-// kPaint, the change painted.
+// kPaint, the change painted. With the panel and nothing noted or painted, eight
+// actions whose changes cannot reach the stop are made without a look (by the
+// lanes' loop).
 template <typename Loop, bool kPanel, bool kPaint, bool kCount, bool kNote>
 inline std::int64_t DelayZeroSteps::Part(Tally& tally, StretchSamples& samples,
                                          ChangePainter& painter, std::uint64_t& counters,
                                          std::int64_t n) {
+  constexpr bool kUnseenEights = kPanel && !kPaint && !kNote;
   Tally t = tally;
   t.StopAt(kNote);
-  const auto effect = [&](std::uint32_t offset, std::uint32_t index, std::uint64_t packed)
+  const auto effect = [&](std::uint32_t offset, std::uint32_t index, std::uint64_t & packed)
       __attribute__((always_inline)) {
     if constexpr (kNote || kPaint) {
       ++t.action;
       t.pick = offset;
     }
-    const std::uint32_t changed = kKeptNeighbourhoodTable.changed[index];
     if constexpr (kPanel) {
-      t.changes += changed;
-      if (t.changes == t.stopAt) [[unlikely]] {
-        t.pick = offset;
-        if (t.changes == t.longWayAt) {
-          t.longWay = true;
-          t.longWayIndex = index;
-          return false;
-        }
-        samples.Advance(t.changes - t.sampled, packed);
-        t.NextSample(samples);
-        if (!kNote && t.changes == t.longWayAt - 1) {
-          t.last = offset << 16 | index;
-          return false;
+      // The changes, counted in the word's top bits, reach the stop or the most the
+      // word counts.
+      if (packed >= t.stopWord) [[unlikely]] {
+        t.TakeChanges(packed);
+        if (t.changes == t.stopAt) {
+          t.pick = offset;
+          if (t.changes == t.longWayAt) {
+            t.longWay = true;
+            t.longWayIndex = index;
+            return false;
+          }
+          samples.Advance(t.changes - t.sampled, KeptCounters::Unpack(packed));
+          t.NextSample(samples);
+          if (!kNote && t.changes == t.longWayAt - 1) {
+            t.last = offset << 16 | index;
+            return false;
+          }
         }
         t.StopAt(kNote);
       }
     }
     if constexpr (kNote) {
+      const std::uint32_t changed = kKeptNeighbourhoodTable.changed[index];
       const std::uint64_t here =
           (kPanel ? static_cast<std::uint64_t>(t.action) << 32 : 0) | offset << 16 | index;
       t.last ^= (t.last ^ here) & (std::uint64_t{0} - changed);
@@ -282,7 +311,11 @@ inline std::int64_t DelayZeroSteps::Part(Tally& tally, StretchSamples& samples,
     }
     return true;
   };
-  const std::int64_t made = Loop::template Run<kCount>(fast_, counters, n, effect);
+  const auto far = [&t](std::uint64_t packed) __attribute__((always_inline)) {
+    return kUnseenEights && packed < t.farWord;
+  };
+  const std::int64_t made = Loop::template Run<kCount>(fast_, counters, n, effect, far);
+  t.TakeChanges(counters);
   tally = t;
   return made;
 }
@@ -335,8 +368,7 @@ void DelayZeroSteps::PutBack(const Stretch& s) {
   MeadowRecord& m = meadow_;
   fast_.PutInto(m);
   given_ = m.random.Core();
-  m.population =
-      s.countedFromCells ? fast_.CountedPopulation() : PackedCounters::Unpack(s.counters);
+  m.population = s.countedFromCells ? fast_.CountedPopulation() : KeptCounters::Unpack(s.counters);
   m.roundCount += s.made * s.roundStep;
   m.current = CellAt(s.pick);
 }
@@ -358,11 +390,11 @@ void DelayZeroSteps::ShowLastChange(const Stretch& s) {
   const RuleEntry& entry = KeptEntryOf(index);
   const ChangePortrayal& shown = PortrayalOf(entry.rule);
   // As the changes before the long way left the counters.
-  const RuleEntry* longWay = s.longWay ? &KeptEntryOf(s.longWayIndex) : nullptr;
-  const std::uint64_t counters = longWay != nullptr ? s.counters - longWay->countDelta : s.counters;
+  const std::uint64_t counters =
+      s.longWay ? s.counters - kKeptNeighbourhoodTable.countDelta[s.longWayIndex] : s.counters;
   const std::int64_t lastAction = static_cast<std::int64_t>(s.last >> 32);
   const std::int64_t startRound = meadow_.roundCount - s.made * s.roundStep;
-  const LastUpdate update{PackedCounters::Unpack(counters),
+  const LastUpdate update{KeptCounters::Unpack(counters),
                           width_ * height_,
                           CellAt(static_cast<std::uint32_t>(s.last >> 16) & 0xFFFF),
                           startRound + lastAction * s.roundStep,

@@ -7,7 +7,6 @@
 
 #include "history/history.h"
 #include "meadow/meadow_grid.h"
-#include "meadow/rule_table.h"
 #include "screen/text_console.h"
 
 namespace grumbolt {
@@ -48,18 +47,18 @@ class StretchSamples {
   std::int64_t ChangesToSample() const { return untilSample_; }
   // After a run of changes that ends at the due one or before it, the counters as
   // its last change left them.
-  void Advance(std::int64_t changes, std::uint64_t counters) {
+  void Advance(std::int64_t changes, const Population& pop) {
     if (untilSample_ == kNever || changes == 0) return;
     untilSample_ -= changes - 1;
-    Count(1, counters);
+    Count(1, pop);
   }
-  // After each action: changed is 1 when it changed a cell, counters as it left them.
-  [[gnu::always_inline]] void Count(std::uint32_t changed, std::uint64_t counters) {
+  // After each action: changed is 1 when it changed a cell, pop the counters as it
+  // left them.
+  [[gnu::always_inline]] void Count(std::uint32_t changed, const Population& pop) {
     untilSample_ -= changed;
     if (untilSample_ == 0) [[unlikely]] {
       untilSample_ = history_.sampleInterval;
       const auto at = static_cast<std::size_t>(++history_.sampleCount);
-      const Population pop = PackedCounters::Unpack(counters);
       history_.grassSeries[at] = pop.grassCount;
       history_.rabbitSeries[at] = pop.rabbitCount;
       history_.foxSeries[at] = pop.foxCount;

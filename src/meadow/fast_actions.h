@@ -83,11 +83,19 @@ template <bool kCount, bool kKept = false>
   }
 }
 
+// A caller's word on eight actions to come, from the counters before them: whether
+// its effect can do without seeing any of them. This one never can.
+struct SeeAll {
+  [[gnu::always_inline]] constexpr bool operator()(std::uint64_t) const { return false; }
+};
+
 // Up to n actions drawn by the generator one at a time. After each,
 // effect(offset, index, packed) is called with the cell's place (column offset /
 // 32, row offset % 32), the table's index (the cell before in its low byte) and
-// the counters so far (kept only when kCount); it returns false to end there.
-// Returns the actions made. With kKept, on the kept cells, the index a kept one.
+// the counters so far (kept only when kCount, which it may change); it returns
+// false to end there. Returns the actions made. With kKept, on the kept cells, the
+// index a kept one. (The lanes' loop takes a word on eight actions, unseen(packed),
+// too; this loop sees every action.)
 template <bool kCount, bool kKept = false, typename Effect>
 [[gnu::always_inline]] inline std::int64_t ScalarActions(FastMeadow& f, std::uint64_t& counters,
                                                          std::int64_t n, Effect&& effect) {
@@ -152,9 +160,13 @@ struct LaneRegisters {
 
 // The same as ScalarActions with the lanes' draws. Only for code compiled for AVX2
 // (a function with [[gnu::target("avx2")]]), on a CPU that has it.
-template <bool kCount, bool kKept = false, typename Effect>
+// Before each eight actions that start at a multiple of eight, unseen(packed) may
+// tell that the effect need not see them: they are then made without it, which
+// spares an effect that needs to see only a few actions its look at all the others.
+template <bool kCount, bool kKept = false, typename Effect, typename Unseen = SeeAll>
 [[gnu::always_inline]] inline std::int64_t LaneActions(FastMeadow& f, std::uint64_t& counters,
-                                                       std::int64_t n, Effect&& effect) {
+                                                       std::int64_t n, Effect&& effect,
+                                                       Unseen&& unseen = {}) {
   LaneDraws& d = f.lanes;
   FastCell* const cells = f.field.Cells();
   const std::uint32_t width = d.width;
@@ -193,6 +205,13 @@ template <bool kCount, bool kKept = false, typename Effect>
     }
     for (; k + 8 <= chunk && !stopped; k += 8) {
       r.Pair(next, step++, width, height);
+      if (unseen(packed)) {
+#pragma GCC unroll 8
+        for (std::uint32_t i = 0; i < 8; ++i, place += kLanes) {
+          FastAction<kCount, kKept>(cells, *place, packed);
+        }
+        continue;
+      }
 #pragma GCC unroll 8
       for (std::uint32_t i = 0; i < 8; ++i, place += kLanes) {
         const std::uint32_t offset = *place;

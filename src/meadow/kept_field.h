@@ -64,9 +64,34 @@ constexpr const RuleEntry& KeptEntryOf(std::uint32_t index) {
       RuleIndex(OneHotOfKept(static_cast<FastCell>(index & 0xFF)), mask))];
 }
 
+// The counters as the kept loops add them, and the changes made counted with them
+// by the same addition: the counters 18 bits apart (see CounterWord), and the
+// changes in the top ten bits, which wrap. A compare of the word with a number of
+// changes times 2^54 then tells when the changes reach it.
+struct KeptCounters : CounterWord<18> {
+  static constexpr int kChangesShift = 3 * kShift;
+  static constexpr std::uint64_t kCountersBits = (std::uint64_t{1} << kChangesShift) - 1;
+  static constexpr std::uint64_t kChange = std::uint64_t{1} << kChangesShift;
+  // The most changes the top bits count without wrapping.
+  static constexpr std::int64_t kMostChanges = (std::int64_t{1} << (64 - kChangesShift)) - 1;
+
+  // The changes counted in the word's top bits (modulo 2^10).
+  static constexpr std::uint64_t Changes(std::uint64_t word) { return word >> kChangesShift; }
+  // The change a rule table's entry makes to PackedCounters, the change itself
+  // counted.
+  static constexpr std::uint64_t DeltaOf(const RuleEntry& entry) {
+    constexpr Population kMiddle{1000, 1000, 1000};
+    const Population after =
+        PackedCounters::Unpack(PackedCounters::Pack(kMiddle) + entry.countDelta);
+    return Delta(after.grassCount - kMiddle.grassCount, after.rabbitCount - kMiddle.rabbitCount,
+                 after.foxCount - kMiddle.foxCount) +
+           (entry.changed != 0 ? kChange : 0);
+  }
+};
+
 // The cell afterwards for each kept index (an unchanged cell keeps its marks), 1
-// where it changes, and the change of the packed counters, by the index itself: one
-// load an action each.
+// where it changes, and the change of the kept counters (KeptCounters, the change
+// itself counted), by the index itself: one load an action each.
 struct KeptNeighbourhoodTable {
   std::array<FastCell, kKeptNeighbourhoodIndices> becomes{};
   std::array<std::uint8_t, kKeptNeighbourhoodIndices> changed{};
@@ -94,7 +119,7 @@ constexpr KeptNeighbourhoodTable BuildKeptNeighbourhoodTable() {
           const RuleEntry& entry = KeptEntryOf(index);
           table.becomes[index] = entry.changed != 0 ? KeptCellOf(entry.becomes) : cell;
           table.changed[index] = entry.changed;
-          table.countDelta[index] = entry.countDelta;
+          table.countDelta[index] = KeptCounters::DeltaOf(entry);
         }
       }
     }
@@ -104,8 +129,8 @@ constexpr KeptNeighbourhoodTable BuildKeptNeighbourhoodTable() {
 
 inline constexpr KeptNeighbourhoodTable kKeptNeighbourhoodTable = BuildKeptNeighbourhoodTable();
 
-// One action on the kept cell at this place; the change added to the packed
-// counters when kCount. Returns the kept index.
+// One action on the kept cell at this place; the change added to the kept counters
+// (KeptCounters) when kCount. Returns the kept index.
 template <bool kCount>
 [[gnu::always_inline]] inline std::uint32_t KeptFastAction(FastCell* cells, std::uint32_t offset,
                                                            std::uint64_t& packed) {

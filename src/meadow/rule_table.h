@@ -35,15 +35,17 @@ constexpr CellCode CodeOfOneHot(OneHot bits) {
                                  : kEmpty;
 }
 
-// The three 16-bit counters in one word, 21 bits apart, so that a change of all
+// The three 16-bit counters in one word, kShift bits apart, so that a change of all
 // three is one add. Each field holds its counter plus kBias: within a stretch of
 // actions a counter moves by at most the field's cells from where it started (the
-// counters follow the cells), so a field never leaves its 21 bits and no carry or
-// borrow reaches the next one; its low 16 bits are the counter, wrapped as its width
-// wraps it.
-struct PackedCounters {
-  static constexpr int kShift = 21;
+// counters follow the cells), so a field never leaves its kShift bits (at least 18)
+// and no carry or borrow reaches the next one; its low 16 bits are the counter,
+// wrapped as its width wraps it.
+template <int kFieldShift>
+struct CounterWord {
+  static constexpr int kShift = kFieldShift;
   static constexpr std::uint64_t kBias = std::uint64_t{1} << 17;
+  static_assert(kShift >= 18);
 
   static constexpr std::uint64_t Pack(const Population& pop) {
     return (pop.grassCount + kBias) | (pop.rabbitCount + kBias) << kShift |
@@ -61,6 +63,8 @@ struct PackedCounters {
         static_cast<std::int64_t>(foxes) * (std::int64_t{1} << (2 * kShift)));
   }
 };
+
+using PackedCounters = CounterWord<21>;
 
 // What the rules make of one (cell, mask): everything an action needs, in 16 bytes.
 struct RuleEntry {
