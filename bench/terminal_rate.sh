@@ -21,6 +21,15 @@ if ! command -v tmux >/dev/null; then
   exit 0
 fi
 socket="terminal-rate-$$"
+# The program and then the batch each run on one and the same processor, the last
+# this script may use, where taskset is there: otherwise the scheduler moving the
+# program between processors, and onto the one the terminal's own work runs on,
+# moved the ratio by a tenth from run to run.
+launcher=
+if command -v taskset >/dev/null; then
+  cpu=$(taskset -pc $$ | sed 's/.*: //; s/.*[,-]//')
+  launcher="taskset -c $cpu"
+fi
 missing_text() {
   echo "ratio $name not-measured (no \"$1\" on the screen)"
   exit 0
@@ -47,7 +56,7 @@ rounds=$(tmux_ capture-pane -p -t rate: | sed -n 10p | grep -o '║[^║]*║' |
 tmux_ kill-server
 
 batch_start=$(date +%s.%N)
-"$program" --batch --width "$width" --height "$height" --rounds "$rounds" --seed 1 \
+$launcher "$program" --batch --width "$width" --height "$height" --rounds "$rounds" --seed 1 \
   --csv /dev/null 2>/dev/null
 batch_stop=$(date +%s.%N)
 
