@@ -105,6 +105,8 @@ constexpr Goal kGoals[] = {
     {"SweepRowsEvery1000/8_jobs_per_1", "SweepRowsEvery1000", "ratio_8", Goal::Op::kAtLeast, 6.0},
     {"SweepRowsEvery1/8_jobs_per_1", "SweepRowsEvery1", "ratio_8", Goal::Op::kAtLeast, 4.0},
     {"SweepSummaryOnly/8_jobs_per_1", "SweepSummaryOnly", "ratio_8", Goal::Op::kAtLeast, 6.5},
+    // The same sweep in eight processes of one job each: the machine's share, no goal.
+    {"SweepSummaryProcesses/8_per_1", "SweepSummaryProcesses", "ratio_8", Goal::Op::kShown, 0},
     {"SweepShortRuns/15_jobs_per_1", "SweepShortRuns", "ratio_15", Goal::Op::kAtLeast, 0.5},
     {"SweepMemory/peak_rss_MiB", "SweepMemory", "peak_rss_MiB", Goal::Op::kAtMost, 64},
 };

@@ -108,6 +108,72 @@ void SweepSummaryOnly(benchmark::State& state) {
   JobsAgainstOne(state, kEveryRound, {8}, Output::kSummaryOnly);
 }
 
+// Seconds of the same sweep's summaries cut into parts, each part's one job in a
+// process of its own, all started at once: nothing shared but the machine.
+double PartProcessesSeconds(unsigned parts) {
+  const auto start = std::chrono::steady_clock::now();
+  std::vector<pid_t> children;
+  for (unsigned part = 1; part <= parts; ++part) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      const std::string slice = std::to_string(part) + "/" + std::to_string(parts);
+      std::vector<std::string_view> arguments = kEveryRound;
+      arguments.insert(arguments.end(), {"--seed", "1", "--part", slice});
+      const CommandLine command = ParseCommandLine(arguments);
+      const std::string name = "grumbolt-bench-part-" + std::to_string(part) + ".csv";
+      const std::string path = TemporaryPath(name.c_str());
+      std::filesystem::remove(path);
+      {
+        SessionRecord session;
+        CsvFile summary(path, kSummaryHeader);
+        BatchProgress progress(-1, false);
+        RunSweep({command.experiment, 1, 1, session, &summary, progress, [] { return 0; }});
+        summary.Finish();
+      }
+      std::filesystem::remove(path);
+      ::_exit(0);
+    }
+    if (child > 0) children.push_back(child);
+  }
+  bool allDone = children.size() == parts;
+  for (const pid_t child : children) {
+    int status = 0;
+    allDone = ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+              WEXITSTATUS(status) == 0 && allDone;
+  }
+  if (!allDone) return -1;
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The machine's own share in the summaries' ratio: one job against eight processes of
+// one job each, turn about; shown beside SweepSummaryOnly, without a goal. Where
+// these reach no more than the eight jobs do, what holds the jobs back is the
+// machine (processors that share their cores with other work), not the program.
+void SweepSummaryProcesses(benchmark::State& state) {
+  constexpr unsigned kParts = 8;
+  if (AvailableProcessors() < kParts) {
+    state.SetLabel("fewer processors than parts: ratio not measured");
+    for (auto _ : state) {
+    }
+    return;
+  }
+  double oneJob = 0;
+  double processes = 0;
+  bool oneFirst = true;
+  for (auto _ : state) {
+    if (oneFirst) oneJob += SweepSeconds(kEveryRound, 1, Output::kSummaryOnly);
+    const double seconds = PartProcessesSeconds(kParts);
+    if (seconds < 0) {
+      state.SkipWithError("a part's process failed");
+      return;
+    }
+    processes += seconds;
+    if (!oneFirst) oneJob += SweepSeconds(kEveryRound, 1, Output::kSummaryOnly);
+    oneFirst = !oneFirst;
+  }
+  state.counters["ratio_8"] = oneJob / processes;
+}
+
 // Many runs of no rounds: their start and their rows alone, handed out in batches.
 // The ratio is one job's time to fifteen's: at least 0.5 when fifteen take at most
 // twice as long.
@@ -121,6 +187,7 @@ BENCHMARK(SweepRowsEvery1)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMill
 // A sweep of some 40 ms with eight jobs: five turns about in each repetition, so
 // that one burst of other work on the machine does not make a repetition's ratio.
 BENCHMARK(SweepSummaryOnly)->Iterations(5)->Repetitions(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(SweepSummaryProcesses)->Iterations(5)->Repetitions(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(SweepShortRuns)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
 // The program itself with 4096 jobs, a row every round: its peak resident set, as
