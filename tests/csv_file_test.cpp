@@ -91,42 +91,66 @@ void Send(int fd, char byte) {
   ASSERT_EQ(::write(fd, &byte, 1), 1);
 }
 
+// Two pipes between a test and the child it forks: the child tells each step it
+// reaches and waits to be let on; the test waits for the step, then lets it on.
+class Handshake {
+ public:
+  Handshake() { opened_ = ::pipe(toChild_) == 0 && ::pipe(toParent_) == 0; }
+  ~Handshake() {
+    for (const int fd : {toChild_[0], toChild_[1], toParent_[0], toParent_[1]}) {
+      if (fd >= 0) ::close(fd);
+    }
+  }
+  Handshake(const Handshake&) = delete;
+  Handshake& operator=(const Handshake&) = delete;
+  bool Opened() const { return opened_; }
+  // In the child: the step told, and the test's word waited for.
+  bool Tell(char step) {
+    char go = 0;
+    return ::write(toParent_[1], &step, 1) == 1 && ::read(toChild_[0], &go, 1) == 1;
+  }
+  // In the test: the child's next step, 0 when none came within the seconds.
+  char Await(int seconds) { return Receive(toParent_[0], seconds); }
+  void LetOn(char word) { Send(toChild_[1], word); }
+
+ private:
+  int toChild_[2] = {-1, -1};
+  int toParent_[2] = {-1, -1};
+  bool opened_ = false;
+};
+
 // While another process holds the lock, Flush comes back at once with the rows still
 // in the buffer, so that a run goes on; once the lock is let go the rows follow, the
 // header first; rows added in one block wait the same way.
 void RowsWaitForTheLock(bool inOneBlock) {
   TempDirectory dir;
   const std::string path = dir.File("rows.csv");
-  int toChild[2];
-  int toParent[2];
-  ASSERT_EQ(::pipe(toChild), 0);
-  ASSERT_EQ(::pipe(toParent), 0);
+  Handshake steps;
+  ASSERT_TRUE(steps.Opened());
   std::string expected = kCsvHeader;
   for (int round = 0; round < 1000; ++round) AppendCsvLine(expected, RowOfRound(round));
   ChildProcess child([&] {
     CsvFile file(path);
-    char go = 0;
-    if (::write(toParent[1], "o", 1) != 1 || ::read(toChild[0], &go, 1) != 1) return 10;
+    if (!steps.Tell('o')) return 10;
     if (inOneBlock) {
       file.AddRows(std::string_view(expected).substr(std::string_view(kCsvHeader).size()));
     } else {
       for (int round = 0; round < 1000; ++round) file.Add(RowOfRound(round));
     }
     file.Flush();
-    if (::write(toParent[1], "f", 1) != 1 || ::read(toChild[0], &go, 1) != 1) return 11;
+    if (!steps.Tell('f')) return 11;
     return file.Finish().empty() ? 0 : 12;
   });
-  ASSERT_EQ(Receive(toParent[0], 30), 'o') << "the file did not open";
+  ASSERT_EQ(steps.Await(30), 'o') << "the file did not open";
   {
     const HeldLock lock(path);
-    Send(toChild[1], 'l');
-    ASSERT_EQ(Receive(toParent[0], 30), 'f') << "Flush waited for the lock another process holds";
+    steps.LetOn('l');
+    ASSERT_EQ(steps.Await(30), 'f') << "Flush waited for the lock another process holds";
     EXPECT_EQ(lock.Contents(), "") << "written under another process's lock";
   }
-  Send(toChild[1], 'r');
+  steps.LetOn('r');
   EXPECT_EQ(child.Wait(30), 0);
   EXPECT_EQ(FileContents(path), expected);
-  for (const int fd : {toChild[0], toChild[1], toParent[0], toParent[1]}) ::close(fd);
 }
 
 TEST(CsvFile, RowsWaitWhileAnotherProcessHoldsTheLock) {
@@ -141,37 +165,33 @@ TEST(CsvFile, RowsWaitWhileAnotherProcessHoldsTheLock) {
 TEST(CsvFile, RowsHeldPastTheirBoundGoOutWithoutTheLock) {
   TempDirectory dir;
   const std::string path = dir.File("rows.csv");
-  int toChild[2];
-  int toParent[2];
-  ASSERT_EQ(::pipe(toChild), 0);
-  ASSERT_EQ(::pipe(toParent), 0);
+  Handshake steps;
+  ASSERT_TRUE(steps.Opened());
   constexpr int kRows = 200000;  // about 7 MiB
   std::string expected = kCsvHeader;
   for (int round = 0; round < kRows; ++round) AppendCsvLine(expected, RowOfRound(round));
   ChildProcess child([&] {
     CsvFile file(path);
-    char go = 0;
-    if (::write(toParent[1], "o", 1) != 1 || ::read(toChild[0], &go, 1) != 1) return 10;
+    if (!steps.Tell('o')) return 10;
     for (int round = 0; round < kRows; ++round) file.Add(RowOfRound(round));
-    if (::write(toParent[1], "a", 1) != 1 || ::read(toChild[0], &go, 1) != 1) return 11;
+    if (!steps.Tell('a')) return 11;
     return file.Finish().empty() ? 0 : 12;
   });
-  ASSERT_EQ(Receive(toParent[0], 30), 'o') << "the file did not open";
+  ASSERT_EQ(steps.Await(30), 'o') << "the file did not open";
   {
     const HeldLock lock(path);
-    Send(toChild[1], 'l');
-    ASSERT_EQ(Receive(toParent[0], 60), 'a') << "the rows waited for the lock without bound";
+    steps.LetOn('l');
+    ASSERT_EQ(steps.Await(60), 'a') << "the rows waited for the lock without bound";
     const std::string written = lock.Contents();
     EXPECT_GE(written.size(), std::size_t{4} << 20) << "more rows held than the bound";
     EXPECT_LT(written.size(), expected.size());
     EXPECT_EQ(written, expected.substr(0, written.size())) << "not the rows' start";
     EXPECT_EQ(written.back(), '\n') << "a cut row";
-    Send(toChild[1], 'r');
+    steps.LetOn('r');
     // The last write waits a while for the lock, then goes without it too.
     EXPECT_EQ(child.Wait(60), 0);
   }
   EXPECT_EQ(FileContents(path), expected);
-  for (const int fd : {toChild[0], toChild[1], toParent[0], toParent[1]}) ::close(fd);
 }
 
 ExperimentOptions BatchOptions(const std::string& csv) {

@@ -12,23 +12,15 @@
 #include "app/command_line.h"
 #include "control/intro_dialog.h"
 #include "experiment/experiment_options.h"
+#include "support/dialog_script.h"
 #include "testing/screen_helpers.h"
 
 namespace grumbolt {
 namespace {
 
+using testing::RunDialog;
 using testing::TestProgram;
 using testing::TrimmedRow;
-
-bool RunDialog(TestProgram& t, const std::string& keys) {
-  t.port.AddKeys(keys);
-  try {
-    IntroAndSettings(t.program);
-    return true;
-  } catch (const ScriptExhausted&) {
-    return false;
-  }
-}
 
 FieldSettings Stored(const Program& p) {
   return {p.fieldWidth, p.fieldHeight, p.population.grassCount, p.population.rabbitCount,

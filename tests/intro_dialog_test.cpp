@@ -13,6 +13,7 @@
 #include "control/tips_switches.h"
 #include "field/portrayal.h"
 #include "meadow/meadow.h"
+#include "support/dialog_script.h"
 #include "testing/screen_helpers.h"
 
 namespace grumbolt {
@@ -20,6 +21,7 @@ namespace {
 
 using testing::AttrAt;
 using testing::RowText;
+using testing::RunDialog;
 using testing::TestProgram;
 using testing::TrimmedRow;
 
@@ -45,18 +47,6 @@ int ShownTip(const Screen& s) {
     if (TrimmedRow(s, 14) == Cp437ToUtf8(TipHeadings[i]) + Cp437ToUtf8(TipTexts[i])) return i;
   }
   return -1;
-}
-
-// Runs the dialog on the keys; true when it returned, false when it stopped waiting
-// for a key the script lacks (the screen then shows that moment).
-bool RunDialog(TestProgram& t, const std::string& keys) {
-  t.port.AddKeys(keys);
-  try {
-    IntroAndSettings(t.program);
-    return true;
-  } catch (const ScriptExhausted&) {
-    return false;
-  }
 }
 
 int CountInGrid(const Program& p, CellCode code) {

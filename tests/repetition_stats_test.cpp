@@ -16,6 +16,7 @@
 
 #include "app/command_line.h"
 #include "experiment/batch_mode.h"
+#include "support/batch_arguments.h"
 #include "support/temp_directory.h"
 
 namespace grumbolt {
@@ -23,6 +24,7 @@ namespace {
 
 using testing::FileContents;
 using testing::TempDirectory;
+using testing::With;
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -39,25 +41,11 @@ std::vector<std::string> Fields(const std::string& line) {
   return fields;
 }
 
-CommandLine Parse(std::vector<std::string> arguments) {
-  arguments.insert(arguments.begin(), "--batch");
-  const std::vector<std::string_view> views(arguments.begin(), arguments.end());
-  CommandLine command = ParseCommandLine(views);
-  EXPECT_EQ(command.action, CommandLine::Action::kRun) << command.error;
-  return command;
-}
-
 // Two sizes, two fox counts, five runs each; the foxes die out in some, which then
 // stop early, so that later rounds are reached by fewer runs.
 const std::vector<std::string> kSweep = {"--width",  "6,12",   "--height", "5",       "--foxes",
                                          "1,6",      "--runs", "5",        "--every", "37",
                                          "--rounds", "3000",   "--stop",   "foxes"};
-
-std::vector<std::string> With(std::vector<std::string> arguments,
-                              const std::vector<std::string>& more) {
-  arguments.insert(arguments.end(), more.begin(), more.end());
-  return arguments;
-}
 
 // The statistics worked out from the rows file in floating point, one line's
 // numbers per (combination, round): runs, then mean, sd, min, max per species.
@@ -69,7 +57,7 @@ TEST(RepetitionStats, AgreeWithTheRows) {
   TempDirectory dir;
   const std::string rows = dir.File("rows.csv");
   const std::string stats = dir.File("stats.csv");
-  const CommandLine command = Parse(With(kSweep, {"--csv", rows, "--stats", stats}));
+  const CommandLine command = testing::ParseBatch(With(kSweep, {"--csv", rows, "--stats", stats}));
   ASSERT_EQ(RunBatch(3, command.experiment), 0);
 
   std::map<std::pair<std::uint64_t, std::int64_t>, Figures> fromRows;
@@ -128,13 +116,17 @@ TEST(RepetitionStats, TheSameBytesForAnyJobsAndFromTheRowsFile) {
   TempDirectory dir;
   const std::string rows = dir.File("rows.csv");
   const std::string first = dir.File("stats.first");
-  const CommandLine command = Parse(With(kSweep, {"--csv", rows, "--stats", first, "--jobs", "1"}));
+  const CommandLine command =
+      testing::ParseBatch(With(kSweep, {"--csv", rows, "--stats", first, "--jobs", "1"}));
   ASSERT_EQ(RunBatch(8, command.experiment), 0);
   const std::string expected = FileContents(first);
   for (const char* jobs : {"2", "3", "8"}) {
     SCOPED_TRACE(std::string("--jobs ") + jobs);
     const std::string stats = dir.File(std::string("stats.") + jobs);
-    ASSERT_EQ(RunBatch(8, Parse(With(kSweep, {"--stats", stats, "--jobs", jobs})).experiment), 0);
+    ASSERT_EQ(
+        RunBatch(8,
+                 testing::ParseBatch(With(kSweep, {"--stats", stats, "--jobs", jobs})).experiment),
+        0);
     EXPECT_EQ(FileContents(stats), expected);
   }
   const std::string text = FileContents(rows);

@@ -18,6 +18,7 @@
 
 #include "app/command_line.h"
 #include "experiment/batch_mode.h"
+#include "support/batch_arguments.h"
 #include "support/temp_directory.h"
 
 namespace grumbolt {
@@ -25,13 +26,10 @@ namespace {
 
 using testing::FileContents;
 using testing::TempDirectory;
+using testing::With;
 
-int Batch(std::vector<std::string> arguments) {
-  arguments.insert(arguments.begin(), {"--batch", "--seed", "11"});
-  const std::vector<std::string_view> views(arguments.begin(), arguments.end());
-  const CommandLine command = ParseCommandLine(views);
-  EXPECT_EQ(command.action, CommandLine::Action::kRun) << command.error;
-  return RunBatch(command.seed, command.experiment);
+int Batch(const std::vector<std::string>& arguments) {
+  return testing::Batch(testing::With({"--seed", "11"}, arguments));
 }
 
 // The join with its standard output in the file out.
@@ -46,12 +44,6 @@ int JoinInto(const std::string& out, const std::vector<std::string>& files,
   ::dup2(saved, STDOUT_FILENO);
   ::close(saved);
   return status;
-}
-
-std::vector<std::string> With(std::vector<std::string> arguments,
-                              const std::vector<std::string>& more) {
-  arguments.insert(arguments.end(), more.begin(), more.end());
-  return arguments;
 }
 
 // Three field sizes and two fox counts, three runs each, with the foxes dying out

@@ -14,27 +14,16 @@
 
 #include "app/command_line.h"
 #include "experiment/batch_mode.h"
+#include "support/batch_arguments.h"
 #include "support/temp_directory.h"
 
 namespace grumbolt {
 namespace {
 
+using testing::Batch;
 using testing::FileContents;
 using testing::TempDirectory;
-
-int Batch(std::vector<std::string> arguments) {
-  arguments.insert(arguments.begin(), "--batch");
-  const std::vector<std::string_view> views(arguments.begin(), arguments.end());
-  const CommandLine command = ParseCommandLine(views);
-  EXPECT_EQ(command.action, CommandLine::Action::kRun) << command.error;
-  return RunBatch(command.seed, command.experiment);
-}
-
-std::vector<std::string> With(std::vector<std::string> arguments,
-                              const std::vector<std::string>& more) {
-  arguments.insert(arguments.end(), more.begin(), more.end());
-  return arguments;
-}
+using testing::With;
 
 const std::vector<std::string> kSweep = {"--seed",   "3",      "--width", "6,14",    "--height",
                                          "5",        "--runs", "4",       "--every", "53",

@@ -22,6 +22,7 @@
 #include "experiment/run_summary.h"
 #include "meadow/fast_actions.h"
 #include "session/session_record.h"
+#include "support/batch_arguments.h"
 #include "support/temp_directory.h"
 
 namespace grumbolt {
@@ -29,6 +30,7 @@ namespace {
 
 using testing::FileContents;
 using testing::TempDirectory;
+using testing::With;
 
 std::vector<std::vector<std::string>> Table(const std::string& path) {
   std::ifstream in(path);
@@ -44,23 +46,13 @@ std::vector<std::vector<std::string>> Table(const std::string& path) {
 }
 
 int Batch(std::vector<std::string> arguments) {
-  arguments.insert(arguments.begin(), "--batch");
-  const std::vector<std::string_view> views(arguments.begin(), arguments.end());
-  const CommandLine command = ParseCommandLine(views);
-  EXPECT_EQ(command.action, CommandLine::Action::kRun) << command.error;
-  return RunBatch(11, command.experiment);
+  return testing::Batch(std::move(arguments), 11);
 }
 
 // A small sweep: two field sizes, two fox counts, three runs each, with the foxes
 // dying out in some runs.
 const std::vector<std::string> kSweep = {"--width", "6,12", "--height", "5",  "--foxes",  "1,6",
                                          "--runs",  "3",    "--every",  "37", "--rounds", "3000"};
-
-std::vector<std::string> With(std::vector<std::string> arguments,
-                              const std::vector<std::string>& more) {
-  arguments.insert(arguments.end(), more.begin(), more.end());
-  return arguments;
-}
 
 TEST(SweepRun, TheSameBytesForAnyNumberOfJobs) {
   for (const char* stop : {"", "foxes"}) {

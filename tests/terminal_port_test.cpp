@@ -626,28 +626,40 @@ TEST(TerminalPortCrash, ACrashRestoresTheTerminalOnceAndDiesByItsSignal) {
   }
 }
 
+// The port in a child process of its own group (a stop then takes effect), showing
+// "Wiese" and then doing `loop` on its console for ever; the child ends with the
+// status of the TerminalExit that ends it, 1 on a FatalError. `before` runs first
+// (the hang-up signal ignored, say). The child holds no copy of the master side, so
+// the test alone can hang the terminal up.
+pid_t PortInChild(PseudoTerminal& pty, const std::function<void(TextConsole&)>& loop,
+                  const std::function<void()>& before = {}) {
+  const pid_t child = ::fork();
+  if (child != 0) return child;
+  ::setpgid(0, 0);
+  ::close(pty.Master());
+  if (before) before();
+  int status = 0;
+  try {
+    SignalWatch signals;
+    TerminalPort port(pty.Slave(), pty.Slave(), signals);
+    TextConsole console(port);
+    console.WriteText("Wiese");
+    port.Present();
+    for (;;) loop(console);
+  } catch (const TerminalExit& exit) {
+    status = exit.status;
+  } catch (const FatalError&) {
+    status = 1;
+  }
+  ::_exit(status);
+}
+
 TEST(TerminalPortSuspend, SuspendGivesTheTerminalBackAndContinueSetsItUpAndRepaints) {
   PseudoTerminal pty;
-  const pid_t child = ::fork();
-  if (child == 0) {
-    // A process group of its own, with its parent outside: a stop takes effect.
-    ::setpgid(0, 0);
-    int status = 0;
-    try {
-      SignalWatch signals;
-      TerminalPort port(pty.Slave(), pty.Slave(), signals);
-      TextConsole console(port);
-      console.WriteText("Wiese");
-      port.Present();
-      for (;;) {
-        console.KeyPressed();
-        port.Delay(1);
-      }
-    } catch (const TerminalExit& exit) {
-      status = exit.status;
-    }
-    ::_exit(status);
-  }
+  const pid_t child = PortInChild(pty, [](TextConsole& console) {
+    console.KeyPressed();
+    console.GetPort().Delay(1);
+  });
   ASSERT_TRUE(pty.WaitFor("Wiese"));
   pty.Take();
   ::kill(child, SIGTSTP);
@@ -680,34 +692,6 @@ TEST(TerminalPortSuspend, SuspendGivesTheTerminalBackAndContinueSetsItUpAndRepai
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
   EXPECT_TRUE(SameSettings(pty.Current(), pty.Original()));
-}
-
-// The port in a child process of its own group (a stop then takes effect), showing
-// "Wiese" and then doing `loop` on its console for ever; the child ends with the
-// status of the TerminalExit that ends it, 1 on a FatalError. `before` runs first
-// (the hang-up signal ignored, say). The child holds no copy of the master side, so
-// the test alone can hang the terminal up.
-pid_t PortInChild(PseudoTerminal& pty, const std::function<void(TextConsole&)>& loop,
-                  const std::function<void()>& before = {}) {
-  const pid_t child = ::fork();
-  if (child != 0) return child;
-  ::setpgid(0, 0);
-  ::close(pty.Master());
-  if (before) before();
-  int status = 0;
-  try {
-    SignalWatch signals;
-    TerminalPort port(pty.Slave(), pty.Slave(), signals);
-    TextConsole console(port);
-    console.WriteText("Wiese");
-    port.Present();
-    for (;;) loop(console);
-  } catch (const TerminalExit& exit) {
-    status = exit.status;
-  } catch (const FatalError&) {
-    status = 1;
-  }
-  ::_exit(status);
 }
 
 void StopAndWait(pid_t child, int signal) {

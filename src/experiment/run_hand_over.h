@@ -72,7 +72,6 @@ class RunHandOver {
 
   // Stops the workers between two stretches of rounds, and the writing thread.
   void Stop();
-  std::stop_token StopToken() const { return stop_.get_token(); }
   bool Stopped() const { return stop_.stop_requested(); }
 
  private:

@@ -28,18 +28,13 @@ inline constexpr FastCell kFastFox = 25;
 // (kept_field.h), which the count and the grid take off.
 inline constexpr FastCell kFastKindBits = 0x3F;
 
-constexpr FastCell FastCellOf(CellCode code) {
-  return code == kGrass    ? kFastGrass
-         : code == kRabbit ? kFastRabbit
-         : code == kFox    ? kFastFox
-                           : kFastEmpty;
-}
+inline constexpr KindValues kFastKinds{kFastEmpty, kFastGrass, kFastRabbit, kFastFox};
 
+constexpr FastCell FastCellOf(CellCode code) {
+  return kFastKinds.Of(code);
+}
 constexpr CellCode CodeOfFastCell(FastCell tally) {
-  return tally == kFastGrass    ? kGrass
-         : tally == kFastRabbit ? kRabbit
-         : tally == kFastFox    ? kFox
-                                : kEmpty;
+  return kFastKinds.CodeOf(tally);
 }
 
 class BorderedField {

@@ -16,6 +16,19 @@ inline constexpr CellCode kGrass = 'G';
 inline constexpr CellCode kRabbit = 'K';
 inline constexpr CellCode kFox = 'F';
 
+// The values another encoding of the cells gives the four kinds, and the way there
+// and back (a value it does not give is taken as empty).
+struct KindValues {
+  std::uint8_t empty, grass, rabbit, fox;
+
+  constexpr std::uint8_t Of(CellCode code) const {
+    return code == kGrass ? grass : code == kRabbit ? rabbit : code == kFox ? fox : empty;
+  }
+  constexpr CellCode CodeOf(std::uint8_t value) const {
+    return value == grass ? kGrass : value == rabbit ? kRabbit : value == fox ? kFox : kEmpty;
+  }
+};
+
 inline constexpr int kGridColumns = 81;  // columns 0 to 80; column 0 stays empty
 inline constexpr int kGridRows = 25;     // rows 1 to 25
 

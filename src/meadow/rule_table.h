@@ -21,18 +21,13 @@ inline constexpr OneHot kOneHotGrass = 1;
 inline constexpr OneHot kOneHotRabbit = 2;
 inline constexpr OneHot kOneHotFox = 4;
 
-constexpr OneHot OneHotOf(CellCode code) {
-  return code == kGrass    ? kOneHotGrass
-         : code == kRabbit ? kOneHotRabbit
-         : code == kFox    ? kOneHotFox
-                           : kOneHotEmpty;
-}
+inline constexpr KindValues kOneHotKinds{kOneHotEmpty, kOneHotGrass, kOneHotRabbit, kOneHotFox};
 
+constexpr OneHot OneHotOf(CellCode code) {
+  return kOneHotKinds.Of(code);
+}
 constexpr CellCode CodeOfOneHot(OneHot bits) {
-  return bits == kOneHotGrass    ? kGrass
-         : bits == kOneHotRabbit ? kRabbit
-         : bits == kOneHotFox    ? kFox
-                                 : kEmpty;
+  return kOneHotKinds.CodeOf(bits);
 }
 
 // The three 16-bit counters in one word, kShift bits apart, so that a change of all

@@ -217,18 +217,9 @@ class Screen::BulkWrite {
     const std::uint64_t here = std::uint64_t{at} << 16 | wanted;
     last_ ^= (last_ ^ here) & (std::uint64_t{0} - write);
   }
-  // The cell at (column, row) becomes `cell`, counted only when it differs.
-  [[gnu::always_inline]] void PutChanged(std::uint32_t column, std::uint32_t row, Cell cell) {
-    const std::uint32_t at = (row - 1) * kScreenColumns + (column - 1);
-    const std::uint32_t differs = cells_[at] != cell;
-    assert(differs == 0 || screen_.fullWindow_);
-    cells_[at] = cell;
-    written_ += differs;
-    const std::uint64_t here = std::uint64_t{at} << 16 | std::bit_cast<std::uint16_t>(cell);
-    last_ ^= (last_ ^ here) & (std::uint64_t{0} - differs);
-  }
-  // The same, the cell kept as it is where keep is 1, and the cursor and the
-  // attribute not moved for it: for a writer that leaves them to whoever draws next.
+  // The cell at (column, row) becomes `cell` where keep is 0 and stays as it is where
+  // keep is 1, counted only when it differs, and the cursor and the attribute not
+  // moved for it: for a writer that leaves them to whoever draws next.
   [[gnu::always_inline]] void PutCounted(std::uint32_t column, std::uint32_t row, Cell cell,
                                          std::uint32_t keep) {
     const std::uint32_t at = (row - 1) * kScreenColumns + (column - 1);

@@ -13,7 +13,6 @@ t=$E2E_TMP
 # Generous: the bound is 0.1 s, the build under test may be a sanitizer's on a busy machine.
 limit_ms=3000
 
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
 # Output flow on the pane's terminal stopped or started, as Ctrl-S and Ctrl-Q do with
 # flow control: a stopped terminal takes no byte, every write to it waits.
 pane_flow() {
@@ -27,7 +26,7 @@ pane_flow() {
 # the milliseconds since SENT.
 ms_to_end() {
   if e2e_poll "! ps -o stat= -p $1 | grep -qv '^Z'" 10; then
-    echo $(($(now_ms) - $2))
+    echo $(($(e2e_now_ms) - $2))
   else
     echo "more than 10000"
   fi
@@ -41,7 +40,7 @@ e2e_wait_until "e2e_field_ok 2>/dev/null" 5
 pid=$(e2e_pid)
 pane_flow off
 e2e_poll "in_write $pid" 5 || true  # held in a frame's write (where the kernel names the wait)
-sent=$(now_ms)
+sent=$(e2e_now_ms)
 kill -TERM "$pid"
 took=$(ms_to_end "$pid" "$sent")
 pane_flow on
@@ -60,7 +59,7 @@ e2e_dialog_to_go
 e2e_keys Enter
 pid=$(e2e_pid)
 e2e_poll "in_write $pid" 5 || true  # held in a write of rows (where the kernel names the wait)
-sent=$(now_ms)
+sent=$(e2e_now_ms)
 kill -TERM "$pid"
 took=$(ms_to_end "$pid" "$sent")
 kill "$reader"
@@ -106,7 +105,7 @@ e2e_keys Enter
 e2e_wait_for_text "Runde" 5
 e2e_tmux send-keys -t main -l "$(printf 'x%.0s' $(seq 1 5000))"
 e2e_keys Escape
-sent=$(now_ms)
+sent=$(e2e_now_ms)
 took=$(ms_to_end "$(e2e_pid)" "$sent")
 e2e_expect_exit 0
 [ "$took" -le 5000 ] 2>/dev/null || e2e_fail "an Esc after a paste of 5000 keys acted after $took ms"

@@ -11,13 +11,7 @@ t=$E2E_TMP
 bin=$E2E_BIN
 # Generous: the bound is 0.1 s, the build under test may be a sanitizer's on a busy machine.
 limit_ms=3000
-
-row='^[0-9]+(,[0-9]+){10}$'
-header='run,seed,width,height,start_grass,start_rabbits,start_foxes,round,grass,rabbits,foxes'
-torn_lines() { grep -Evx -e "$row" -e "$header" "$1" | head -3; }
-ends_with_line_end() { [ ! -s "$1" ] || [ "$(tail -c 1 "$1" | od -An -c | tr -d ' ')" = '\n' ]; }
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
-with_default_signals=(perl -e '$SIG{INT} = $SIG{QUIT} = "DEFAULT"; exec @ARGV or exit 127')
+source "$(dirname "$0")/rows.sh"
 
 # hold FILE: another process takes FILE's record lock, the program's kind, waiting
 # for it as long as the program holds it, and keeps it until `release FILE`.
@@ -50,7 +44,7 @@ end_of() {
     kill -KILL "$1"
     e2e_fail "the program still waits ten seconds after the signal"
   fi
-  took=$(($(now_ms) - $2))
+  took=$(($(e2e_now_ms) - $2))
   wait "$1"
   got=$?
 }
@@ -78,7 +72,7 @@ while read -r signal status delay; do
   # a loaded machine's slow start showed.
   e2e_wait_until "ls -l /proc/$pid/fd 2>/dev/null | grep -qF -- '$csv'" 10
   sleep "$delay"
-  sent=$(now_ms)
+  sent=$(e2e_now_ms)
   kill -s "$signal" "$pid"
   end_of "$pid" "$sent"
   release "$csv"
@@ -100,7 +94,7 @@ pid=$!
 e2e_wait_until "[ -s '$csv' ] && [ \$(wc -c <'$csv') -gt 100000 ]" 10
 hold "$csv"
 sleep 0.5
-sent=$(now_ms)
+sent=$(e2e_now_ms)
 kill -TERM "$pid"
 end_of "$pid" "$sent"
 release "$csv"
@@ -136,10 +130,10 @@ e2e_wait_until "e2e_field_ok 2>/dev/null" 10
 e2e_keys Space
 e2e_wait_for_eq "the pause menu's bottom line with the lock held" '╚════════════════╝' e2e_row 15 19 36
 pid=$(e2e_pid)
-sent=$(now_ms)
+sent=$(e2e_now_ms)
 e2e_keys C-c
 e2e_poll "! ps -o stat= -p $pid | grep -qv '^Z'" 10 || e2e_fail "Ctrl-C with the lock held did not end the program"
-took=$(($(now_ms) - sent))
+took=$(($(e2e_now_ms) - sent))
 e2e_expect_exit 130
 [ "$took" -le "$limit_ms" ] || e2e_fail "Ctrl-C with the lock held took $took ms"
 e2e_expect_clean_terminal

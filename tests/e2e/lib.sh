@@ -105,6 +105,8 @@
 #   e2e_skip REASON              ends the script as skipped (exit 77, which ctest reports as
 #                                skipped): for what cannot run here.
 #   e2e_pass                     ends the script successfully.
+# Time
+#   e2e_now_ms                   prints the time in milliseconds, for how long a thing took.
 # A function e2e_on_exit of the script, where it has one, runs at every exit.
 
 set -u
@@ -520,4 +522,9 @@ e2e_skip() {
 e2e_pass() {
   echo "PASS ($E2E_NAME)"
   exit 0
+}
+
+e2e_now_ms() {
+  local now=${EPOCHREALTIME/[.,]/}
+  echo $((now / 1000))
 }

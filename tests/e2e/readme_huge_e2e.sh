@@ -15,7 +15,6 @@ open_menu() {
   e2e_wait_for_text 'r=reset esc=ende' 5
 }
 reading() { ls -l "/proc/$(e2e_pid)/fd" 2>/dev/null | grep -q 'readme\.txt$'; }
-now_ms() { local now=${EPOCHREALTIME/[.,]/}; echo $((now / 1000)); }
 # Whether the process still runs (a zombie waiting for its parent has ended).
 running() {
   local pid=$1 rest
@@ -28,7 +27,7 @@ running() {
 truncate -s 8G "$readme"
 open_menu
 rss_before=$(e2e_rss "$(e2e_pid)")
-started=$(now_ms)
+started=$(e2e_now_ms)
 e2e_keys l
 e2e_wait_until reading 5
 rss_peak=$rss_before
@@ -38,7 +37,7 @@ while reading; do
   sleep 0.02
 done
 e2e_wait_for_text 'Readme.txt' 30
-echo "8 GiB: the viewer appeared after $(($(now_ms) - started)) ms;" \
+echo "8 GiB: the viewer appeared after $(($(e2e_now_ms) - started)) ms;" \
   "resident memory $rss_before kB before, at most $rss_peak kB while reading"
 ((rss_peak - rss_before < 1024)) || e2e_fail "memory grew by $((rss_peak - rss_before)) kB"
 e2e_expect_eq "row 2" "║$(printf '%78s' '')║" "$(e2e_row 2)"
@@ -62,14 +61,14 @@ for ending in TERM:143 INT:130; do
   # between its looks and leaves the processor to the program.
   if [ "${ending%:*}" = INT ]; then
     e2e_keys C-c
-    sent=$(now_ms)
+    sent=$(e2e_now_ms)
   else
-    sent=$(now_ms)
+    sent=$(e2e_now_ms)
     kill -s "${ending%:*}" "$pid"
   fi
-  while running "$pid" && (($(now_ms) - sent < 2000)); do sleep 0.01; done
+  while running "$pid" && (($(e2e_now_ms) - sent < 2000)); do sleep 0.01; done
   running "$pid" && e2e_fail "SIG${ending%:*} did not end the reading in 2 s"
-  echo "SIG${ending%:*} during the reading: ended after $(($(now_ms) - sent)) ms"
+  echo "SIG${ending%:*} during the reading: ended after $(($(e2e_now_ms) - sent)) ms"
   e2e_expect_exit "${ending#*:}"
   e2e_expect_clean_terminal
   e2e_run clear

@@ -11,17 +11,16 @@ t=$E2E_TMP
 bin=$E2E_BIN
 # Generous: the bound is 0.1 s, the build under test may be a sanitizer's on a busy machine.
 limit_ms=3000
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
 # The sanitizer build's quarantine holds freed memory back; the bound is the program's.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=0"
 
 sweep=(--seed 4 --width 10,20,30 --runs 3 --rounds 6000000 --every 1000)
-start=$(now_ms)
+start=$(e2e_now_ms)
 "$bin" --batch "${sweep[@]}" --csv "$t/whole.csv" --summary "$t/whole.sum" 2>/dev/null ||
   e2e_fail "the sweep in one go failed"
 # The kills fall within the time the sweep takes in this build (a fast build's whole
 # sweep is over in some milliseconds, a sanitizer's takes a second).
-whole_ms=$(($(now_ms) - start + 1))
+whole_ms=$(($(e2e_now_ms) - start + 1))
 
 # Starts the command, kills it after a random moment and starts it again with
 # --resume, until one ends by itself; fails unless that one ends with 0. The moments
@@ -90,16 +89,23 @@ wait "$pid" || e2e_fail "the sweep of 256 jobs failed"
 [ "$(wc -l <"$t/many.csv")" = $((1 + 256 * 40001)) ] || e2e_fail "the 256 jobs' rows are not all there"
 rm -f "$t/many.csv"
 
+# SIGTERM to the job PID, then its exit status in `status` and the milliseconds it
+# took to end in `took`.
+term_and_wait() {
+  local start
+  start=$(e2e_now_ms)
+  kill -TERM "$1"
+  wait "$1"
+  status=$?
+  took=$(($(e2e_now_ms) - start))
+}
+
 # SIGTERM while 4096 jobs start, and while 4096 jobs write a row every round into a
 # pipe nobody reads: the program ends with 143 within the bound.
 "$bin" --batch --seed 1 --jobs 4096 --runs 8192 --rounds 1000000000 --csv /dev/null 2>/dev/null &
 pid=$!
 sleep 0.01
-start=$(now_ms)
-kill -TERM "$pid"
-wait "$pid"
-status=$?
-took=$(($(now_ms) - start))
+term_and_wait "$pid"
 e2e_expect_eq "exit status after SIGTERM while 4096 jobs start" 143 "$status"
 [ "$took" -le "$limit_ms" ] || e2e_fail "SIGTERM while 4096 jobs start took $took ms"
 mkfifo "$t/unread"
@@ -107,11 +113,7 @@ exec 3<>"$t/unread"
 "$bin" --batch --seed 1 --jobs 4096 --runs 4096 --rounds 1000000000 --every 1 --csv "$t/unread" 2>/dev/null &
 pid=$!
 sleep 1
-start=$(now_ms)
-kill -TERM "$pid"
-wait "$pid"
-status=$?
-took=$(($(now_ms) - start))
+term_and_wait "$pid"
 exec 3<&-
 e2e_expect_eq "exit status after SIGTERM with 4096 jobs on an unread pipe" 143 "$status"
 [ "$took" -le "$limit_ms" ] || e2e_fail "SIGTERM with 4096 jobs on an unread pipe took $took ms"

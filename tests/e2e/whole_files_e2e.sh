@@ -12,19 +12,7 @@ t=$E2E_TMP
 bin=$E2E_BIN
 # Generous: the bound is 0.1 s, the build under test may be a sanitizer's on a busy machine.
 limit_ms=3000
-
-# A row as the program writes it, and the header.
-row='^[0-9]+(,[0-9]+){10}$'
-header='run,seed,width,height,start_grass,start_rabbits,start_foxes,round,grass,rabbits,foxes'
-# Lines of FILE that are neither: none in a file that stayed whole.
-torn_lines() { grep -Evx -e "$row" -e "$header" "$1" | head -3; }
-ends_with_line_end() { [ ! -s "$1" ] || [ "$(tail -c 1 "$1" | od -An -c | tr -d ' ')" = '\n' ]; }
-
-# A background job of a script has SIGINT and SIGQUIT ignored; the program is given
-# them with their default action, as from an interactive shell. (A command, not a
-# function: the job's process id is then the program's.)
-with_default_signals=(perl -e '$SIG{INT} = $SIG{QUIT} = "DEFAULT"; exec @ARGV or exit 127')
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
+source "$(dirname "$0")/rows.sh"
 
 # -- One header, whatever number of programs start on one new file at once: each
 # opening the file, or all sharing one opening of it as their standard output.
@@ -104,11 +92,11 @@ while read -r signal status; do
     2>"$t/err.fifo" &
   pid=$!
   sleep 0.5  # the pipe is full within milliseconds; the program waits in its write
-  sent=$(now_ms)
+  sent=$(e2e_now_ms)
   kill -s "$signal" "$pid"
   wait "$pid"
   got=$?
-  took=$(($(now_ms) - sent))
+  took=$(($(e2e_now_ms) - sent))
   kill "$reader" 2>/dev/null
   wait "$reader" 2>/dev/null
   e2e_expect_eq "exit status after SIG$signal on a full named pipe" "$status" "$got"
