@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
 #include <climits>
 #include <cstdint>
 #include <functional>
@@ -735,6 +737,49 @@ TEST(Screen, ABulkWriteLeavesWhatItsCellsDrawnOneByOneLeave) {
     EXPECT_EQ(bulk.Attribute(), drawn.Attribute());
     EXPECT_EQ(bulk.Version() > versionBefore, anyWritten);
     EXPECT_EQ(bulk.AreaWrites() > areaBefore, anyWritten && c.right >= 62);
+  }
+}
+
+// A bulk write of a row's cells, each given as the screen holds it: the row as they
+// came back, the cursor and the attribute where they were, and the version grown
+// only where one of them differs from what the screen held.
+TEST(Screen, ABulkWrittenRowMovesTheVersionOnlyWhereACellDiffers) {
+  struct Case {
+    const char* name;
+    std::uint32_t column, row, count;
+    int differs;  // the cell written otherwise than it was, or -1
+  };
+  const Case cases[] = {
+      {"TheSameRow", 1, 5, 60, -1},
+      {"ItsFirstCell", 1, 5, 60, 0},
+      {"ItsLastCell", 3, 25, 58, 57},
+      {"OneCellAlone", 79, 1, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Screen screen;
+    for (int column = 1; column < kScreenColumns; column += 3) {
+      screen.DrawGlyph(column, static_cast<int>(c.row), 'G', 2);
+    }
+    screen.GotoXY(7, 9);
+    screen.SetAttribute(0x1E);
+    std::array<Cell, kScreenColumns* kScreenRows> expected = screen.Cells();
+    const std::uint64_t versionBefore = screen.Version();
+    {
+      Screen::BulkWrite write(screen, 1, 1, kScreenColumns - 1, kScreenRows);
+      write.PutRow(c.column, c.row, c.count, [&](std::uint32_t i, std::uint16_t old) {
+        const std::size_t at = (c.row - 1) * kScreenColumns + (c.column - 1 + i);
+        EXPECT_EQ(old, std::bit_cast<std::uint16_t>(expected[at])) << i;
+        if (static_cast<int>(i) != c.differs) return old;
+        expected[at].ch = 'K';
+        return std::bit_cast<std::uint16_t>(expected[at]);
+      });
+    }
+    EXPECT_EQ(screen.Cells(), expected);
+    EXPECT_EQ(screen.CursorColumn(), 7);
+    EXPECT_EQ(screen.CursorRow(), 9);
+    EXPECT_EQ(screen.Attribute(), 0x1E);
+    EXPECT_EQ(screen.Version() > versionBefore, c.differs >= 0);
   }
 }
 

@@ -2,6 +2,8 @@
 // The field drawn from its cells' bytes, and the test that the screen shows them.
 #include "field/field_redraw.h"
 
+#include <bit>
+
 #include "field/portrayal.h"
 
 namespace grumbolt {
@@ -45,20 +47,22 @@ void FieldRedraw::Mark(const Screen& screen, BorderedField& field) const {
   }
 }
 
-// Every cell but the one excepted, then that one; an unshown cell kept without a
-// branch.
+// Every cell but the one excepted, row by row, then that one; an unshown cell kept
+// without a branch.
 void FieldRedraw::Draw(Screen& screen, const BorderedField& field, std::uint32_t exceptX,
                        std::uint32_t exceptY, FastCell except) const {
   Screen::BulkWrite bulk(screen, 1, 1, static_cast<int>(width_), static_cast<int>(height_));
   const bool excepted = exceptX != 0;
   const Cell shownExcept =
       excepted ? screen.At(static_cast<int>(exceptX), static_cast<int>(exceptY)) : Cell{};
-  for (std::uint32_t x = 1; x <= width_; ++x) {
-    const FastCell* const column = field.Column(x);
-    for (std::uint32_t y = 1; y <= height_; ++y) {
-      const FastCell byte = column[y];
-      bulk.PutCounted(x, y, CellOfKept(byte), IsUnshown(byte));
-    }
+  for (std::uint32_t y = 1; y <= height_; ++y) {
+    // The row's cells lie a column's stride apart.
+    const FastCell* const row = field.Column(1) + y;
+    bulk.PutRow(1, y, width_, [&](std::uint32_t i, std::uint16_t old) {
+      const FastCell byte = row[i * BorderedField::kStride];
+      const auto cell = std::bit_cast<std::uint16_t>(CellOfKept(byte));
+      return IsUnshown(byte) ? old : cell;
+    });
   }
   if (excepted) {
     bulk.PutCounted(exceptX, exceptY, IsUnshown(except) ? shownExcept : CellOfKept(except), 0);

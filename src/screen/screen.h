@@ -230,7 +230,26 @@ class Screen::BulkWrite {
     cells_[at] = std::bit_cast<Cell>(wanted);
     counted_ += differs;
   }
-  // The cells written so far.
+  // The count cells of the row from column on each become wanted(i, old), the i-th
+  // of them given as it is, and the cursor and the attribute not moved for them: for
+  // a writer that leaves them to whoever draws next. Counted as one written when
+  // any of them differs (the screen's version moves with them then).
+  template <typename Wanted>
+  [[gnu::always_inline]] void PutRow(std::uint32_t column, std::uint32_t row, std::uint32_t count,
+                                     Wanted&& wanted) {
+    assert(column >= 1 && column + count - 1 <= kScreenColumns);
+    Cell* const at = cells_ + (row - 1) * kScreenColumns + (column - 1);
+    std::uint16_t differs = 0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+      const auto old = std::bit_cast<std::uint16_t>(at[i]);
+      const std::uint16_t cell = wanted(i, old);
+      differs |= static_cast<std::uint16_t>(old ^ cell);
+      at[i] = std::bit_cast<Cell>(cell);
+    }
+    assert(differs == 0 || screen_.fullWindow_);
+    counted_ += differs != 0 ? 1 : 0;
+  }
+  // The cells written so far (a row PutRow changed counted as one).
   std::uint64_t Written() const { return written_ + counted_; }
   // The screen told of the cells written so far, as if the bulk write ended here.
   [[gnu::always_inline]] void Finish() {
@@ -255,7 +274,7 @@ class Screen::BulkWrite {
   Cell* const cells_;
   const bool meetsArea_;
   std::uint64_t written_ = 0;
-  // The cells written by PutCounted so far.
+  // The cells written by PutCounted so far, and the rows PutRow changed.
   std::uint64_t counted_ = 0;
   // The last cell written: its place times 2^16 plus the cell's 16 bits.
   std::uint64_t last_ = 0;
