@@ -291,10 +291,8 @@ struct DelayZeroSteps::Tally {
     if (packed >= unseenWord) [[unlikely]]
       TellCaught(samples, packed);
   }
-  // The samples caught told, the word's changes taken, and the next stop set. In
-  // line: a call would take the tally's address, and the figures the eights use
-  // would live in memory rather than in registers.
-  [[gnu::always_inline]] void TellCaught(StretchSamples& samples, std::uint64_t& packed) {
+  // The samples caught told, the word's changes taken, and the next stop set.
+  [[gnu::noinline]] void TellCaught(StretchSamples& samples, std::uint64_t& packed) {
     for (std::uint32_t i = 0; i < caughtCount; ++i) {
       const std::int64_t at = changes + static_cast<std::int64_t>(KeptCounters::Changes(caught[i]));
       samples.Advance(at - sampled, KeptCounters::Unpack(caught[i] & KeptCounters::kCountersBits));
