@@ -257,10 +257,6 @@ TEST(TableSteps, PassesAtDelayZeroAreStepMeadowsPasses) {
        "\r3\r"},
       // Samples far enough apart that most actions go by unseen between them.
       {"samples every 37 changes", 400, 300, 60, 0, 0, 1, true, 0, 37, nullptr},
-      // The least interval whose samples are caught among eight actions made unseen
-      // (no eight holds two of them), and the one below it.
-      {"samples every 9 changes", 400, 300, 60, 0, 0, 1, true, 0, 9, nullptr},
-      {"samples every 8 changes", 400, 300, 60, 0, 0, 1, true, 0, 8, nullptr},
       {"the longest interval, the history about to fill", 400, 300, 60, 0, 5000, 4999, true, 9990,
        255, nullptr},
       {"recording off", 400, 300, 60, 0, 0, 1, false, 0, 1, nullptr},

@@ -16,7 +16,6 @@
 #include "control/delay_zero_steps.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <limits>
 
@@ -49,10 +48,6 @@ constexpr std::int64_t kNotedTail = 64;
 // what its top bits count.
 constexpr std::int64_t kChangesInWord = 512;
 static_assert(kChangesInWord <= KeptCounters::kMostChanges);
-// The most samples caught before they are told: more than fit, at the least
-// interval that catches them, in the changes the word counts.
-constexpr std::uint32_t kMostCaught = 64;
-static_assert(kChangesInWord / 9 + 2 <= kMostCaught);
 
 // Each loop makes the actions with the effect; the lanes' leave it out of every
 // eight actions that `unseen` tells it need not see.
@@ -225,19 +220,10 @@ struct DelayZeroSteps::Tally {
   std::int64_t sampled = 0;
   // The count at which the actions stop to look (see Part), the counters' word
   // from which its changes reach it, and the one below which eight more actions
-  // can be made without a look (see StopAt).
+  // cannot reach it.
   std::int64_t stopAt = kNever;
   std::uint64_t stopWord = 0;
-  std::uint64_t unseenWord = 0;
-  // Whether samples are caught among eight actions made unseen (their interval at
-  // least nine, so that no eight holds two), and the word from one to the next when
-  // they are (else 0).
-  bool catchSamples = false;
-  std::uint64_t intervalWord = 0;
-  std::uint64_t sampleStep = 0;
-  // The counters' words caught at samples due, not yet told to the samples.
-  std::uint32_t caughtCount = 0;
-  std::array<std::uint64_t, kMostCaught> caught{};
+  std::uint64_t farWord = 0;
   // The actions made, counted only where the changes are noted.
   std::int64_t action = 0;
   std::uint32_t pick = 0;
@@ -247,12 +233,7 @@ struct DelayZeroSteps::Tally {
   std::uint32_t longWayIndex = 0;
 
   Tally(const Stretch& s, const StretchSamples& samples)
-      : longWayAt(s.changesLeft),
-        sampleAt(samples.ChangesToSample()),
-        catchSamples(samples.ChangesBetween() > 8),
-        intervalWord(static_cast<std::uint64_t>(samples.ChangesBetween())
-                     << KeptCounters::kChangesShift),
-        pick(s.pick) {}
+      : longWayAt(s.changesLeft), sampleAt(samples.ChangesToSample()), pick(s.pick) {}
   // After `sampled` changes told to the samples.
   void NextSample(const StretchSamples& samples) {
     sampled = changes;
@@ -261,50 +242,13 @@ struct DelayZeroSteps::Tally {
   }
   // Noted, the actions stop at the change that goes the long way; unnoted at the one
   // before, noted as the last (its action told by the caller), so that the noted ones
-  // after it need not hold one. Eight actions are made unseen where they cannot
-  // reach the stop, or, catching samples, the end, the most the word counts and a
-  // sample after the next.
+  // after it need not hold one.
   void StopAt(bool noted) {
-    const std::int64_t endAt = noted ? longWayAt : longWayAt - 1;
-    stopAt = std::min(sampleAt, endAt);
+    stopAt = std::min(sampleAt, noted ? longWayAt : longWayAt - 1);
     const std::int64_t ahead = std::clamp<std::int64_t>(stopAt - changes, 0, kChangesInWord);
     stopWord = static_cast<std::uint64_t>(ahead) << KeptCounters::kChangesShift;
-    const bool catching = catchSamples && stopAt == sampleAt && stopAt < endAt &&
-                          sampleAt - changes <= kChangesInWord;
-    const std::int64_t unseen =
-        catching ? std::min(kChangesInWord, endAt - changes) - 8 : ahead - 8;
-    unseenWord = static_cast<std::uint64_t>(std::max<std::int64_t>(unseen, 0))
-                 << KeptCounters::kChangesShift;
-    sampleStep = catching ? intervalWord : 0;
-  }
-  // After eight actions made unseen, told the last counters' word among them below
-  // stopWord + one change: where they reached the stop, that word kept and the
-  // next sample's made the stop, without a branch; where the next eight cannot be
-  // made so, the samples caught told and the next stop set.
-  [[gnu::always_inline]] void AfterUnseen(StretchSamples& samples, std::uint64_t word,
-                                          std::uint64_t& packed) {
-    // By a mask: whether the eight held a sample is random.
-    const std::uint64_t reached = packed >= stopWord;
-    caught[caughtCount] = word;
-    caughtCount += static_cast<std::uint32_t>(reached);
-    stopWord += sampleStep & (std::uint64_t{0} - reached);
-    if (packed >= unseenWord) [[unlikely]]
-      TellCaught(samples, packed);
-  }
-  // The samples caught told, the word's changes taken, and the next stop set.
-  [[gnu::noinline]] void TellCaught(StretchSamples& samples, std::uint64_t& packed) {
-    for (std::uint32_t i = 0; i < caughtCount; ++i) {
-      const std::int64_t at = changes + static_cast<std::int64_t>(KeptCounters::Changes(caught[i]));
-      samples.Advance(at - sampled, KeptCounters::Unpack(caught[i] & KeptCounters::kCountersBits));
-      sampled = at;
-    }
-    if (caughtCount != 0) {
-      caughtCount = 0;
-      const std::int64_t next = samples.ChangesToSample();
-      sampleAt = next == kNever ? kNever : sampled + next;
-    }
-    TakeChanges(packed);
-    StopAt(false);
+    farWord = static_cast<std::uint64_t>(std::max<std::int64_t>(ahead - 8, 0))
+              << KeptCounters::kChangesShift;
   }
   // The changes the counters' word has counted added to the count, and taken off it.
   void TakeChanges(std::uint64_t& counters) {
@@ -319,8 +263,7 @@ struct DelayZeroSteps::Tally {
 // a branch on the change, which is random (its action only with the panel); with
 // kPaint, the change painted. With the panel and nothing noted or painted, eight
 // actions whose changes cannot reach the stop are made without a look (by the
-// lanes' loop), and so are those that can reach a sample but not the part's end:
-// the counters' word at the sample caught among them by moves, not branches.
+// lanes' loop).
 template <typename Loop, bool kPanel, bool kPaint, bool kCount, bool kNote>
 inline std::int64_t DelayZeroSteps::Part(Tally& tally, StretchSamples& samples,
                                          ChangePainter& painter, std::uint64_t& counters,
@@ -335,9 +278,6 @@ inline std::int64_t DelayZeroSteps::Part(Tally& tally, StretchSamples& samples,
       t.pick = offset;
     }
     if constexpr (kPanel) {
-      // The samples caught in eights before, which the last ones of a part may follow.
-      if (kUnseenEights && t.caughtCount != 0) [[unlikely]]
-        t.TellCaught(samples, packed);
       // The changes, counted in the word's top bits, reach the stop or the most the
       // word counts.
       if (packed >= t.stopWord) [[unlikely]] {
@@ -371,23 +311,11 @@ inline std::int64_t DelayZeroSteps::Part(Tally& tally, StretchSamples& samples,
     }
     return true;
   };
-  struct Unseen {
-    Tally& t;
-    StretchSamples& samples;
-    [[gnu::always_inline]] std::uint64_t Limit(std::uint64_t packed) const {
-      return kUnseenEights && packed < t.unseenWord ? t.stopWord + KeptCounters::kChange : 0;
-    }
-    [[gnu::always_inline]] void After(std::uint64_t caught, std::uint64_t& packed) const {
-      t.AfterUnseen(samples, caught, packed);
-    }
+  const auto far = [&t](std::uint64_t packed) __attribute__((always_inline)) {
+    return kUnseenEights && packed < t.farWord;
   };
-  const std::int64_t made =
-      Loop::template Run<kCount>(fast_, counters, n, effect, Unseen{t, samples});
-  if constexpr (kUnseenEights) {
-    t.TellCaught(samples, counters);
-  } else {
-    t.TakeChanges(counters);
-  }
+  const std::int64_t made = Loop::template Run<kCount>(fast_, counters, n, effect, far);
+  t.TakeChanges(counters);
   tally = t;
   return made;
 }

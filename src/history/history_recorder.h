@@ -43,8 +43,6 @@ class StretchSamples {
     if (untilSample_ == kNever) return kNever;
     return untilSample_ + (kHistoryCapacity - history_.sampleCount - 1) * history_.sampleInterval;
   }
-  // The changes from one sample to the next.
-  std::int64_t ChangesBetween() const { return history_.sampleInterval; }
   // The changes up to the one whose sample is due next, that one included.
   std::int64_t ChangesToSample() const { return untilSample_; }
   // After a run of changes that ends at the due one or before it, the counters as

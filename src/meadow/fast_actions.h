@@ -83,15 +83,10 @@ template <bool kCount, bool kKept = false>
   }
 }
 
-// A caller's word on eight actions to come, from the counters before them
-// (Limit): 0 when its effect must see each of them; else they are made without it,
-// and After(caught, packed) is told the last counters' word below the limit among
-// them (the word before them if none) and the word after them, which it may change.
-// Only for counters whose word never falls from one action to the next (as the
-// kept ones, the changes counted in its top bits). This one sees all.
+// A caller's word on eight actions to come, from the counters before them: whether
+// its effect can do without seeing any of them. This one never can.
 struct SeeAll {
-  [[gnu::always_inline]] constexpr std::uint64_t Limit(std::uint64_t) const { return 0; }
-  [[gnu::always_inline]] constexpr void After(std::uint64_t, std::uint64_t&) const {}
+  [[gnu::always_inline]] constexpr bool operator()(std::uint64_t) const { return false; }
 };
 
 // Up to n actions drawn by the generator one at a time. After each,
@@ -99,7 +94,7 @@ struct SeeAll {
 // 32, row offset % 32), the table's index (the cell before in its low byte) and
 // the counters so far (kept only when kCount, which it may change); it returns
 // false to end there. Returns the actions made. With kKept, on the kept cells, the
-// index a kept one. (The lanes' loop takes a word on eight actions, `unseen`,
+// index a kept one. (The lanes' loop takes a word on eight actions, unseen(packed),
 // too; this loop sees every action.)
 template <bool kCount, bool kKept = false, typename Effect>
 [[gnu::always_inline]] inline std::int64_t ScalarActions(FastMeadow& f, std::uint64_t& counters,
@@ -165,10 +160,9 @@ struct LaneRegisters {
 
 // The same as ScalarActions with the lanes' draws. Only for code compiled for AVX2
 // (a function with [[gnu::target("avx2")]]), on a CPU that has it.
-// Before each eight actions that start at a multiple of eight, unseen.Limit(packed)
-// may tell that the effect need not see them: they are then made without it, which
-// spares an effect that needs to see only a few actions its look at all the others,
-// and unseen.After is told what they did (see SeeAll).
+// Before each eight actions that start at a multiple of eight, unseen(packed) may
+// tell that the effect need not see them: they are then made without it, which
+// spares an effect that needs to see only a few actions its look at all the others.
 template <bool kCount, bool kKept = false, typename Effect, typename Unseen = SeeAll>
 [[gnu::always_inline]] inline std::int64_t LaneActions(FastMeadow& f, std::uint64_t& counters,
                                                        std::int64_t n, Effect&& effect,
@@ -211,16 +205,11 @@ template <bool kCount, bool kKept = false, typename Effect, typename Unseen = Se
     }
     for (; k + 8 <= chunk && !stopped; k += 8) {
       r.Pair(next, step++, width, height);
-      if (const std::uint64_t limit = unseen.Limit(packed); limit != 0) {
-        // The counters' word only grows within eight actions (see KeptCounters),
-        // so the last one below the limit is kept by a move, not a branch.
-        std::uint64_t caught = packed;
+      if (unseen(packed)) {
 #pragma GCC unroll 8
         for (std::uint32_t i = 0; i < 8; ++i, place += kLanes) {
           FastAction<kCount, kKept>(cells, *place, packed);
-          caught = packed < limit ? packed : caught;
         }
-        unseen.After(caught, packed);
         continue;
       }
 #pragma GCC unroll 8
