@@ -48,7 +48,7 @@ void FieldRedraw::Mark(const Screen& screen, BorderedField& field) const {
 }
 
 // Every cell but the one excepted, row by row, then that one; an unshown cell kept
-// without a branch.
+// as the screen shows it.
 void FieldRedraw::Draw(Screen& screen, const BorderedField& field, std::uint32_t exceptX,
                        std::uint32_t exceptY, FastCell except) const {
   Screen::BulkWrite bulk(screen, 1, 1, static_cast<int>(width_), static_cast<int>(height_));
