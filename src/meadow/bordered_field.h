@@ -2,11 +2,11 @@
 // The field for the fast loops: a byte a cell, column by column, 32 bytes to a
 // column with empty rows above and below the field, so that a cell and the cells
 // above and below it are one 32-bit load, and its left and right neighbours lie 32
-// bytes away. A cell holds its kind as a power of five (empty 0, grass 1, rabbit
-// 5, fox 25), so that the sum of four neighbours, at most 100, tells how many of
-// each kind stand beside it, and the sums of a word's bytes cannot carry into one
-// another. From that word and those two bytes comes the index of the rules' table,
-// without a test of the field's bounds.
+// bytes away. A cell holds its kind as a number (empty 0, grass 1, rabbit 11, fox
+// 15) chosen so that the sum of four neighbours, at most 60, tells which kinds
+// stand beside it, which is all the rules ask, and the sums of a word's bytes cannot
+// carry into one another. From that word and those two bytes comes the index of the
+// rules' table, without a test of the field's bounds.
 #pragma once
 
 #include <array>
@@ -22,13 +22,58 @@ namespace grumbolt {
 using FastCell = std::uint8_t;
 inline constexpr FastCell kFastEmpty = 0;
 inline constexpr FastCell kFastGrass = 1;
-inline constexpr FastCell kFastRabbit = 5;
-inline constexpr FastCell kFastFox = 25;
+inline constexpr FastCell kFastRabbit = 11;
+inline constexpr FastCell kFastFox = 15;
 // The bits of a cell's kind; the two above them are marks some runs keep beside it
 // (kept_field.h), which the count and the grid take off.
 inline constexpr FastCell kFastKindBits = 0x3F;
 
 inline constexpr KindValues kFastKinds{kFastEmpty, kFastGrass, kFastRabbit, kFastFox};
+// The most four neighbours' kinds add up to: four foxes.
+inline constexpr unsigned kMostNeighbourSum = 4 * kFastFox;
+static_assert(kFastFox > kFastRabbit && kFastRabbit > kFastGrass && kMostNeighbourSum < 64);
+
+// The kinds beside a cell (kOneHot bits of grass, rabbit and fox) for each sum of its
+// four neighbours' kinds; 0 for a sum that no neighbours make.
+struct NeighbourKinds {
+  std::array<std::uint8_t, kMostNeighbourSum + 1> ofSum{};
+};
+
+constexpr NeighbourKinds BuildNeighbourKinds() {
+  NeighbourKinds kinds;
+  for (unsigned grass = 0; grass <= 4; ++grass) {
+    for (unsigned rabbits = 0; grass + rabbits <= 4; ++rabbits) {
+      for (unsigned foxes = 0; grass + rabbits + foxes <= 4; ++foxes) {
+        kinds.ofSum[grass * kFastGrass + rabbits * kFastRabbit + foxes * kFastFox] =
+            static_cast<std::uint8_t>((grass > 0 ? kOneHotGrass : 0) |
+                                      (rabbits > 0 ? kOneHotRabbit : 0) |
+                                      (foxes > 0 ? kOneHotFox : 0));
+      }
+    }
+  }
+  return kinds;
+}
+
+inline constexpr NeighbourKinds kNeighbourKinds = BuildNeighbourKinds();
+
+// Whether every four neighbours of the same sum hold the same kinds, so that the sum
+// tells them.
+constexpr bool SumsTellTheKinds() {
+  for (unsigned grass = 0; grass <= 4; ++grass) {
+    for (unsigned rabbits = 0; grass + rabbits <= 4; ++rabbits) {
+      for (unsigned foxes = 0; grass + rabbits + foxes <= 4; ++foxes) {
+        const unsigned mask = (grass > 0 ? kOneHotGrass : 0) | (rabbits > 0 ? kOneHotRabbit : 0) |
+                              (foxes > 0 ? kOneHotFox : 0);
+        if (kNeighbourKinds.ofSum[grass * kFastGrass + rabbits * kFastRabbit + foxes * kFastFox] !=
+            mask) {
+          return false;
+        }
+      }
+    }
+  }
+  return true;
+}
+static_assert(SumsTellTheKinds());
 
 constexpr FastCell FastCellOf(CellCode code) {
   return kFastKinds.Of(code);
@@ -100,7 +145,7 @@ class BorderedField {
   return static_cast<std::uint16_t>((word + ((word + sides) << 16)) >> 8);
 }
 
-inline constexpr std::uint32_t kNeighbourhoodIndices = kFastFox + 256 * 4 * kFastFox + 1;
+inline constexpr std::uint32_t kNeighbourhoodIndices = kFastFox + 256 * kMostNeighbourSum + 1;
 
 // A change of the counters by a cell's change, indexed by the cell before times 32
 // plus the cell after.

@@ -25,19 +25,17 @@ constexpr bool IsUnshown(FastCell cell) {
 }
 
 // The index for the cell at this place: the cell with its marks plus 256 times its
-// four neighbours' sum, their marks taken off. As NeighbourhoodIndex, with the
-// word's neighbours' bytes and the sides' sum masked (the marks' sums are
-// multiples of 64, the kinds' at most 50).
+// four neighbours' sum, their marks left out. As NeighbourhoodIndex, on the bytes
+// with their marks, the sum's byte then taken modulo 64: the marks' sums are
+// multiples of 64, the kinds' at most 60 (bordered_field.h).
 [[gnu::always_inline]] inline std::uint32_t KeptNeighbourhoodIndex(const FastCell* cell) {
   std::uint32_t word;
   std::memcpy(&word, cell - 1, sizeof word);
-  word &= 0x3F3FFF3Fu;
-  const std::uint32_t sides =
-      (std::uint32_t{cell[-BorderedField::kStride]} + cell[BorderedField::kStride]) & kFastKindBits;
-  return static_cast<std::uint16_t>((word + ((word + sides) << 16)) >> 8);
+  const std::uint32_t sides = cell[-BorderedField::kStride] + cell[BorderedField::kStride];
+  return ((word + ((word + sides) << 16)) >> 8) & 0x3FFF;
 }
 
-inline constexpr std::uint32_t kKeptNeighbourhoodIndices = 255 + 256 * 4 * kFastFox + 1;
+inline constexpr std::uint32_t kKeptNeighbourhoodIndices = 255 + 256 * kMostNeighbourSum + 1;
 
 // The kept cell of a one-hot cell that keeps how it became empty.
 constexpr FastCell KeptCellOf(OneHot cell) {
@@ -56,10 +54,7 @@ constexpr OneHot OneHotOfKept(FastCell cell) {
 
 // The entry of the rule table that keeps how cells became empty, for a kept index.
 constexpr const RuleEntry& KeptEntryOf(std::uint32_t index) {
-  const std::uint32_t sum = index >> 8;
-  const unsigned mask = (sum % 5 != 0 ? kOneHotGrass : 0) |
-                        ((sum % 25) / 5 != 0 ? kOneHotRabbit : 0) |
-                        (sum / 25 != 0 ? kOneHotFox : 0);
+  const unsigned mask = kNeighbourKinds.ofSum[index >> 8];
   return kKeptRuleTable[static_cast<std::size_t>(
       RuleIndex(OneHotOfKept(static_cast<FastCell>(index & 0xFF)), mask))];
 }
