@@ -19,6 +19,14 @@ const JumpTable& LaneJump() {
   return table;
 }
 
+// A lane's draws made so far in a few jumps of this many and fewer single draws:
+// the generator's state after any action is wanted when each stretch ends.
+constexpr std::uint32_t kShortJumpDraws = 32;
+const JumpTable& ShortJump() {
+  static const JumpTable table = BuildJumpTable(kShortJumpDraws);
+  return table;
+}
+
 // Lane 0 at core, each further lane kLaneDraws draws after the one before, no
 // doubt yet.
 void SetLanes(LaneDraws& d, RandomCore core) {
@@ -91,6 +99,7 @@ void LaneDraws::NextBlock() {
     for (int w = 0; w < 4; ++w) after.state[w] = lanes[w][kLanes - 1];
   }
   currentStart = nextStart;
+  currentLaneStarts = nextLaneStarts;
   currentMadeAgain = again;
   current = next;
   made = 0;
@@ -101,16 +110,18 @@ void LaneDraws::NextBlock() {
 
 RandomCore LaneDraws::Exact() const {
   if (made == kBlockActions) return nextStart;
-  RandomCore core = currentStart;
   if (currentMadeAgain) {
+    RandomCore core = currentStart;
     for (std::uint32_t a = 0; a < made; ++a) {
       core.Below(width);
       core.Below(height);
     }
     return core;
   }
-  for (std::uint32_t lane = 0; lane < made / kLaneActions; ++lane) Jump(LaneJump(), core);
-  for (std::uint32_t draw = 0; draw < 2 * (made % kLaneActions); ++draw) core.Next();
+  RandomCore core = currentLaneStarts[made / kLaneActions];
+  const std::uint32_t draws = 2 * (made % kLaneActions);
+  for (std::uint32_t jump = 0; jump < draws / kShortJumpDraws; ++jump) Jump(ShortJump(), core);
+  for (std::uint32_t draw = 0; draw < draws % kShortJumpDraws; ++draw) core.Next();
   return core;
 }
 

@@ -42,9 +42,10 @@ struct LaneDraws {
   alignas(32) std::array<std::uint32_t, kLanes> columnDoubt{};
   alignas(32) std::array<std::uint32_t, kLanes> rowDoubt{};
   bool currentMadeAgain = false;
-  // Where the current and the next block start, and each lane of the next.
+  // Where the current and the next block start, and each lane of both.
   RandomCore currentStart;
   RandomCore nextStart;
+  std::array<RandomCore, kLanes> currentLaneStarts{};
   std::array<RandomCore, kLanes> nextLaneStarts{};
   std::uint32_t width = 1;
   std::uint32_t height = 1;
