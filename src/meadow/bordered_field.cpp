@@ -4,6 +4,10 @@
 
 #include <cstring>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 namespace grumbolt {
 
 void BorderedField::Take(const MeadowGrid& grid, int width, int height) {
@@ -50,5 +54,46 @@ void BorderedField::PutInto(MeadowGrid& grid, int width, int height) const {
     std::memcpy(codes + rows - sizeof(Rows), &last, sizeof last);
   }
 }
+
+#if defined(__x86_64__) || defined(__i386__)
+namespace {
+
+// The codes of sixteen cells from here on, by the table of the kinds' codes.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m128i CodesOfSixteen(__m128i table,
+                                                                          const FastCell* cells) {
+  const __m128i kinds =
+      _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cells)), _mm_set1_epi8(0x0F));
+  return _mm_shuffle_epi8(table, kinds);
+}
+
+}  // namespace
+
+// The kinds are below 16 and the marks above them, so a cell's four low bits pick
+// its code from a table of sixteen. A column's first sixteen rows and its last
+// sixteen (which overlap), each loaded, shuffled and stored as it lies.
+[[gnu::target("avx2")]] void BorderedField::PutIntoByShuffles(MeadowGrid& grid, int width,
+                                                              int height) const {
+  static_assert(kFastFox < 16 && kFastRabbit < 16 && kFastGrass < 16);
+  alignas(16) std::uint8_t codeOf[16];
+  for (int kind = 0; kind < 16; ++kind) {
+    codeOf[kind] = static_cast<std::uint8_t>(kind == kFastGrass    ? kGrass
+                                             : kind == kFastRabbit ? kRabbit
+                                             : kind == kFastFox    ? kFox
+                                                                   : kEmpty);
+  }
+  const __m128i table = _mm_load_si128(reinterpret_cast<const __m128i*>(codeOf));
+  if (height < 16) {
+    PutInto(grid, width, height);
+    return;
+  }
+  for (int x = 1; x <= width; ++x) {
+    CellCode* const to = &grid.At(x, 1);
+    const FastCell* const column = cells_.data() + Offset(static_cast<std::uint32_t>(x), 0);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), CodesOfSixteen(table, column + 1));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + height - 16),
+                     CodesOfSixteen(table, column + height - 15));
+  }
+}
+#endif
 
 }  // namespace grumbolt

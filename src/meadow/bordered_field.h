@@ -97,6 +97,10 @@ class BorderedField {
   void Take(const MeadowGrid& grid, int width, int height);
   // Back into the grid: the cells of the field of width x height.
   void PutInto(MeadowGrid& grid, int width, int height) const;
+#if defined(__x86_64__) || defined(__i386__)
+  // The same by byte shuffles: only on a CPU with AVX2.
+  [[gnu::target("avx2")]] void PutIntoByShuffles(MeadowGrid& grid, int width, int height) const;
+#endif
   // Vectors of 16 rows, which every CPU of this kind has, and of a column's 32.
   using SixteenRows = std::uint8_t __attribute__((vector_size(16)));
   using ColumnRows = std::uint8_t __attribute__((vector_size(kStride)));
@@ -125,10 +129,16 @@ class BorderedField {
             static_cast<std::uint16_t>(totals[2])};
   }
 
-  FastCell* Cells() { return cells_.data(); }
+  FastCell* Cells() {
+    return cells_.data();
+  }
   // Column x, to be indexed by the row.
-  const FastCell* Column(std::uint32_t x) const { return cells_.data() + Offset(x, 0); }
-  FastCell At(int x, int y) const { return cells_[Offset(x, y)]; }
+  const FastCell* Column(std::uint32_t x) const {
+    return cells_.data() + Offset(x, 0);
+  }
+  FastCell At(int x, int y) const {
+    return cells_[Offset(x, y)];
+  }
 
  private:
   std::array<FastCell, kColumns * kStride> cells_{};

@@ -67,7 +67,15 @@ void FastMeadow::Start(const MeadowRecord& m, FastLoop drawing) {
 }
 
 void FastMeadow::PutInto(MeadowRecord& m) const {
+#ifdef GRUMBOLT_HAVE_LANES
+  if (loop == FastLoop::kLanes) {
+    field.PutIntoByShuffles(m.grid, static_cast<int>(width), static_cast<int>(height));
+  } else {
+    field.PutInto(m.grid, static_cast<int>(width), static_cast<int>(height));
+  }
+#else
   field.PutInto(m.grid, static_cast<int>(width), static_cast<int>(height));
+#endif
   m.random.Core() = Generator();
 }
 
