@@ -94,4 +94,17 @@ WriteOutcome WriteWhole(int fd, std::string_view bytes, AfterEndingSignal after,
   return outcome;
 }
 
+std::size_t WriteWhatFits(int fd, std::string_view bytes) noexcept {
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+    if (n > 0) {
+      written += static_cast<std::size_t>(n);
+    } else if (!(n < 0 && errno == EINTR)) {
+      break;
+    }
+  }
+  return written;
+}
+
 }  // namespace grumbolt

@@ -34,6 +34,11 @@ struct WriteOutcome {
 WriteOutcome WriteWhole(int fd, std::string_view bytes, AfterEndingSignal after,
                         bool rowPieces = false) noexcept;
 
+// Writes as much of bytes as the descriptor takes now, retrying interrupted and
+// partial writes, and stops at the first write that takes nothing (a full
+// non-blocking descriptor, or an error): never waits. Returns the bytes written.
+std::size_t WriteWhatFits(int fd, std::string_view bytes) noexcept;
+
 // The longest start of bytes, at most limit long, that ends after a '\n'; all of
 // bytes when it fits; the first line whole when even that is longer than limit.
 std::size_t RowPieceLength(std::string_view bytes, std::size_t limit) noexcept;

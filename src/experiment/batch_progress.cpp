@@ -12,7 +12,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 
@@ -146,14 +145,7 @@ void BatchProgress::WriteWithoutWaiting(std::string_view text) {
     if (::poll(&room, 1, 0) != 1 || (room.revents & POLLOUT) == 0) return;
     fd = fd_;
   }
-  while (!text.empty()) {
-    const ssize_t n = ::write(fd, text.data(), text.size());
-    if (n > 0) {
-      text.remove_prefix(static_cast<std::size_t>(n));
-    } else if (!(n < 0 && errno == EINTR)) {
-      return;
-    }
-  }
+  WriteWhatFits(fd, text);
 }
 
 void ProgressLog::Start(double totalRounds, std::uint64_t runs) {

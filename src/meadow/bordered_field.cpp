@@ -76,10 +76,7 @@ namespace {
   static_assert(kFastFox < 16 && kFastRabbit < 16 && kFastGrass < 16);
   alignas(16) std::uint8_t codeOf[16];
   for (int kind = 0; kind < 16; ++kind) {
-    codeOf[kind] = static_cast<std::uint8_t>(kind == kFastGrass    ? kGrass
-                                             : kind == kFastRabbit ? kRabbit
-                                             : kind == kFastFox    ? kFox
-                                                                   : kEmpty);
+    codeOf[kind] = static_cast<std::uint8_t>(CodeOfFastCell(static_cast<FastCell>(kind)));
   }
   const __m128i table = _mm_load_si128(reinterpret_cast<const __m128i*>(codeOf));
   if (height < 16) {

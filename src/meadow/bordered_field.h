@@ -147,12 +147,15 @@ class BorderedField {
 // The index for the cell at this place: the cell plus 256 times its four
 // neighbours' sum. The word from the row above holds above, cell, below and the
 // row after; the sides added to its low byte and the word shifted up by two
-// bytes, then added to it, put the four neighbours' sum in its third byte.
+// bytes, then added to it, put the four neighbours' sum in its third byte, taken
+// modulo 64 with what carries above it. Cells with marks in their two top bits
+// (kept_field.h) keep them in the index's low byte, while the neighbours' marks,
+// whose sums are multiples of 64, drop out of the sum (the kinds' is at most 60).
 [[gnu::always_inline]] inline std::uint32_t NeighbourhoodIndex(const FastCell* cell) {
   std::uint32_t word;
   std::memcpy(&word, cell - 1, sizeof word);
   const std::uint32_t sides = cell[-BorderedField::kStride] + cell[BorderedField::kStride];
-  return static_cast<std::uint16_t>((word + ((word + sides) << 16)) >> 8);
+  return ((word + ((word + sides) << 16)) >> 8) & 0x3FFF;
 }
 
 inline constexpr std::uint32_t kNeighbourhoodIndices = kFastFox + 256 * kMostNeighbourSum + 1;
@@ -181,10 +184,9 @@ constexpr NeighbourhoodTables BuildNeighbourhoodTables() {
     for (unsigned grass = 0; grass <= 4; ++grass) {
       for (unsigned rabbits = 0; grass + rabbits <= 4; ++rabbits) {
         for (unsigned foxes = 0; grass + rabbits + foxes <= 4; ++foxes) {
-          const unsigned mask = (grass > 0 ? kOneHotGrass : 0) | (rabbits > 0 ? kOneHotRabbit : 0) |
-                                (foxes > 0 ? kOneHotFox : 0);
-          const RuleEntry& entry = kRuleTable[static_cast<std::size_t>(RuleIndex(cell, mask))];
           const unsigned sum = grass * kFastGrass + rabbits * kFastRabbit + foxes * kFastFox;
+          const RuleEntry& entry =
+              kRuleTable[static_cast<std::size_t>(RuleIndex(cell, kNeighbourKinds.ofSum[sum]))];
           const FastCell after = FastCellOf(CodeOfOneHot(entry.becomes));
           tables.becomes[tally + 256 * sum] = after;
           tables.countDelta[ChangeIndex(tally, after)] = entry.countDelta;

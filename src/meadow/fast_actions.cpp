@@ -67,16 +67,14 @@ void FastMeadow::Start(const MeadowRecord& m, FastLoop drawing) {
 }
 
 void FastMeadow::PutInto(MeadowRecord& m) const {
+  m.random.Core() = Generator();
 #ifdef GRUMBOLT_HAVE_LANES
   if (loop == FastLoop::kLanes) {
     field.PutIntoByShuffles(m.grid, static_cast<int>(width), static_cast<int>(height));
-  } else {
-    field.PutInto(m.grid, static_cast<int>(width), static_cast<int>(height));
+    return;
   }
-#else
-  field.PutInto(m.grid, static_cast<int>(width), static_cast<int>(height));
 #endif
-  m.random.Core() = Generator();
+  field.PutInto(m.grid, static_cast<int>(width), static_cast<int>(height));
 }
 
 void MakeFastActions(FastMeadow& f, Population& population, std::int64_t n) {

@@ -24,17 +24,6 @@ constexpr bool IsUnshown(FastCell cell) {
   return (cell & kFastUnshown) == kFastUnshown;
 }
 
-// The index for the cell at this place: the cell with its marks plus 256 times its
-// four neighbours' sum, their marks left out. As NeighbourhoodIndex, on the bytes
-// with their marks, the sum's byte then taken modulo 64: the marks' sums are
-// multiples of 64, the kinds' at most 60 (bordered_field.h).
-[[gnu::always_inline]] inline std::uint32_t KeptNeighbourhoodIndex(const FastCell* cell) {
-  std::uint32_t word;
-  std::memcpy(&word, cell - 1, sizeof word);
-  const std::uint32_t sides = cell[-BorderedField::kStride] + cell[BorderedField::kStride];
-  return ((word + ((word + sides) << 16)) >> 8) & 0x3FFF;
-}
-
 inline constexpr std::uint32_t kKeptNeighbourhoodIndices = 255 + 256 * kMostNeighbourSum + 1;
 
 // The kept cell of a one-hot cell that keeps how it became empty.
@@ -130,7 +119,7 @@ template <bool kCount>
 [[gnu::always_inline]] inline std::uint32_t KeptFastAction(FastCell* cells, std::uint32_t offset,
                                                            std::uint64_t& packed) {
   FastCell* const cell = cells + offset;
-  const std::uint32_t index = KeptNeighbourhoodIndex(cell);
+  const std::uint32_t index = NeighbourhoodIndex(cell);
   const FastCell after = kKeptNeighbourhoodTable.becomes[index];
   *cell = after;
   if constexpr (kCount) packed += kKeptNeighbourhoodTable.countDelta[index];

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/bounded_write.h"
 #include "base/ending_signals.h"
 #include "base/fatal_error.h"
 #include "terminal/terminal_exit.h"
@@ -48,14 +49,7 @@ bool SetAttributes(int fd, const termios& settings, int when = TCSAFLUSH) {
 void GiveBackWithoutBlocking(int in, int out, std::string_view undo, const termios& saved) {
   const int flags = ::fcntl(out, F_GETFL);
   if (flags >= 0 && (flags & O_NONBLOCK) == 0) ::fcntl(out, F_SETFL, flags | O_NONBLOCK);
-  while (!undo.empty()) {
-    const ssize_t n = ::write(out, undo.data(), undo.size());
-    if (n > 0) {
-      undo.remove_prefix(static_cast<std::size_t>(n));
-    } else if (!(n < 0 && errno == EINTR)) {
-      break;
-    }
-  }
+  WriteWhatFits(out, undo);
   // The descriptor is shared with the shell, which must find it as it left it.
   if (flags >= 0 && (flags & O_NONBLOCK) == 0) ::fcntl(out, F_SETFL, flags);
   ::tcsetattr(in, TCSANOW, &saved);
